@@ -1,0 +1,74 @@
+// Start-up order: folders, log, settings, store, components, content, systems.
+#include "app/app.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/modules.h"
+#include "core/GameEnums1.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/store.h"
+#include "platform/time.h"
+
+namespace {
+AppPaths gPaths;
+AppOptions gOptions;
+std::string gStoreNote;
+
+std::string loadBuildList(const std::string& assetDir) {
+  std::string file = assetDir + "/build_list.json";
+  std::ifstream in(file);
+  if (!in) return file + ": the build list is missing";
+  try {
+    json j = json::parse(in);
+    BuildList list;
+    for (auto& s : j.at("scenes")) list.scenes.push_back(s.get<std::string>());
+    if (list.scenes.size() < 2) return file + ": the build list needs at least the consent and start scenes";
+    World::setBuildList(std::move(list));
+  } catch (const std::exception& e) {
+    return file + ": " + e.what();
+  }
+  return "";
+}
+}  // namespace
+
+const AppPaths& App::paths() { return gPaths; }
+const AppOptions& App::options() { return gOptions; }
+std::string App::storeNote() { return gStoreNote; }
+
+std::string App::setup(const AppOptions& options) {
+  gOptions = options;
+  gPaths = AppPaths::resolve(options.dataDir, options.exePath);
+  logging::init(gPaths.logDir);
+  LOG_INFO("railhaul {} starting; data in {}", RAILHAUL_VERSION, gPaths.dataDir);
+  std::string userSettings = options.settingsFile.empty() ? gPaths.userSettingsFile() : options.settingsFile;
+  Settings::load(gPaths.assetDir + "/settings.toml", userSettings);
+  gStoreNote = Prefs::store().open(gPaths.storeFile());
+  if (!Prefs::store().isOpen()) return "the progress store cannot be opened at " + gPaths.storeFile();
+  registerAllComponents();
+  World::setAssetRoot(gPaths.assetDir);
+  if (auto err = loadBuildList(gPaths.assetDir); !err.empty()) return err;
+  Time::reset();
+  GameEnums1::resetRunValues();
+  Screen::width = options.width;
+  Screen::height = options.height;
+  installSystems(options);
+  return "";
+}
+
+std::string App::start() {
+  std::string first = gOptions.startScene.empty() ? World::buildList().scenes[0] : gOptions.startScene;
+  return World::loadSceneNow(first);
+}
+
+void App::shutdown() {
+  World::shutdown();
+  Engine::removeSystems();
+  Prefs::store().close();
+  spdlog::default_logger()->flush();
+}

@@ -1,0 +1,338 @@
+// The automation console's commands.
+#include "app/console.h"
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace {
+std::map<std::string, std::vector<Console::Handler>>& extra() {
+  static std::map<std::string, std::vector<Console::Handler>> m;
+  return m;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+// The rest of the line after the first n words (texts with spaces).
+std::string restAfter(const std::string& line, int n) {
+  size_t i = 0;
+  for (int k = 0; k < n; ++k) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  }
+  while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  return line.substr(i);
+}
+
+std::string oneLine(std::string s) {
+  for (char& c : s)
+    if (c == '\n' || c == '\r') c = ' ';
+  return s;
+}
+
+bool parseNumber(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == 0 && !s.empty() && std::isfinite(out);
+}
+
+Vec2 screenPoint(double x, double y) {
+  // Console coordinates are window pixels from the top left, as in a screenshot.
+  return Vec2(float(x), float(Screen::height - y));
+}
+
+Text* textOf(GameObject* o) {
+  if (auto* t = o->getComponent<Text>()) return t;
+  for (auto* c : o->children())
+    if (auto* t = c->getComponent<Text>()) return t;
+  return nullptr;
+}
+}  // namespace
+
+void Console::addCommand(const std::string& name, Handler h) { extra()[name].push_back(std::move(h)); }
+
+void Console::stepFrames(int n) {
+  for (int i = 0; i < n && !Engine::quitRequested(); ++i) Engine::frame(frameTime_);
+}
+
+void Console::stepSeconds(double s) {
+  double end = Time::unscaledTime + s - 1e-9;
+  while (Time::unscaledTime < end && !Engine::quitRequested()) Engine::frame(frameTime_);
+}
+
+std::string Console::execute(const std::string& rawLine) {
+  std::string line = rawLine;
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  auto a = words(line);
+  if (a.empty()) return "error empty command";
+  const std::string& cmd = a[0];
+  try {
+    if (cmd == "scene") return "ok " + World::activeSceneName();
+    if (cmd == "load") {
+      if (a.size() != 2) return "error usage: load NAME";
+      if (!World::sceneExists(a[1])) return "error no scene named '" + a[1] + "'";
+      World::loadScene(a[1]);
+      for (int i = 0; i < 600 && World::loadPending(); ++i) stepFrames(1);
+      if (World::activeSceneName() != a[1] || !World::lastLoadError().empty())
+        return "error " + oneLine(World::lastLoadError().empty() ? "scene did not become active" : World::lastLoadError());
+      return "ok";
+    }
+    if (cmd == "frames") {
+      double n;
+      if (a.size() != 2 || !parseNumber(a[1], n) || n < 0 || n != std::floor(n)) return "error usage: frames N";
+      stepFrames(int(n));
+      return "ok";
+    }
+    if (cmd == "seconds") {
+      double s;
+      if (a.size() != 2 || !parseNumber(a[1], s) || s < 0) return "error usage: seconds S";
+      stepSeconds(s);
+      return "ok";
+    }
+    if (cmd == "press") {
+      if (a.size() < 2) return "error usage: press NAME";
+      return press(restAfter(line, 1));
+    }
+    if (cmd == "tree") return tree(a.size() > 1 ? restAfter(line, 1) : "");
+    if (cmd == "get") return get(a);
+    if (cmd == "set") return set(a, line);
+    if (cmd == "call") return call(a, line);
+    if (cmd == "pref") return pref(a, line);
+    if (cmd == "timescale") {
+      if (a.size() == 2) {
+        double v;
+        if (!parseNumber(a[1], v) || v < 0) return "error usage: timescale [VALUE]";
+        Time::timeScale = float(v);
+        return "ok";
+      }
+      std::ostringstream o;
+      o << Time::timeScale;
+      return "ok " + o.str();
+    }
+    if (cmd == "key") {
+      if (a.size() != 3 || (a[2] != "down" && a[2] != "up")) return "error usage: key NAME down|up";
+      if (a[2] == "down") Input::keyDown(a[1]);
+      else Input::keyUp(a[1]);
+      stepFrames(1);
+      return "ok";
+    }
+    if (cmd == "tap") return tap(a);
+    if (cmd == "drag") return drag(a);
+    if (cmd == "quit") {
+      quit_ = true;
+      return "ok";
+    }
+    auto it = extra().find(cmd);
+    if (it != extra().end()) {
+      for (auto& h : it->second)
+        if (auto r = h(*this, a)) return oneLine(*r);
+      return "error '" + cmd + "' is not available here";
+    }
+    return "error unknown command '" + cmd + "'";
+  } catch (const std::exception& e) {
+    return "error " + oneLine(e.what());
+  }
+}
+
+std::string Console::press(const std::string& name) {
+  Clickable* hit = nullptr;
+  for (Clickable* c : World::findObjectsOfType<Clickable>()) {
+    if (!c->isActiveAndEnabled() || !c->interactable) continue;
+    GameObject* o = c->gameObject();
+    bool match = c->identifier() == name || o->name == name || o->path() == name;
+    if (!match && name.find('/') != std::string::npos) match = World::resolvePath(name, false) == o;
+    if (match) {
+      hit = c;
+      break;
+    }
+  }
+  if (!hit) return "error no active, interactable button '" + name + "'";
+  hit->pointerDown();
+  hit->click();
+  hit->pointerUp();
+  stepFrames(1);
+  return "ok";
+}
+
+std::string Console::tree(const std::string& path) {
+  std::vector<GameObject*> list;
+  std::string prefix;
+  if (path.empty()) {
+    list = World::allObjects(false);
+  } else {
+    GameObject* root = World::resolvePath(path, false);
+    if (!root || !root->activeInHierarchy()) return "error no active object '" + path + "'";
+    for (GameObject* o : World::allObjects(false)) {
+      for (GameObject* p = o->parent(); p; p = p->parent())
+        if (p == root) {
+          list.push_back(o);
+          break;
+        }
+    }
+  }
+  std::string out = "ok";
+  bool first = true;
+  for (GameObject* o : list) {
+    out += first ? " " : ";";
+    out += o->path();
+    first = false;
+  }
+  return out;
+}
+
+std::string Console::get(const std::vector<std::string>& a) {
+  if (a.size() < 2 || a.size() > 3) return "error usage: get PATH [COMPONENT.FIELD]";
+  GameObject* o = World::resolvePath(a[1], true);
+  if (!o) return "error no object '" + a[1] + "'";
+  if (a.size() == 2) {
+    std::string r = std::string("ok active=") + (o->activeInHierarchy() ? "1" : "0");
+    if (Text* t = textOf(o)) r += " text=" + oneLine(t->text);
+    return r;
+  }
+  size_t dot = a[2].find('.');
+  if (dot == std::string::npos) return "error usage: get PATH COMPONENT.FIELD";
+  std::string comp = a[2].substr(0, dot), field = a[2].substr(dot + 1);
+  Behaviour* b = o->getComponent(comp);
+  if (!b) return "error object '" + a[1] + "' has no component '" + comp + "'";
+  if (field == "enabled") return std::string("ok ") + (b->enabled() ? "true" : "false");
+  const FieldDesc* f = b->desc()->field(field);
+  if (!f) return "error component '" + comp + "' has no field '" + field + "'";
+  json v = f->toJson(*b);
+  return "ok " + (v.is_string() ? oneLine(v.get<std::string>()) : v.dump());
+}
+
+namespace {
+class ConsoleContext : public LoadContext {
+ public:
+  void deferObject(const std::string& path, std::function<void(GameObject*)> set) override {
+    GameObject* o = World::resolvePath(path, true);
+    if (!o) throw FieldError("no object '" + path + "'");
+    set(o);
+  }
+};
+}  // namespace
+
+std::string Console::set(const std::vector<std::string>& a, const std::string& line) {
+  if (a.size() < 4) return "error usage: set PATH COMPONENT.FIELD VALUE";
+  GameObject* o = World::resolvePath(a[1], true);
+  if (!o) return "error no object '" + a[1] + "'";
+  size_t dot = a[2].find('.');
+  if (dot == std::string::npos) return "error usage: set PATH COMPONENT.FIELD VALUE";
+  std::string comp = a[2].substr(0, dot), field = a[2].substr(dot + 1);
+  Behaviour* b = o->getComponent(comp);
+  if (!b) return "error object '" + a[1] + "' has no component '" + comp + "'";
+  std::string text = restAfter(line, 3);
+  if (field == "enabled") {
+    b->setEnabled(text == "1" || text == "true");
+    return "ok";
+  }
+  const FieldDesc* f = b->desc()->field(field);
+  if (!f) return "error component '" + comp + "' has no field '" + field + "'";
+  json v;
+  try {
+    v = json::parse(text);
+  } catch (...) {
+    v = text;  // a bare text
+  }
+  if (v.is_number_integer() && f->toJson(*b).is_boolean()) v = v.get<int>() != 0;
+  if (f->toJson(*b).is_string() && !v.is_string()) v = text;
+  ConsoleContext ctx;
+  try {
+    f->fromJson(*b, v, ctx);
+  } catch (const FieldError& e) {
+    return "error " + comp + "." + field + ": " + e.what();
+  }
+  return "ok";
+}
+
+std::string Console::call(const std::vector<std::string>& a, const std::string& line) {
+  if (a.size() < 3) return "error usage: call PATH COMPONENT.OPERATION [ARG]";
+  GameObject* o = World::resolvePath(a[1], true);
+  if (!o) return "error no object '" + a[1] + "'";
+  size_t dot = a[2].find('.');
+  if (dot == std::string::npos) return "error usage: call PATH COMPONENT.OPERATION [ARG]";
+  Behaviour* b = o->getComponent(a[2].substr(0, dot));
+  if (!b) return "error object '" + a[1] + "' has no component '" + a[2].substr(0, dot) + "'";
+  if (!b->callOperation(a[2].substr(dot + 1), restAfter(line, 3))) return "error no operation '" + a[2] + "'";
+  return "ok";
+}
+
+std::string Console::pref(const std::vector<std::string>& a, const std::string& line) {
+  if (a.size() == 3 && a[1] == "get") {
+    switch (Prefs::store().kindOf(a[2])) {
+      case Store::Kind::Int: return "ok int " + std::to_string(Prefs::getInt(a[2]));
+      case Store::Kind::Text: return "ok text " + oneLine(Prefs::getString(a[2]));
+      default: return "ok absent";
+    }
+  }
+  if (a.size() >= 4 && a[1] == "set") {
+    if (a[3] == "int") {
+      double n;
+      if (a.size() != 5 || !parseNumber(a[4], n) || n != std::floor(n) || n < -2147483648.0 || n > 2147483647.0)
+        return "error usage: pref set KEY int N";
+      Prefs::setInt(a[2], int(n));
+      return "ok";
+    }
+    if (a[3] == "text") {
+      Prefs::setString(a[2], restAfter(line, 4));
+      return "ok";
+    }
+  }
+  return "error usage: pref get KEY | pref set KEY int N | pref set KEY text T";
+}
+
+std::string Console::tap(const std::vector<std::string>& a) {
+  double x, y;
+  if (a.size() != 3 || !parseNumber(a[1], x) || !parseNumber(a[2], y)) return "error usage: tap X Y";
+  Vec2 p = screenPoint(x, y);
+  Input::pointerDown(0, p);
+  stepFrames(1);
+  Input::pointerUp(0, p);
+  stepFrames(1);
+  return "ok";
+}
+
+std::string Console::drag(const std::vector<std::string>& a) {
+  double x1, y1, x2, y2, s;
+  if (a.size() != 6 || !parseNumber(a[1], x1) || !parseNumber(a[2], y1) || !parseNumber(a[3], x2) ||
+      !parseNumber(a[4], y2) || !parseNumber(a[5], s) || s < 0)
+    return "error usage: drag X1 Y1 X2 Y2 S";
+  Vec2 p1 = screenPoint(x1, y1), p2 = screenPoint(x2, y2);
+  Input::pointerDown(0, p1);
+  stepFrames(1);
+  int steps = std::max(1, int(std::round(s / frameTime_)));
+  for (int i = 1; i <= steps; ++i) {
+    float t = float(i) / float(steps);
+    Input::pointerMove(0, p1 + (p2 - p1) * t);
+    stepFrames(1);
+  }
+  Input::pointerUp(0, p2);
+  stepFrames(1);
+  return "ok";
+}
+
+int runConsole(float frameTime) {
+  Console c(frameTime);
+  std::string line;
+  while (!c.quitRequested() && std::getline(std::cin, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::cout << c.execute(line) << std::endl;
+    if (Engine::quitRequested()) break;
+  }
+  return 0;
+}

@@ -1,0 +1,3 @@
+// Registers the foundation's components.
+#pragma once
+void registerCoreComponents();

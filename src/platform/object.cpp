@@ -1,0 +1,212 @@
+// GameObject and Transform.
+#include "platform/object.h"
+
+#include <algorithm>
+
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/world_state.h"
+
+// ---- Transform ----
+
+Mat4 Transform::localMatrix() const {
+  Mat4 m = glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation);
+  return glm::scale(m, localScale);
+}
+
+Mat4 Transform::worldMatrix() const {
+  Mat4 m = localMatrix();
+  for (GameObject* p = owner_ ? owner_->parent() : nullptr; p; p = p->parent()) m = p->transform.localMatrix() * m;
+  return m;
+}
+
+Transform* Transform::parent() const { return owner_ && owner_->parent() ? &owner_->parent()->transform : nullptr; }
+
+Vec3 Transform::position() const {
+  if (!owner_ || !owner_->parent()) return localPosition;
+  return Vec3(owner_->parent()->transform.worldMatrix() * Vec4(localPosition, 1));
+}
+
+Quat Transform::rotation() const {
+  Quat q = localRotation;
+  for (GameObject* p = owner_ ? owner_->parent() : nullptr; p; p = p->parent()) q = p->transform.localRotation * q;
+  return q;
+}
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale;
+  for (GameObject* p = owner_ ? owner_->parent() : nullptr; p; p = p->parent()) s *= p->transform.localScale;
+  return s;
+}
+
+void Transform::setPosition(const Vec3& world) {
+  if (!owner_ || !owner_->parent()) {
+    localPosition = world;
+    return;
+  }
+  localPosition = Vec3(glm::inverse(owner_->parent()->transform.worldMatrix()) * Vec4(world, 1));
+}
+
+void Transform::setRotation(const Quat& world) {
+  if (!owner_ || !owner_->parent()) {
+    localRotation = world;
+    return;
+  }
+  localRotation = glm::normalize(glm::inverse(owner_->parent()->transform.rotation()) * world);
+}
+
+void Transform::translate(const Vec3& d, bool world) {
+  if (world) setPosition(position() + d);
+  else localPosition += localRotation * d;
+}
+
+void Transform::rotate(const Vec3& eulerDeg, bool world) {
+  Quat r = quatFromEuler(eulerDeg);
+  if (world) setRotation(glm::normalize(r * rotation()));
+  else localRotation = glm::normalize(localRotation * r);
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(worldMatrix() * Vec4(local, 1)); }
+
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+  return Vec3(glm::inverse(worldMatrix()) * Vec4(world, 1));
+}
+
+void Transform::lookAt(const Vec3& target, const Vec3& up) {
+  Vec3 dir = target - position();
+  if (glm::length(dir) < 1e-6f) return;
+  dir = glm::normalize(dir);
+  Vec3 u = std::fabs(glm::dot(dir, glm::normalize(up))) > 0.999f ? Vec3(0, 0, 1) : up;
+  // glm::quatLookAt looks down -Z; our forward is +Z.
+  setRotation(glm::quatLookAt(-dir, u));
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(std::string n) : name(std::move(n)) { transform.owner_ = this; }
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+void GameObject::collectSubtree(std::vector<GameObject*>& out) {
+  out.push_back(this);
+  for (auto* c : children_) c->collectSubtree(out);
+}
+
+void GameObject::setActive(bool on) {
+  if (active_ == on) return;
+  bool was = activeInHierarchy();
+  active_ = on;
+  if (live_) propagateActive(was);
+}
+
+// Walks the subtree and fires OnEnable/OnDisable where the hierarchy state changed.
+void GameObject::propagateActive(bool wasActive) {
+  bool now = activeInHierarchy();
+  if (now == wasActive) return;
+  std::vector<GameObject*> sub;
+  collectSubtree(sub);
+  for (GameObject* o : sub) {
+    bool oNow = o->activeInHierarchy();
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Behaviour* b = o->components_[i].get();
+      if (b->dead_) continue;
+      if (oNow) {
+        if (!b->awoken_) {
+          b->awoken_ = true;
+          b->Awake();
+        }
+        if (b->enabled_ && !b->onEnabled_ && !o->destroyed_) {
+          b->onEnabled_ = true;
+          b->OnEnable();
+        }
+      } else if (b->onEnabled_) {
+        b->onEnabled_ = false;
+        b->stopAllSequences();
+        b->OnDisable();
+      }
+    }
+  }
+}
+
+void GameObject::setParent(GameObject* p, bool keepWorld) {
+  if (p == parent_) return;
+  for (GameObject* q = p; q; q = q->parent_)
+    if (q == this) return;  // no cycles
+  Vec3 wp = transform.position();
+  Quat wr = transform.rotation();
+  bool was = activeInHierarchy();
+  if (parent_) {
+    auto& v = parent_->children_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  parent_ = p;
+  if (p) p->children_.push_back(this);
+  if (keepWorld) {
+    transform.setPosition(wp);
+    transform.setRotation(wr);
+  }
+  if (live_) {
+    WorldOps::rebuildRoots();
+    propagateActive(was);
+  }
+}
+
+GameObject* GameObject::findChild(const std::string& pathBelow) const {
+  const GameObject* cur = this;
+  size_t start = 0;
+  while (cur && start <= pathBelow.size()) {
+    size_t slash = pathBelow.find('/', start);
+    std::string part = pathBelow.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const GameObject* next = nullptr;
+    for (auto* c : cur->children_)
+      if (c->name == part && !c->destroyed_) {
+        next = c;
+        break;
+      }
+    cur = next;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<GameObject*>(cur);
+}
+
+std::string GameObject::path() const {
+  std::string p = name;
+  for (const GameObject* o = parent_; o; o = o->parent_) p = o->name + "/" + p;
+  return p;
+}
+
+Behaviour* GameObject::addComponent(std::unique_ptr<Behaviour> b) {
+  Behaviour* raw = b.get();
+  raw->object_ = this;
+  if (!raw->desc_) raw->desc_ = ComponentRegistry::get().descOf(*raw);
+  if (!raw->defaultsApplied_ && raw->desc_) {
+    for (auto& f : raw->desc_->fields) f->applyDefault(*raw);
+  }
+  raw->defaultsApplied_ = true;
+  components_.push_back(std::move(b));
+  if (live_) {
+    Engine::registerBehaviour(raw);
+    if (activeInHierarchy()) {
+      raw->awoken_ = true;
+      raw->Awake();
+      if (raw->enabled_ && !raw->dead_ && !destroyed_) {
+        raw->onEnabled_ = true;
+        raw->OnEnable();
+      }
+    }
+  }
+  return raw;
+}
+
+Behaviour* GameObject::getComponent(const std::string& typeName) const {
+  for (auto& c : components_)
+    if (c->desc_ && c->desc_->name == typeName) return c.get();
+  return nullptr;
+}

@@ -1,0 +1,51 @@
+// XDG base folders and the asset folder next to the binary or in the install prefix.
+#include "platform/paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : "";
+}
+std::string xdg(const char* var, const char* fallbackBelowHome) {
+  std::string v = env(var);
+  if (!v.empty()) return v + "/railhaul";
+  std::string home = env("HOME");
+  if (home.empty()) home = ".";
+  return home + "/" + fallbackBelowHome + "/railhaul";
+}
+
+// The assets travel with the program: beside the build tree's binary, or under share/.
+std::string findAssets(const std::string& exePath) {
+  std::string fromEnv = env("RAILHAUL_ASSETS");
+  if (!fromEnv.empty()) return fromEnv;
+  std::error_code ec;
+  fs::path exe = fs::weakly_canonical(fs::path(exePath), ec);
+  for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    if (fs::exists(dir / "assets" / "build_list.json", ec)) return (dir / "assets").string();
+    if (fs::exists(dir / "share" / "railhaul" / "assets" / "build_list.json", ec))
+      return (dir / "share" / "railhaul" / "assets").string();
+    if (dir == dir.root_path()) break;
+  }
+  return "assets";
+}
+}  // namespace
+
+AppPaths AppPaths::resolve(const std::string& dataDirOverride, const std::string& exePath) {
+  AppPaths p;
+  if (!dataDirOverride.empty()) {
+    p.dataDir = dataDirOverride;
+    p.configDir = dataDirOverride;
+    p.logDir = dataDirOverride + "/logs";
+  } else {
+    p.dataDir = xdg("XDG_DATA_HOME", ".local/share");
+    p.configDir = xdg("XDG_CONFIG_HOME", ".config");
+    p.logDir = xdg("XDG_STATE_HOME", ".local/state");
+  }
+  p.assetDir = findAssets(exePath);
+  return p;
+}

@@ -1,0 +1,15 @@
+// Where the game keeps its files: XDG folders unless the command line says otherwise.
+#pragma once
+#include <string>
+
+struct AppPaths {
+  std::string dataDir;    // progress store ($XDG_DATA_HOME/railhaul)
+  std::string configDir;  // user settings ($XDG_CONFIG_HOME/railhaul)
+  std::string logDir;     // logs ($XDG_STATE_HOME/railhaul)
+  std::string assetDir;   // the game's own files
+
+  // Fills from the environment; an explicit data folder holds everything.
+  static AppPaths resolve(const std::string& dataDirOverride, const std::string& exePath);
+  std::string storeFile() const { return dataDir + "/progress.db"; }
+  std::string userSettingsFile() const { return configDir + "/settings.toml"; }
+};

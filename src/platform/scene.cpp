@@ -1,0 +1,550 @@
+// The world: objects of the active scene and the persistent ones, finding, instantiating,
+// destroying, and loading scenes from files at the end of a frame.
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/scene_loader.h"
+#include "platform/time.h"
+#include "platform/world_state.h"
+
+WorldState& WorldState::get() {
+  static WorldState s;
+  return s;
+}
+
+Scene::~Scene() = default;
+
+int BuildList::indexOf(const std::string& name) const {
+  for (size_t i = 0; i < scenes.size(); ++i)
+    if (scenes[i] == name) return int(i);
+  return -1;
+}
+
+namespace {
+
+Scene& activeOrEmpty() {
+  auto& ws = WorldState::get();
+  if (!ws.scene) ws.scene = std::make_unique<Scene>("", -1);
+  return *ws.scene;
+}
+
+void collect(GameObject* o, std::vector<GameObject*>& out) {
+  out.push_back(o);
+  for (auto* c : o->children()) collect(c, out);
+}
+
+void eraseOwned(std::vector<std::unique_ptr<GameObject>>& list, const std::vector<GameObject*>& gone) {
+  if (gone.empty()) return;
+  std::vector<GameObject*> sorted = gone;
+  std::sort(sorted.begin(), sorted.end());
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](const std::unique_ptr<GameObject>& p) {
+                              return std::binary_search(sorted.begin(), sorted.end(), p.get());
+                            }),
+             list.end());
+}
+
+bool tailMatches(const GameObject* o, const std::vector<std::string>& parts) {
+  const GameObject* cur = o;
+  for (size_t i = parts.size(); i-- > 0;) {
+    if (!cur || cur->name != parts[i]) return false;
+    cur = cur->parent();
+  }
+  return true;
+}
+
+std::vector<std::string> splitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return parts;
+}
+
+// Clears engine bookkeeping for a component that dies.
+void retire(Behaviour* b) {
+  auto& ws = WorldState::get();
+  for (auto& d : ws.delayed)
+    if (d.owner == b) d.cancelled = true;
+  auto& ps = ws.pendingStart;
+  ps.erase(std::remove(ps.begin(), ps.end(), b), ps.end());
+  auto& so = ws.sequenceOwners;
+  so.erase(std::remove(so.begin(), so.end(), b), so.end());
+}
+
+}  // namespace
+
+// ---- bookkeeping ----
+
+void WorldOps::rebuildRoots() {
+  auto& ws = WorldState::get();
+  ws.roots.clear();
+  if (ws.scene)
+    for (auto& o : ws.scene->owned_)
+      if (!o->parent_ && o->live_) ws.roots.push_back(o.get());
+  for (auto& o : ws.persistent)
+    if (!o->parent_) ws.roots.push_back(o.get());
+  if (ws.scene) {
+    ws.scene->roots_.clear();
+    for (auto* r : ws.roots)
+      if (!r->persistent_) ws.scene->roots_.push_back(r);
+  }
+}
+
+void WorldOps::installSubtree(GameObject* root) {
+  std::vector<GameObject*> sub;
+  collect(root, sub);
+  for (GameObject* o : sub) {
+    o->live_ = true;
+    if (!o->scene_) o->scene_ = &activeOrEmpty();
+    for (auto& c : o->components_) Engine::registerBehaviour(c.get());
+  }
+  for (GameObject* o : sub) {
+    if (o->dying_ || !o->activeInHierarchy()) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Behaviour* b = o->components_[i].get();
+      if (b->dead_ || o->dying_) continue;
+      if (!b->awoken_) {
+        b->awoken_ = true;
+        b->Awake();
+      }
+      if (b->enabled_ && !b->onEnabled_ && !o->dying_ && o->activeInHierarchy()) {
+        b->onEnabled_ = true;
+        b->OnEnable();
+      }
+    }
+  }
+}
+
+// Ends the objects of a subtree now: OnDisable, OnDestroy, and the engine forgets them.
+static void endSubtree(const std::vector<GameObject*>& sub) {
+  for (GameObject* o : sub) {
+    for (auto& c : o->components_) {
+      Behaviour* b = c.get();
+      if (b->dead_) continue;
+      if (b->onEnabled_) {
+        b->onEnabled_ = false;
+        b->OnDisable();
+      }
+    }
+  }
+  for (GameObject* o : sub) {
+    for (auto& c : o->components_) {
+      Behaviour* b = c.get();
+      if (b->dead_) continue;
+      if (b->awoken_) b->OnDestroy();
+      b->dead_ = true;
+      b->stopAllSequences();
+      for (auto& clear : b->instanceClear_) clear();
+      Engine::unregisterBehaviour(b);
+      retire(b);
+    }
+    o->destroyed_ = true;
+  }
+}
+
+void WorldOps::destroyNow(GameObject* obj) {
+  auto& ws = WorldState::get();
+  std::vector<GameObject*> sub;
+  collect(obj, sub);
+  endSubtree(sub);
+  std::vector<GameObject*> sorted = sub;
+  std::sort(sorted.begin(), sorted.end());
+  ws.destroys.erase(std::remove_if(ws.destroys.begin(), ws.destroys.end(),
+                                   [&](auto& d) { return std::binary_search(sorted.begin(), sorted.end(), d.obj); }),
+                    ws.destroys.end());
+  if (obj->parent_) {
+    auto& v = obj->parent_->children_;
+    v.erase(std::remove(v.begin(), v.end(), obj), v.end());
+    obj->parent_ = nullptr;
+  }
+  if (obj->persistent_) eraseOwned(ws.persistent, sub);
+  else if (ws.scene) eraseOwned(ws.scene->owned_, sub);
+  rebuildRoots();
+}
+
+void WorldOps::markTemplate(GameObject* root) {
+  std::vector<GameObject*> sub;
+  collect(root, sub);
+  for (auto* o : sub) o->template_ = true;
+}
+
+GameObject* WorldOps::cloneTree(const GameObject* src, GameObject* parent) {
+  // First pass: objects and components; second pass: fields, with references inside the
+  // original mapped onto their copies.
+  std::vector<std::pair<const GameObject*, GameObject*>> map;
+  auto& scene = activeOrEmpty();
+  std::function<GameObject*(const GameObject*, GameObject*)> make = [&](const GameObject* s, GameObject* p) {
+    auto o = std::make_unique<GameObject>(s->name);
+    GameObject* raw = o.get();
+    raw->tag = s->tag;
+    raw->active_ = s->active_;
+    raw->transform.localPosition = s->transform.localPosition;
+    raw->transform.localRotation = s->transform.localRotation;
+    raw->transform.localScale = s->transform.localScale;
+    raw->scene_ = &scene;
+    if (p) {
+      raw->parent_ = p;
+      p->children_.push_back(raw);
+    }
+    for (auto& c : s->components_) {
+      if (!c->desc_) continue;
+      auto nc = c->desc_->make();
+      nc->desc_ = c->desc_;
+      nc->defaultsApplied_ = true;
+      nc->enabled_ = c->enabled_;
+      nc->object_ = raw;
+      raw->components_.push_back(std::move(nc));
+    }
+    map.push_back({s, raw});
+    bool persistentParent = p && p->persistent_;
+    raw->persistent_ = persistentParent;
+    if (persistentParent) WorldState::get().persistent.push_back(std::move(o));
+    else scene.owned_.push_back(std::move(o));
+    for (auto* ch : s->children_) make(ch, raw);
+    return raw;
+  };
+  GameObject* root = make(src, parent);
+  Remap remap = [&](GameObject* o) -> GameObject* {
+    if (!o) return nullptr;
+    for (auto& [s, d] : map)
+      if (s == o) return d;
+    return o;
+  };
+  for (auto& [s, d] : map) {
+    for (size_t i = 0; i < s->components_.size() && i < d->components_.size(); ++i) {
+      const Behaviour& sc = *s->components_[i];
+      Behaviour& dc = *d->components_[i];
+      if (!sc.desc_) continue;
+      for (auto& f : sc.desc_->fields) f->copy(dc, sc, remap);
+    }
+  }
+  return root;
+}
+
+// ---- finding ----
+
+GameObject* World::createObject(const std::string& name, GameObject* parent) {
+  auto& scene = activeOrEmpty();
+  auto o = std::make_unique<GameObject>(name);
+  GameObject* raw = o.get();
+  raw->scene_ = &scene;
+  if (parent && parent->persistent_) {
+    raw->persistent_ = true;
+    WorldState::get().persistent.push_back(std::move(o));
+  } else {
+    scene.owned_.push_back(std::move(o));
+  }
+  if (parent) raw->setParent(parent);
+  WorldOps::installSubtree(raw);
+  WorldOps::rebuildRoots();
+  return raw;
+}
+
+std::vector<GameObject*> World::allObjects(bool includeInactive) {
+  std::vector<GameObject*> out;
+  for (GameObject* r : WorldState::get().roots) {
+    if (r->dying_) continue;
+    std::vector<GameObject*> sub;
+    collect(r, sub);
+    for (auto* o : sub)
+      if (!o->dying_ && (includeInactive || o->activeInHierarchy())) out.push_back(o);
+  }
+  return out;
+}
+
+const std::vector<GameObject*>& World::rootObjects() { return WorldState::get().roots; }
+
+GameObject* World::resolvePath(const std::string& path, bool includeInactive) {
+  if (path.empty()) return nullptr;
+  auto parts = splitPath(path);
+  auto all = allObjects(includeInactive);
+  for (auto* o : all)
+    if (tailMatches(o, parts)) {
+      // exact from the root?
+      int depth = 0;
+      for (GameObject* p = o->parent(); p; p = p->parent()) ++depth;
+      if (depth + 1 == int(parts.size())) return o;
+    }
+  GameObject* found = nullptr;
+  for (auto* o : all)
+    if (tailMatches(o, parts)) {
+      if (found) return nullptr;  // a tail must be unique
+      found = o;
+    }
+  return found;
+}
+
+GameObject* World::find(const std::string& nameOrPath) {
+  if (nameOrPath.find('/') != std::string::npos) {
+    GameObject* o = resolvePath(nameOrPath, false);
+    return o && o->activeInHierarchy() ? o : nullptr;
+  }
+  for (auto* o : allObjects(false))
+    if (o->name == nameOrPath) return o;
+  return nullptr;
+}
+
+GameObject* World::findIncludingInactive(const std::string& nameOrPath) {
+  if (nameOrPath.find('/') != std::string::npos) return resolvePath(nameOrPath, true);
+  for (auto* o : allObjects(true))
+    if (o->name == nameOrPath) return o;
+  return nullptr;
+}
+
+GameObject* World::findWithTag(const std::string& tag) {
+  for (auto* o : allObjects(false))
+    if (o->tag == tag) return o;
+  return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(const std::string& tag) {
+  std::vector<GameObject*> out;
+  for (auto* o : allObjects(false))
+    if (o->tag == tag) out.push_back(o);
+  return out;
+}
+
+// ---- instantiate and destroy ----
+
+GameObject* World::instantiate(const GameObject* original, GameObject* parent) {
+  if (!original) return nullptr;
+  GameObject* root = WorldOps::cloneTree(original, parent);
+  WorldOps::rebuildRoots();
+  WorldOps::installSubtree(root);
+  return root;
+}
+
+GameObject* World::instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+                               GameObject* parent) {
+  if (!original) return nullptr;
+  GameObject* root = WorldOps::cloneTree(original, parent);
+  root->transform.setPosition(position);
+  root->transform.setRotation(rotation);
+  WorldOps::rebuildRoots();
+  WorldOps::installSubtree(root);
+  return root;
+}
+
+GameObject* World::prefab(const std::string& name) {
+  Scene& scene = activeOrEmpty();
+  auto it = scene.prefabCache_.find(name);
+  if (it != scene.prefabCache_.end()) return it->second;
+  try {
+    auto t = SceneLoader::buildTemplate(name, scene, scene.templates_, scene.templates_);
+    GameObject* raw = t.get();
+    scene.templates_.push_back(std::move(t));
+    for (auto& o : scene.templates_) o->template_ = true;
+    scene.prefabCache_[name] = raw;
+    return raw;
+  } catch (const std::exception& e) {
+    LOG_ERROR("template '{}' cannot be loaded: {}", name, e.what());
+    return nullptr;
+  }
+}
+
+void World::destroy(GameObject* obj, float delay) {
+  if (!obj || obj->template_ || obj->destroyed()) return;
+  auto& ws = WorldState::get();
+  if (delay > 0) {
+    ws.destroys.push_back({obj, Time::time + delay});
+    return;
+  }
+  std::vector<GameObject*> sub;
+  collect(obj, sub);
+  for (auto* o : sub) o->dying_ = true;
+  ws.destroys.push_back({obj, -1});
+}
+
+void World::destroy(Behaviour* component) {
+  if (!component || component->dead_) return;
+  GameObject* o = component->object_;
+  if (component->onEnabled_) {
+    component->onEnabled_ = false;
+    component->OnDisable();
+  }
+  if (component->awoken_) component->OnDestroy();
+  component->dead_ = true;
+  component->stopAllSequences();
+  for (auto& clear : component->instanceClear_) clear();
+  Engine::unregisterBehaviour(component);
+  retire(component);
+  // The component object stays owned by its GameObject until that object goes: callers in the
+  // middle of a callback may still hold it.
+  (void)o;
+}
+
+void World::dontDestroyOnLoad(GameObject* obj) {
+  if (!obj) return;
+  while (obj->parent_) obj = obj->parent_;
+  if (obj->persistent_) return;
+  auto& ws = WorldState::get();
+  std::vector<GameObject*> sub;
+  collect(obj, sub);
+  if (ws.scene) {
+    auto& owned = ws.scene->owned_;
+    for (auto* o : sub) {
+      auto it = std::find_if(owned.begin(), owned.end(), [o](auto& p) { return p.get() == o; });
+      if (it != owned.end()) {
+        ws.persistent.push_back(std::move(*it));
+        owned.erase(it);
+      }
+      o->persistent_ = true;
+    }
+  }
+  WorldOps::rebuildRoots();
+}
+
+// ---- scenes ----
+
+void World::setAssetRoot(const std::string& dir) { WorldState::get().assetRoot = dir; }
+const std::string& World::assetRoot() { return WorldState::get().assetRoot; }
+const BuildList& World::buildList() { return WorldState::get().buildList; }
+void World::setBuildList(BuildList list) { WorldState::get().buildList = std::move(list); }
+void World::addSceneSource(SceneSource src) { WorldState::get().sources.push_back(std::move(src)); }
+Scene* World::activeScene() { return WorldState::get().scene.get(); }
+std::string World::activeSceneName() {
+  auto* s = activeScene();
+  return s ? s->name() : "";
+}
+bool World::loadPending() { return WorldState::get().hasPendingLoad; }
+std::string World::lastLoadError() { return WorldState::get().lastLoadError; }
+
+void World::loadScene(const std::string& name) {
+  auto& ws = WorldState::get();
+  ws.hasPendingLoad = true;
+  ws.pendingLoad = name;
+}
+
+void World::loadScene(int buildIndex) {
+  auto& ws = WorldState::get();
+  if (buildIndex < 0 || buildIndex >= int(ws.buildList.scenes.size())) {
+    LOG_ERROR("no scene at build position {}", buildIndex);
+    return;
+  }
+  loadScene(ws.buildList.scenes[buildIndex]);
+}
+
+static std::optional<std::string> sceneText(const std::string& name, std::string& file) {
+  auto& ws = WorldState::get();
+  for (auto& src : ws.sources)
+    if (auto t = src(name)) {
+      file = "scene '" + name + "'";
+      return t;
+    }
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return std::nullopt;
+  file = "scenes/" + name + ".json";
+  std::ifstream in(SceneLoader::scenePath(name));
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool World::sceneExists(const std::string& name) {
+  std::string file;
+  return sceneText(name, file).has_value();
+}
+
+std::string World::loadSceneNow(const std::string& name) {
+  auto& ws = WorldState::get();
+  std::string file;
+  auto text = sceneText(name, file);
+  if (!text) {
+    ws.lastLoadError = "scene '" + name + "' does not exist";
+    LOG_ERROR("{}", ws.lastLoadError);
+    return ws.lastLoadError;
+  }
+  // Build the new scene completely before the old one goes, so that a damaged file leaves the
+  // running scene as it was.
+  auto next = std::make_unique<Scene>(name, ws.buildList.indexOf(name));
+  try {
+    json doc = json::parse(*text);
+    SceneLoader::buildScene(*next, doc, file);
+  } catch (const json::parse_error& e) {
+    ws.lastLoadError = file + ": not valid JSON: " + e.what();
+    LOG_ERROR("{}", ws.lastLoadError);
+    return ws.lastLoadError;
+  } catch (const std::exception& e) {
+    ws.lastLoadError = e.what();
+    LOG_ERROR("scene '{}' refused: {}", name, ws.lastLoadError);
+    return ws.lastLoadError;
+  }
+  for (auto& s : ws.systems) s->sceneUnloading();
+  if (ws.scene) {
+    std::vector<GameObject*> sub;
+    for (auto& o : ws.scene->owned_)
+      if (!o->parent_ && o->live_) collect(o.get(), sub);
+    endSubtree(sub);
+    // Persistent objects may have children from the old scene? They were moved with their root.
+  }
+  for (auto& d : ws.destroys)
+    if (!d.obj->persistent_) d.obj = nullptr;
+  ws.destroys.erase(std::remove_if(ws.destroys.begin(), ws.destroys.end(), [](auto& d) { return !d.obj; }),
+                    ws.destroys.end());
+  ws.scene = std::move(next);
+  for (auto& p : ws.persistent) p->scene_ = ws.scene.get();
+  std::vector<GameObject*> roots = ws.scene->roots_;
+  // Register every component first, then wake objects in file order.
+  for (GameObject* r : roots) {
+    std::vector<GameObject*> sub;
+    collect(r, sub);
+    for (auto* o : sub) {
+      o->live_ = true;
+      for (auto& c : o->components_) Engine::registerBehaviour(c.get());
+    }
+  }
+  WorldOps::rebuildRoots();
+  for (GameObject* r : roots) {
+    std::vector<GameObject*> sub;
+    collect(r, sub);
+    for (auto* o : sub) {
+      if (o->dying_ || !o->activeInHierarchy()) continue;
+      for (size_t i = 0; i < o->components_.size(); ++i) {
+        Behaviour* b = o->components_[i].get();
+        if (b->dead_ || o->dying_) continue;
+        if (!b->awoken_) {
+          b->awoken_ = true;
+          b->Awake();
+        }
+        if (b->enabled_ && !b->onEnabled_ && !o->dying_ && o->activeInHierarchy()) {
+          b->onEnabled_ = true;
+          b->OnEnable();
+        }
+      }
+    }
+  }
+  ws.lastLoadError.clear();
+  for (auto& s : ws.systems) s->sceneLoaded();
+  LOG_INFO("scene '{}' loaded", name);
+  return "";
+}
+
+void World::shutdown() {
+  auto& ws = WorldState::get();
+  std::vector<GameObject*> sub;
+  for (GameObject* r : ws.roots) collect(r, sub);
+  endSubtree(sub);
+  ws.destroys.clear();
+  ws.delayed.clear();
+  ws.pendingStart.clear();
+  ws.sequenceOwners.clear();
+  ws.scene.reset();
+  ws.persistent.clear();
+  ws.roots.clear();
+  ws.behaviours.clear();
+  ws.behaviourHoles = 0;
+  ws.hasPendingLoad = false;
+  ws.fixedAccumulator = 0;
+  SceneLoader::clearCache();
+}

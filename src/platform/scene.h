@@ -1,0 +1,110 @@
+// Scenes and the world: the loaded scene's objects, persistent objects, templates, finding,
+// instantiating and destroying objects, and scene loads by name or build position.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+class Scene {
+ public:
+  explicit Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+  ~Scene();
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  std::map<std::string, GameObject*>& prefabCache() { return prefabCache_; }
+
+ public:
+  // Engine bookkeeping.
+  std::string name_;
+  int buildIndex_;
+  std::vector<std::unique_ptr<GameObject>> owned_;   // every object of the scene
+  std::vector<GameObject*> roots_;
+  std::vector<std::unique_ptr<GameObject>> templates_;  // template roots and their subtrees
+  std::map<std::string, GameObject*> prefabCache_;      // template files loaded for this scene
+};
+
+// The scene files that are known and their order (assets/build_list.json).
+struct BuildList {
+  std::vector<std::string> scenes;
+  int indexOf(const std::string& name) const;
+};
+
+class World {
+ public:
+  // Objects.
+  static GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+  static GameObject* find(const std::string& nameOrPath);  // active objects only
+  static GameObject* findIncludingInactive(const std::string& nameOrPath);
+  static GameObject* findWithTag(const std::string& tag);
+  static std::vector<GameObject*> findAllWithTag(const std::string& tag);
+  template <class T>
+  static T* findObjectOfType(bool includeInactive = false);
+  template <class T>
+  static std::vector<T*> findObjectsOfType(bool includeInactive = false);
+  // Path from the scene root, or a tail of a path that is unique in the scene.
+  static GameObject* resolvePath(const std::string& path, bool includeInactive = true);
+  static std::vector<GameObject*> allObjects(bool includeInactive = true);
+  static const std::vector<GameObject*>& rootObjects();
+
+  static GameObject* instantiate(const GameObject* original, GameObject* parent = nullptr);
+  static GameObject* instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+                                 GameObject* parent = nullptr);
+  // A template file of assets/prefabs/, loaded once per scene.
+  static GameObject* prefab(const std::string& name);
+  static void destroy(GameObject* obj, float delay = 0);
+  static void destroy(Behaviour* component);
+  static void dontDestroyOnLoad(GameObject* obj);
+
+  // Scenes. Loads happen at the end of the frame in which they are requested.
+  static void loadScene(const std::string& name);
+  static void loadScene(int buildIndex);
+  static Scene* activeScene();
+  static std::string activeSceneName();
+  static bool loadPending();
+  static const BuildList& buildList();
+  static void setBuildList(BuildList list);
+  static void setAssetRoot(const std::string& dir);
+  static const std::string& assetRoot();
+  // Scenes that are made rather than stored (puzzle levels): a source returns the scene's JSON
+  // text for a name it knows, or nothing.
+  using SceneSource = std::function<std::optional<std::string>(const std::string& name)>;
+  static void addSceneSource(SceneSource src);
+  // Loads now, outside the frame (start-up, tests). Returns an error message or "".
+  static std::string loadSceneNow(const std::string& name);
+  static std::string lastLoadError();
+  // Ends the world: every object, persistent ones too, is destroyed.
+  static void shutdown();
+  static bool sceneExists(const std::string& name);
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  friend class Behaviour;
+  friend class SceneLoader;
+};
+
+template <class T>
+T* World::findObjectOfType(bool includeInactive) {
+  for (GameObject* o : allObjects(includeInactive)) {
+    if (!includeInactive && !o->activeInHierarchy()) continue;
+    if (T* t = o->getComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::findObjectsOfType(bool includeInactive) {
+  std::vector<T*> out;
+  for (GameObject* o : allObjects(includeInactive)) {
+    if (!includeInactive && !o->activeInHierarchy()) continue;
+    for (auto& c : o->components())
+      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  return out;
+}

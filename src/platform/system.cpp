@@ -1,0 +1,84 @@
+// Opening addresses without a shell, clipboard sharing, permissions.
+#include "platform/system.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+
+extern char** environ;
+
+namespace {
+std::string gLastOpened, gLastShared;
+std::function<bool(const std::string&)> gOpener, gClipboard;
+std::map<std::string, int> gRequests;
+
+bool spawnBrowser(const std::string& url) {
+  // posix_spawnp with an argument vector: the address is never seen by a shell.
+  std::string prog = Settings::get("browser_command", "xdg-open");
+  char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid;
+  if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    LOG_WARN("could not start '{}' to open a page", prog);
+    return false;
+  }
+  // Reap it in the background so it leaves no zombie.
+  int status;
+  waitpid(pid, &status, WNOHANG);
+  return true;
+}
+}  // namespace
+
+bool SystemServices::isWebAddress(const std::string& url) {
+  auto lower = url;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+  if (!scheme) return false;
+  for (unsigned char c : url)
+    if (c < 0x21 || c == 0x7f) return false;  // no spaces or control characters
+  size_t hostStart = url.find("://") + 3;
+  return hostStart < url.size() && url[hostStart] != '/';
+}
+
+bool SystemServices::openUrl(const std::string& url) {
+  if (!isWebAddress(url)) {
+    LOG_WARN("refused to open an address that is not http or https");
+    return false;
+  }
+  gLastOpened = url;
+  LOG_INFO("opening {}", url);
+  if (gOpener) return gOpener(url);
+  return spawnBrowser(url);
+}
+
+bool SystemServices::shareText(const std::string& text) {
+  gLastShared = text;
+  if (gClipboard) return gClipboard(text);
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(text.c_str()) == 0) return true;
+  LOG_INFO("shared text (no clipboard available): {}", text);
+  return false;
+}
+
+void SystemServices::quit() { Engine::requestQuit(); }
+void SystemServices::setOpener(std::function<bool(const std::string&)> o) { gOpener = std::move(o); }
+void SystemServices::setClipboard(std::function<bool(const std::string&)> c) { gClipboard = std::move(c); }
+const std::string& SystemServices::lastOpened() { return gLastOpened; }
+const std::string& SystemServices::lastShared() { return gLastShared; }
+
+bool Permissions::hasUserAuthorizedPermission(const std::string& name) {
+  return Settings::get("permission." + name, "granted") == "granted";
+}
+
+void Permissions::requestUserPermission(const std::string& name) {
+  ++gRequests[name];
+  LOG_INFO("permission requested: {}", name);
+}
+
+int Permissions::requestCount(const std::string& name) { return gRequests[name]; }

@@ -1,0 +1,21 @@
+// Storage for the time values.
+#include "platform/time.h"
+
+float Time::timeScale = 1.f;
+float Time::fixedDeltaTime = 0.02f;
+double Time::time = 0;
+float Time::deltaTime = 0;
+double Time::unscaledTime = 0;
+float Time::unscaledDeltaTime = 0;
+double Time::fixedTime = 0;
+uint64_t Time::frameCount = 0;
+bool Time::inFixedStep = false;
+
+void Time::reset() {
+  timeScale = 1.f;
+  fixedDeltaTime = 0.02f;
+  time = unscaledTime = fixedTime = 0;
+  deltaTime = unscaledDeltaTime = 0;
+  frameCount = 0;
+  inFixedStep = false;
+}

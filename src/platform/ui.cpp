@@ -1,0 +1,149 @@
+// Widget behaviour that does not depend on drawing: clicks, toggles, levers, the pulse.
+#include "platform/ui.h"
+
+#include <cmath>
+
+#include "platform/object.h"
+#include "platform/time.h"
+
+void Canvas::describe(Describe<Canvas>& d) {
+  d.field("referenceResolution", &Canvas::referenceResolution)
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("sortingOrder", &Canvas::sortingOrder);
+}
+
+void UIRect::describe(Describe<UIRect>& d) {
+  d.field("anchorMin", &UIRect::anchorMin)
+      .field("anchorMax", &UIRect::anchorMax)
+      .field("pivot", &UIRect::pivot)
+      .field("anchoredPosition", &UIRect::anchoredPosition)
+      .field("sizeDelta", &UIRect::sizeDelta);
+}
+
+void Image::describe(Describe<Image>& d) {
+  d.field("sprite", &Image::sprite)
+      .field("color", &Image::color)
+      .field("raycastTarget", &Image::raycastTarget)
+      .field("preserveAspect", &Image::preserveAspect)
+      .field("fillAmount", &Image::fillAmount);
+}
+
+void Text::describe(Describe<Text>& d) {
+  d.field("text", &Text::text)
+      .field("fontSize", &Text::fontSize)
+      .field("color", &Text::color)
+      .field("alignment", &Text::alignment)
+      .field("bold", &Text::bold)
+      .field("raycastTarget", &Text::raycastTarget);
+}
+
+std::string Button::identifier() const {
+  if (!id.empty()) return id;
+  for (auto& c : onClick)
+    if (c.useArg) return c.arg;
+  return "";
+}
+
+void Button::pointerDown() {
+  if (!interactable) return;
+  pressed = true;
+  invokeEvent(onDown);
+}
+
+void Button::pointerUp() {
+  if (!pressed) return;
+  pressed = false;
+  invokeEvent(onUp);
+}
+
+void Button::click() {
+  if (!interactable) return;
+  invokeEvent(onClick, identifier());
+}
+
+void Button::describe(Describe<Button>& d) {
+  d.field("interactable", &Button::interactable)
+      .field("id", &Button::id)
+      .field("onClick", &Button::onClick)
+      .field("onDown", &Button::onDown)
+      .field("onUp", &Button::onUp)
+      .field("normalColor", &Button::normalColor)
+      .field("pressedColor", &Button::pressedColor)
+      .field("disabledColor", &Button::disabledColor)
+      .op("click", &Button::click);
+}
+
+std::string Toggle::identifier() const { return id; }
+
+void Toggle::setIsOn(bool on) {
+  if (isOn == on) return;
+  isOn = on;
+  if (graphic) graphic->gameObject()->setActive(on);
+  invokeEvent(onValueChanged, on ? "1" : "0");
+}
+
+void Toggle::setIsOnWithoutNotify(bool on) {
+  isOn = on;
+  if (graphic) graphic->gameObject()->setActive(on);
+}
+
+void Toggle::describe(Describe<Toggle>& d) {
+  d.field("interactable", &Toggle::interactable)
+      .field("isOn", &Toggle::isOn)
+      .field("onValueChanged", &Toggle::onValueChanged)
+      .field("graphic", &Toggle::graphic)
+      .field("id", &Toggle::id)
+      .op("setIsOn", &Toggle::setIsOn);
+}
+
+void Scrollbar::setValue(float v) {
+  v = clamp01(v);
+  if (v == value) return;
+  value = v;
+  invokeEvent(onValueChanged, std::to_string(v));
+}
+
+void Scrollbar::describe(Describe<Scrollbar>& d) {
+  d.field("interactable", &Scrollbar::interactable)
+      .field("value", &Scrollbar::value)
+      .field("handleSize", &Scrollbar::handleSize)
+      .field("direction", &Scrollbar::direction)
+      .field("handle", &Scrollbar::handle)
+      .field("onValueChanged", &Scrollbar::onValueChanged)
+      .field("id", &Scrollbar::id)
+      .op("setValue", &Scrollbar::setValue);
+}
+
+void UIAnimator::Update() {
+  if (!haveBase_) {
+    baseScale_ = transform().localScale;
+    haveBase_ = true;
+  }
+  if (!playing) {
+    transform().localScale = baseScale_;
+    return;
+  }
+  phase_ += Time::unscaledDeltaTime;
+  float s = 1.f + amplitude * std::sin(phase_ / std::max(period, 0.01f) * 6.2831853f);
+  transform().localScale = baseScale_ * s;
+}
+
+void UIAnimator::OnDisable() {
+  if (haveBase_) transform().localScale = baseScale_;
+}
+
+void UIAnimator::describe(Describe<UIAnimator>& d) {
+  d.field("playing", &UIAnimator::playing).field("amplitude", &UIAnimator::amplitude).field("period", &UIAnimator::period);
+}
+
+void registerUiComponents() {
+  auto& r = ComponentRegistry::get();
+  r.add<Canvas>("Canvas");
+  r.add<UIRect>("UIRect");
+  r.add<Image>("Image");
+  r.add<Text>("Text");
+  r.add<Button>("Button");
+  r.add<Toggle>("Toggle");
+  r.add<Scrollbar>("Scrollbar");
+  r.add<UIAnimator>("UIAnimator");
+}

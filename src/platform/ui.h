@@ -1,0 +1,131 @@
+// The UI widgets of a canvas, as components: their data and their logical behaviour (clicks,
+// toggles, lever values). Layout, hit-testing, input routing and drawing belong to the UI system.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/registry.h"
+
+// Root of a UI tree. Widgets below it are laid out against `referenceResolution` and scaled to
+// the window, blending width and height matching by `matchWidthOrHeight` (0 width, 1 height).
+class Canvas : public Behaviour {
+ public:
+  Vec2 referenceResolution{1280, 720};
+  float matchWidthOrHeight = 0.5f;
+  int sortingOrder = 0;
+  static void describe(Describe<Canvas>& d);
+};
+
+// A widget's rectangle: anchors (fractions of the parent rectangle), pivot, position of the
+// pivot relative to the anchors, and size added to the anchor span (reference pixels).
+class UIRect : public Behaviour {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0, 0};
+  Vec2 sizeDelta{100, 100};
+  static void describe(Describe<UIRect>& d);
+};
+
+// A picture or a plain coloured panel. `sprite` names a sprite of the sprite atlas (procedural
+// or from assets/sprites); empty draws a flat rounded panel in `color`.
+class Image : public Behaviour {
+ public:
+  std::string sprite;
+  Color color{1, 1, 1, 1};
+  bool raycastTarget = true;  // a tap on it stops here (panels shield what lies beneath)
+  bool preserveAspect = false;
+  float fillAmount = 1.f;     // 0..1 horizontal fill (progress bars)
+  static void describe(Describe<Image>& d);
+};
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+class Text : public Behaviour {
+ public:
+  std::string text;
+  int fontSize = 28;
+  Color color{1, 1, 1, 1};
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool bold = false;
+  bool raycastTarget = false;
+  static void describe(Describe<Text>& d);
+};
+
+// Something the automation console and the input routing can press.
+class Clickable : public Behaviour {
+ public:
+  bool interactable = true;
+  // The fixed text this widget passes to its screen's handler (or its operation's argument).
+  virtual std::string identifier() const = 0;
+  virtual void pointerDown() {}
+  virtual void pointerUp() {}
+  virtual void click() = 0;
+};
+
+class Button : public Clickable {
+ public:
+  std::string id;                  // explicit identifier; else the first call's argument
+  std::vector<EventCall> onClick;
+  std::vector<EventCall> onDown;   // press of the button (held controls: brake, horn)
+  std::vector<EventCall> onUp;     // release
+  Color normalColor{1, 1, 1, 1};
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+  Color disabledColor{0.6f, 0.6f, 0.6f, 0.55f};
+  bool pressed = false;
+  std::string identifier() const override;
+  void pointerDown() override;
+  void pointerUp() override;
+  void click() override;
+  static void describe(Describe<Button>& d);
+};
+
+class Toggle : public Clickable {
+ public:
+  bool isOn = false;
+  std::vector<EventCall> onValueChanged;  // receives "1" or "0" where a call has no argument
+  Image* graphic = nullptr;               // shown while on
+  std::string id;
+  std::string identifier() const override;
+  void click() override { setIsOn(!isOn); }
+  void setIsOn(bool on);
+  void setIsOnWithoutNotify(bool on);
+  static void describe(Describe<Toggle>& d);
+};
+
+// A lever: value 0..1 moved by dragging its handle along the rectangle.
+enum class LeverDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+
+class Scrollbar : public Clickable {
+ public:
+  float value = 0;
+  float handleSize = 0.2f;
+  LeverDirection direction = LeverDirection::BottomToTop;
+  UIRect* handle = nullptr;
+  std::vector<EventCall> onValueChanged;
+  std::string id;
+  std::string identifier() const override { return id; }
+  void click() override {}
+  void setValue(float v);
+  static void describe(Describe<Scrollbar>& d);
+};
+
+// A small switchable animation: a scale pulse.
+class UIAnimator : public Behaviour {
+ public:
+  bool playing = true;
+  float amplitude = 0.08f;
+  float period = 1.0f;
+  void Update() override;
+  void OnDisable() override;
+  static void describe(Describe<UIAnimator>& d);
+
+ private:
+  Vec3 baseScale_{1};
+  bool haveBase_ = false;
+  float phase_ = 0;
+};
+
+void registerUiComponents();

@@ -1,0 +1,57 @@
+// Internal state shared by the object, scene and engine implementations.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+
+struct DelayedCall {
+  Behaviour* owner = nullptr;
+  std::string name;
+  std::function<void()> fn;
+  double due = 0;
+  float rate = 0;  // > 0: repeating
+  bool cancelled = false;
+};
+
+struct PendingDestroy {
+  GameObject* obj;
+  double due;
+};
+
+struct WorldState {
+  std::unique_ptr<Scene> scene;
+  std::vector<std::unique_ptr<GameObject>> persistent;  // persistent roots with their subtrees
+  std::vector<GameObject*> roots;                      // scene roots, then persistent roots
+  std::vector<Behaviour*> behaviours;                  // live components (null = removed)
+  size_t behaviourHoles = 0;
+  std::vector<Behaviour*> pendingStart;
+  std::vector<Behaviour*> sequenceOwners;
+  std::vector<DelayedCall> delayed;
+  std::vector<PendingDestroy> destroys;
+  std::vector<std::shared_ptr<System>> systems;
+  BuildList buildList;
+  std::string assetRoot = "assets";
+  std::vector<World::SceneSource> sources;
+  bool hasPendingLoad = false;
+  std::string pendingLoad;
+  std::string lastLoadError;
+  bool quit = false;
+  bool renderEnabled = true;
+  double fixedAccumulator = 0;
+  uint64_t liveObjects = 0;
+
+  static WorldState& get();
+};
+
+// Object bookkeeping used by the loader and the engine.
+struct WorldOps {
+  static void installSubtree(GameObject* root);  // registers components, runs Awake/OnEnable
+  static void destroyNow(GameObject* obj);
+  static void rebuildRoots();
+  static GameObject* cloneTree(const GameObject* src, GameObject* parent);
+  static void markTemplate(GameObject* root);
+};
