@@ -9,7 +9,7 @@ endfunction()
 # railhaul_module(NAME folder DEPS lib...): a static library of every .cpp in src/<folder>.
 function(railhaul_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   add_library(railhaul_${name} STATIC ${sources})
   target_include_directories(railhaul_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(railhaul_${name} PUBLIC ${M_DEPS})
@@ -19,11 +19,12 @@ endfunction()
 # railhaul_tests(folder LIBS lib...): one GoogleTest program for tests/<folder>.
 function(railhaul_tests name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  add_executable(tests_${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp)
+  add_executable(tests_${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/game_fixture.cpp)
   target_include_directories(tests_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(tests_${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(tests_${name} PRIVATE

@@ -1,11 +1,13 @@
 // Start-up order: folders, log, settings, store, components, content, systems.
 #include "app/app.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "app/modules.h"
 #include "core/GameEnums1.h"
+#include "platform/ads.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -44,7 +46,7 @@ std::string App::storeNote() { return gStoreNote; }
 std::string App::setup(const AppOptions& options) {
   gOptions = options;
   gPaths = AppPaths::resolve(options.dataDir, options.exePath);
-  logging::init(gPaths.logDir);
+  logging::init(gPaths.logDir, std::getenv("RAILHAUL_QUIET") != nullptr);
   LOG_INFO("railhaul {} starting; data in {}", RAILHAUL_VERSION, gPaths.dataDir);
   std::string userSettings = options.settingsFile.empty() ? gPaths.userSettingsFile() : options.settingsFile;
   Settings::load(gPaths.assetDir + "/settings.toml", userSettings);
@@ -69,6 +71,9 @@ std::string App::start() {
 void App::shutdown() {
   World::shutdown();
   Engine::removeSystems();
+  Input::reset();
+  Ads::reset();
+  Time::reset();
   Prefs::store().close();
   spdlog::default_logger()->flush();
 }

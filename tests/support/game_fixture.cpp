@@ -1,0 +1,37 @@
+// GameTest set-up and tear-down.
+#include "support/game_fixture.h"
+
+#include <random>
+
+#include "platform/engine.h"
+#include "platform/store.h"
+
+std::string freshTempDir(const std::string& tag) {
+  std::random_device rd;
+  auto dir = std::filesystem::temp_directory_path() / ("railhaul-test-" + tag + "-" + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+void GameTest::startGame(const std::string& scene, const std::string& dataDir) {
+  dataDir_ = dataDir.empty() ? freshTempDir("game") : dataDir;
+  AppOptions o;
+  o.headless = true;
+  o.dataDir = dataDir_;
+  o.exePath = std::string(RAILHAUL_SOURCE_DIR) + "/build/railhaul";
+  o.startScene = scene;
+  setenv("RAILHAUL_ASSETS", (std::string(RAILHAUL_SOURCE_DIR) + "/assets").c_str(), 1);
+  ASSERT_EQ(App::setup(o), "");
+  ASSERT_EQ(App::start(), "");
+}
+
+void GameTest::TearDown() {
+  App::shutdown();
+  std::error_code ec;
+  if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
+}
+
+void GameTest::ok(const std::string& line) {
+  std::string r = cmd(line);
+  EXPECT_EQ(r.rfind("ok", 0), 0u) << line << " -> " << r;
+}

@@ -1,0 +1,26 @@
+// A whole game, headless, in the test process: fresh data folder, the real assets, the
+// automation console. Tests drive it with console commands or the engine API.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/app.h"
+#include "app/console.h"
+#include "platform/scene.h"
+
+class GameTest : public ::testing::Test {
+ protected:
+  // Starts the game in `scene` (the build's first scene when empty) with a new data folder.
+  void startGame(const std::string& scene = "", const std::string& dataDir = "");
+  void TearDown() override;
+  // Runs a console command and returns its answer.
+  std::string cmd(const std::string& line) { return console_.execute(line); }
+  // Asserts that a command answers "ok" (with anything after it).
+  void ok(const std::string& line);
+  std::string dataDir_;
+  Console console_{1.f / 60.f};
+};
+
+std::string freshTempDir(const std::string& tag);

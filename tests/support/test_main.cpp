@@ -1,0 +1,15 @@
+// Test entry point: quiet logs, headless sound, the source tree's assets.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/log.h"
+
+int main(int argc, char** argv) {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("RAILHAUL_QUIET", "1", 0);
+  logging::init("", true);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
