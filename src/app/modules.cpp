@@ -4,6 +4,8 @@
 #include "app/options.h"
 #include "core/register.h"
 #include "platform/ads.h"
+#include "platform/audio.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 
 void registerAllComponents() {
@@ -11,7 +13,12 @@ void registerAllComponents() {
   if (done) return;
   done = true;
   registerUiComponents();
+  registerRenderComponents();
+  registerAudioComponents();
   registerCoreComponents();
 }
 
-void installSystems(const AppOptions& options) { installAdsSystem(); }
+void installSystems(const AppOptions& options) {
+  installAdsSystem();
+  installAudioSystem(options.headless, options.audioWav);
+}
