@@ -7,6 +7,7 @@
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "platform/ui_system.h"
 
 void registerAllComponents() {
   static bool done = false;
@@ -19,6 +20,7 @@ void registerAllComponents() {
 }
 
 void installSystems(const AppOptions& options) {
+  installUiSystem();
   installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
 }
