@@ -5,6 +5,7 @@
 #include "core/register.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
+#include "platform/physics/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_system.h"
@@ -17,10 +18,12 @@ void registerAllComponents() {
   registerRenderComponents();
   registerAudioComponents();
   registerCoreComponents();
+  registerPhysicsComponents();
 }
 
 void installSystems(const AppOptions& options) {
   installUiSystem();
+  installPhysicsSystems();
   installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
 }
