@@ -2,6 +2,7 @@
 #include "app/modules.h"
 
 #include "app/options.h"
+#include "app/render_commands.h"
 #include "core/register.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
@@ -9,6 +10,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_system.h"
+#include "platform/window.h"
 
 void registerAllComponents() {
   static bool done = false;
@@ -22,6 +24,8 @@ void registerAllComponents() {
 }
 
 void installSystems(const AppOptions& options) {
+  installWindowSystems(options.headless, options.width, options.height);
+  addRenderCommands();
   installUiSystem();
   installPhysicsSystems();
   installAdsSystem();
