@@ -48,6 +48,7 @@ class PhysicsTest : public GameTest {
   void SetUp() override;
   // Loads a scene made of these object entries.
   void loadObjects(const json& objects);
+  void loadObjects(std::initializer_list<json> objects) { loadObjects(json(std::vector<json>(objects))); }
   void frames(int n) { console_.stepFrames(n); }
   void seconds(double s) { console_.stepSeconds(s); }
   GameObject* obj(const std::string& path) { return World::resolvePath(path); }
