@@ -105,8 +105,8 @@ void pushTrains() {
 void BM_DrivingLevelStep(benchmark::State& state) {
   json objs = json::array();
   for (int l = 0; l < 4; ++l) loop(objs, "Loop" + std::to_string(l) + "_", -20.f * float(l), 200.f + 20.f * float(l));
-  objs.push_back(trainOf("PlayerTrain", Vec3(0, 0, 40), 5, 2));  // 8 driven wheels
-  for (int a = 1; a <= 3; ++a) objs.push_back(trainOf("AITrain" + std::to_string(a), Vec3(-20.f * float(a), 0, 40), 3, 1));
+  objs.push_back(trainOf("PlayerTrain", Vec3(0, 0, 0), 5, 2));  // 8 driven wheels
+  for (int a = 1; a <= 3; ++a) objs.push_back(trainOf("AITrain" + std::to_string(a), Vec3(-20.f * float(a), 0, 0), 3, 1));
   // 200 trigger volumes across the loops, 50 obstacles beside them.
   for (int i = 0; i < 250; ++i) {
     float a = 6.2831853f * float(i) / 250.f;
@@ -128,7 +128,14 @@ void BM_DrivingLevelStep(benchmark::State& state) {
     pushTrains();
     physics->fixedStep(0.02f);
   }
-  state.counters["trains"] = double(World::findObjectsOfType<RailConsist>().size());
+  int attached = 0;
+  float speed = 0;
+  for (RailConsist* k : World::findObjectsOfType<RailConsist>()) {
+    attached += k->attached() ? 1 : 0;
+    speed = std::max(speed, k->speed());
+  }
+  state.counters["trainsOnTrack"] = attached;
+  state.counters["topSpeed"] = speed;
   state.counters["colliders"] = double(World::findObjectsOfType<Collider>().size());
   state.counters["peakMB"] = peakMegabytes();
 }
