@@ -2,21 +2,32 @@
 #include "app/modules.h"
 
 #include "app/options.h"
+#include "app/render_commands.h"
 #include "core/register.h"
 #include "platform/ads.h"
+#include "platform/audio.h"
 #include "platform/physics/physics.h"
+#include "platform/render.h"
 #include "platform/ui.h"
+#include "platform/ui_system.h"
+#include "platform/window.h"
 
 void registerAllComponents() {
   static bool done = false;
   if (done) return;
   done = true;
   registerUiComponents();
+  registerRenderComponents();
+  registerAudioComponents();
   registerCoreComponents();
   registerPhysicsComponents();
 }
 
 void installSystems(const AppOptions& options) {
-  installAdsSystem();
+  installWindowSystems(options.headless, options.width, options.height);
+  addRenderCommands();
+  installUiSystem();
   installPhysicsSystems();
+  installAdsSystem();
+  installAudioSystem(options.headless, options.audioWav);
 }
