@@ -2,6 +2,7 @@
 #include "app/modules.h"
 
 #include "app/options.h"
+#include "app/physics_commands.h"
 #include "app/render_commands.h"
 #include "core/register.h"
 #include "platform/ads.h"
@@ -28,6 +29,7 @@ void installSystems(const AppOptions& options) {
   addRenderCommands();
   installUiSystem();
   installPhysicsSystems();
+  addPhysicsCommands();
   installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
 }
