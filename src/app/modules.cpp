@@ -6,23 +6,28 @@
 #include "core/register.h"
 #include "driving/register.h"
 #include "platform/ads.h"
-#include "platform/av.h"
+#include "platform/audio.h"
 #include "platform/rail/rail.h"
+#include "platform/render.h"
 #include "platform/ui.h"
+#include "platform/ui_system.h"
 
 void registerAllComponents() {
   static bool done = false;
   if (done) return;
   done = true;
   registerUiComponents();
+  registerRenderComponents();
+  registerAudioComponents();
   registerRailComponents();
-  registerAvComponents();
   registerCoreComponents();
   registerDrivingComponents();
 }
 
 void installSystems(const AppOptions& options) {
+  installUiSystem();
   installAdsSystem();
+  installAudioSystem(options.headless, options.audioWav);
   installRailSystem();
   installDrivingCommands();
 }

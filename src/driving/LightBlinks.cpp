@@ -1,7 +1,7 @@
 // Blinking lamp: on for a second, off for a second, then the sequence starts itself again.
 #include "driving/LightBlinks.h"
 
-#include "platform/av.h"
+#include "platform/render.h"
 
 void LightBlinks::Start() { startSequence("blink"); }
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "platform/av.h"
+#include "platform/audio.h"
 #include "platform/registry.h"
 
 class SoundManager : public Behaviour {

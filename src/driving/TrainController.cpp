@@ -6,7 +6,7 @@
 #include "driving/Peers.h"
 #include "driving/SoundManager.h"
 #include "driving/TrainManager.h"
-#include "platform/av.h"
+#include "platform/audio.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/store.h"

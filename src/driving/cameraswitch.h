@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/av.h"
+#include "platform/render.h"
 #include "platform/registry.h"
 
 class cameraswitch : public Behaviour {
