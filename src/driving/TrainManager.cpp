@@ -83,11 +83,14 @@ void TrainManager::OnTriggerEnter(Collider* other) {
     if (Behaviour* ai = peers::on(peers::objectField(marker, "_Train"), "AITrainMovement"))
       peers::setField(ai, "_IsStart", true);
   }
-  if (o->compareTag("EndStation") && World::activeSceneName() == "Level1") {
+  // The first level hands its arrival to the guided drive, which completes the level itself; a
+  // first level without the guided drive completes as any other.
+  bool guided = tutorial && World::activeSceneName() == "Level1";
+  if (o->compareTag("EndStation") && guided) {
     o->setActive(false);
-    if (tutorial) tutorial->startSequence("showZiruzLevelCompleteTray");
+    tutorial->startSequence("showZiruzLevelCompleteTray");
   }
-  if (o->compareTag("EndStation") && World::activeSceneName() != "Level1") endStation();
+  if (o->compareTag("EndStation") && !guided) endStation();
 
   const std::string& n = o->name;
   if (n == "stopTrain") {
