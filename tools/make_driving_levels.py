@@ -68,6 +68,7 @@ TRAINS = [
     {"style": "bullet", "body": "#14213d", "trim": "#fca311", "tank": "#e5e5e5", "wagons": 5, "len": 19, "r": 0.5},
 ]
 WAGON_LEN = 12.0
+START = 100.0  # where the front of the train stands on the first piece: room behind for the longest train
 GAP = 1.2
 
 
@@ -149,11 +150,19 @@ def car_offsets(t):
     return offs
 
 
+def engine_model(i):
+    return obj(f"model{i}_engine", children=engine_parts(TRAINS[i]))
+
+
+def wagon_model(i):
+    return obj(f"model{i}_wagon", children=wagon_parts(TRAINS[i], 0))
+
+
 def model(i):
     t = TRAINS[i]
-    children = [obj("Engine", children=engine_parts(t))]
+    children = [obj("Engine", prefab=f"trains/model{i}_engine")]
     for w, z in enumerate(car_offsets(t)):
-        children.append(obj(f"Wagon{w + 1}", children=wagon_parts(t, w), position=(0, 0, -z)))
+        children.append(obj(f"Wagon{w + 1}", prefab=f"trains/model{i}_wagon", position=(0, 0, -z)))
     return obj(f"model{i}", children=children)
 
 
@@ -161,28 +170,33 @@ def driving_train(i):
     t = TRAINS[i]
     offs = car_offsets(t)
     r = t["r"]
+    L = t["len"]
     wagons = t["wagons"]
     mass = 45000 + 22000 * wagons
     driven = [f"DrivenWheel{k + 1}" for k in range(4)]
-    wheels = [obj(n, [{"type": "Rigidbody", "mass": 800, "isKinematic": True},
+    wheels = [obj(n, [{"type": "Rigidbody", "mass": 800, "isKinematic": True}, {"type": "RailWheel", "radius": r},
                       {"type": "WheelManager", "dragspeed": 0.15}], position=(0, r, z))
-              for n, z in zip(driven, (t["len"] * 0.35, t["len"] * 0.2, -t["len"] * 0.2, -t["len"] * 0.35))]
+              for n, z in zip(driven, (L * 0.35, L * 0.2, -L * 0.2, -L * 0.35))]
+    cars = [obj(f"Wagon{k + 1}", [{"type": "RailCar", "frontBogie": round(WAGON_LEN * 0.32, 3),
+                                    "rearBogie": round(-WAGON_LEN * 0.32, 3), "load": 20000}],
+                [obj("Body", prefab=f"trains/model{i}_wagon")], position=(0, 0, -z), tag="TrainBody")
+            for k, z in enumerate(offs)]
     tail = offs[-1] + WAGON_LEN / 2
-    children = [obj("Model", prefab=f"trains/model{i}")] + wheels + [
+    children = [obj("Body", prefab=f"trains/model{i}_engine")] + wheels + cars + [
         obj("CamPos", position=(0, 2.0, 2.0)),
-        obj("DriverPos", position=(0, -0.8, t["len"] * 0.3 + 10.5)),
+        obj("DriverPos", position=(0, -0.8, L * 0.3 + 10.5)),
         obj("SidePos", position=(7.0, 0.5, -4.0)),
         obj("TopPos", position=(0, 14.0, -6.0)),
         obj("RevCam", [{"type": "Camera", "fieldOfView": 55, "depth": 1, "rect": [0.72, 0.62, 0.26, 0.3],
                          "clearFlags": 0}], position=(0, 3.2, -tail - 0.5), rotation=(8, 180, 0), active=False),
     ]
+    body_mass = mass - 20000 * wagons
     comps = [
-        {"type": "Rigidbody", "mass": mass, "drag": 0.1, "isKinematic": True},
-        box((2.8, 3.6, t["len"]), (0, 2.4, 0)),
+        {"type": "Rigidbody", "mass": body_mass, "drag": 0.1, "isKinematic": True},
+        box((2.8, 3.6, L), (0, 2.4, 0)),
+        {"type": "RailCar", "frontBogie": round(L * 0.3, 3), "rearBogie": round(-L * 0.3, 3)},
+        {"type": "RailConsist"},
         {"type": "TrainManager", "wheelBody": [f"Train/{n}" for n in driven], "RevCam": "Train/RevCam"},
-        {"type": "RailVehicle", "cars": [f"Train/Model/Wagon{k + 1}" for k in range(wagons)],
-         "carOffsets": [round(o, 3) for o in offs], "bogieSpacing": round(WAGON_LEN * 0.64, 3), "wheelRadius": r,
-         "mass": mass, "wheels": [f"Train/{n}" for n in driven]},
     ]
     return obj("Train", comps, children, tag="Engine")
 
@@ -340,7 +354,7 @@ def build_level(n, desc):
     for i, pc in enumerate(pieces):
         name = f"Piece{i}"
         piece_names.append(name)
-        track_children.append(obj(name, [{"type": "RailPiece", "points": [r3(p) for p in pc]}]))
+        track_children.append(obj(name, [{"type": "RailPiece", "points": [r3(p) for p in pc]}, {"type": "MeshCollider"}]))
     visuals = [rail_visual(f"Rail{i}", s, h, L, b, rise) for i, (s, h, L, b, rise) in enumerate(t.segs)]
     ground_y = min(p[1] for p in main_pts)
     banks = []
@@ -367,7 +381,7 @@ def build_level(n, desc):
             wt.curve(12 if sidename == "right" else -12, 180)
             wt.straight(70)
         wname = f"Wrong{k}"
-        wrong_children.append(obj(wname, [{"type": "RailPiece", "points": [r3(p) for p in wt.pts]}]))
+        wrong_children.append(obj(wname, [{"type": "RailPiece", "points": [r3(p) for p in wt.pts]}, {"type": "MeshCollider"}]))
         for si, (a, b, c, d, e) in enumerate(wt.segs):
             visuals.append(rail_visual(f"WrongRail{k}_{si}", a, b, c, d, e))
         wacc = arclen(wt.pts)
@@ -439,14 +453,14 @@ def build_level(n, desc):
         at("OverspeedTrigger", s - 40)
     at("OverspeedTrigger", station_s - 160)
     at("applybreakscollider", station_s - 130)
-    at("CamTrigger", 70)
+    at("CamTrigger", START + 60)
     first_j = junction_at[0][0] if junction_at else 200
-    at("TurnTrigger", max(90, first_j - 90))
+    at("TurnTrigger", max(START + 40, first_j - 90))
     at("StationTrigger", station_s - 260)
     at("BrakeTrigger", station_s - 200)
     at("CamEffectTrigger", desc.get("cam_effect", total * 0.5))
     if n == 1:
-        at("stopTrain", 12)
+        at("stopTrain", START + 12)
         for (s, sidename, _c) in junction_at:
             at("TrackStartLeft" if sidename == "left" else "TrackStartRight", s - 60)
         if signals:
@@ -456,7 +470,7 @@ def build_level(n, desc):
 
     # stations: platforms at the start and the end
     scenery = []
-    for name, s in (("StartStation", 30), ("Station", station_s)):
+    for name, s in (("StartStation", START - 40), ("Station", station_s)):
         p, h = point_at(main_pts, main_acc, s)
         scenery.append(obj(name, [mesh("box", "#b5a48b", (4.0, 1.0, 60.0))],
                            children=[obj("Roof", [mesh("box", "#7a4e2d", (5.0, 0.3, 40.0))], position=(0, 4.5, 0)),
@@ -484,12 +498,9 @@ def build_level(n, desc):
         s += step
     scenery.append(obj("Trees", children=trees))
 
-    start_piece = "Track/Piece0"
-    start_s = 45.0
-    trains = []
-    for i in range(9):
-        trains.append(obj(f"Train{i}", prefab=f"trains/train{i}", active=False,
-                          components=[{"type": "RailVehicle", "startPiece": start_piece, "startDistance": start_s}]))
+    sp, sh = point_at(main_pts, main_acc, START)
+    trains = [obj(f"Train{i}", prefab=f"trains/train{i}", active=False, position=sp, rotation=(0, sh, 0))
+              for i in range(9)]
 
     # the clock: the station distance at the level's required pace, plus time to get going
     level_time = int(math.ceil((station_s / desc["pace"] + 25) / 5.0) * 5)
@@ -730,6 +741,8 @@ def main():
         levels = json.load(f)["levels"]
     for i in range(9):
         write(os.path.join(ASSETS, "prefabs", "trains", f"model{i}.json"), model(i), check, stale)
+        write(os.path.join(ASSETS, "prefabs", "trains", f"model{i}_engine.json"), engine_model(i), check, stale)
+        write(os.path.join(ASSETS, "prefabs", "trains", f"model{i}_wagon.json"), wagon_model(i), check, stale)
         write(os.path.join(ASSETS, "prefabs", "trains", f"train{i}.json"), driving_train(i), check, stale)
     for n, desc in enumerate(levels, start=1):
         write(os.path.join(ASSETS, "scenes", f"Level{n}.json"), build_level(n, desc), check, stale)

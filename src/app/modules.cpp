@@ -7,7 +7,7 @@
 #include "driving/register.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
-#include "platform/rail/rail.h"
+#include "platform/physics/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_system.h"
@@ -19,15 +19,15 @@ void registerAllComponents() {
   registerUiComponents();
   registerRenderComponents();
   registerAudioComponents();
-  registerRailComponents();
   registerCoreComponents();
+  registerPhysicsComponents();
   registerDrivingComponents();
 }
 
 void installSystems(const AppOptions& options) {
   installUiSystem();
+  installPhysicsSystems();
   installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
-  installRailSystem();
   installDrivingCommands();
 }

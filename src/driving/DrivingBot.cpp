@@ -1,4 +1,4 @@
-// The driving bot and the console's `autoplay` for driving levels.
+// The driving bot.
 #include "driving/DrivingBot.h"
 
 #include <algorithm>
@@ -7,13 +7,12 @@
 #include <queue>
 
 #include "core/GameManager1.h"
-#include "driving/LevelManager.h"
 #include "driving/TrackChanger.h"
 #include "driving/TrainController.h"
 #include "driving/TrainManager.h"
 #include "driving/TurnManager.h"
 #include "platform/log.h"
-#include "platform/rail/rail.h"
+#include "platform/physics/rail.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 
@@ -21,69 +20,62 @@ namespace {
 bool shows(GameObject* o) { return o && o->activeInHierarchy(); }
 
 // Pieces that continue `p`, switched on or not.
-std::vector<RailPiece*> successors(RailPiece* p) {
+std::vector<RailPiece*> successors(RailPiece* p, const std::vector<RailPiece*>& all) {
   std::vector<RailPiece*> out;
-  Vec3 dir;
-  p->pointAt(p->length(), &dir);
-  Vec3 end = p->endPoint();
-  for (RailPiece* q : RailPiece::all()) {
-    if (q == p || !q->gameObject()->activeInHierarchy()) continue;
-    Vec3 d2;
-    q->pointAt(0, &d2);
-    if (glm::length(q->startPoint() - end) <= 0.75f && glm::dot(dir, d2) > 0.5f) out.push_back(q);
+  float len = p->totalLength();
+  Vec3 end = p->pointAt(len), dir = p->tangentAt(len);
+  for (RailPiece* q : all) {
+    if (q == p) continue;
+    if (glm::length(q->pointAt(0) - end) <= 0.5f && glm::dot(dir, q->tangentAt(0)) > 0.7f) out.push_back(q);
   }
   return out;
 }
 
-float distanceTo(RailPiece* p, const Vec3& target) {
-  float best = 1e30f, len = p->length();
-  for (float s = 0; s <= len + 0.5f; s += 2.f) best = std::min(best, glm::length(p->pointAt(s) - target));
-  return best;
-}
-
-// Presses a widget the way a player does; a control that is hidden from the player is not used.
-bool press(const std::string& name) {
-  for (Clickable* c : World::findObjectsOfType<Clickable>()) {
-    if (c->gameObject()->name != name || !c->isActiveAndEnabled() || !c->interactable) continue;
-    c->pointerDown();
-    c->click();
-    c->pointerUp();
-    return true;
-  }
-  return false;
-}
-
-Button* button(const std::string& name) {
-  for (Button* b : World::findObjectsOfType<Button>())
-    if (b->gameObject()->name == name && b->isActiveAndEnabled() && b->interactable) return b;
+// Presses a widget the way a player does; a control hidden from the player is not found.
+Clickable* widget(const std::string& name) {
+  for (Clickable* c : World::findObjectsOfType<Clickable>())
+    if (c->gameObject()->name == name && c->isActiveAndEnabled() && c->interactable) return c;
   return nullptr;
+}
+
+bool press(const std::string& name) {
+  Clickable* c = widget(name);
+  if (!c) return false;
+  c->pointerDown();
+  c->click();
+  c->pointerUp();
+  return true;
 }
 }  // namespace
 
 bool DrivingBot::plan() {
   TrainManager* tm = TrainManager::instance;
   if (!tm || !TrainController::instance) return false;
-  vehicle_ = tm->gameObject()->getComponent<RailVehicle>();
+  consist_ = tm->gameObject()->getComponent<RailConsist>();
   GameObject* station = World::findWithTag("EndStation");
-  if (!vehicle_ || !vehicle_->currentPiece() || !station) return false;
+  if (!consist_ || !station) return false;
+  if (!consist_->attached()) consist_->place();
+  auto under = consist_->piecesUnder();
+  if (under.empty()) return false;
+  auto all = World::findObjectsOfType<RailPiece>();
   Vec3 goalPos = station->transform.position();
   RailPiece* goal = nullptr;
   float best = 1e30f;
-  for (RailPiece* p : RailPiece::all()) {
-    if (!p->gameObject()->activeInHierarchy()) continue;
-    float d = distanceTo(p, goalPos);
+  for (RailPiece* p : all) {
+    float d = 0;
+    p->nearest(goalPos, &d);
     if (d < best) best = d, goal = p;
   }
-  // Breadth-first over the track from the piece the train stands on.
+  // Breadth-first over the track from the piece under the train's front.
   std::map<RailPiece*, RailPiece*> from;
   std::queue<RailPiece*> open;
-  RailPiece* start = vehicle_->currentPiece();
+  RailPiece* start = under.front();
   from[start] = nullptr;
   open.push(start);
   while (!open.empty() && !from.count(goal)) {
     RailPiece* p = open.front();
     open.pop();
-    for (RailPiece* q : successors(p))
+    for (RailPiece* q : successors(p, all))
       if (!from.count(q)) from[q] = p, open.push(q);
   }
   if (!from.count(goal)) return false;
@@ -92,14 +84,14 @@ bool DrivingBot::plan() {
   std::reverse(path.begin(), path.end());
   choices_.clear();
   auto changers = World::findObjectsOfType<TrackChanger>(true);
-  auto turns = World::findObjectsOfType<TurnManager>(true);
+  auto managers = World::findObjectsOfType<TurnManager>(true);
   for (size_t i = 0; i + 1 < path.size(); ++i) {
-    if (successors(path[i]).size() < 2) continue;
+    if (successors(path[i], all).size() < 2) continue;
     RailPiece* want = path[i + 1];
     int turn = 0;
     for (TrackChanger* tc : changers) {
-      if (tc->NewTrack != want) continue;
-      for (TurnManager* t : turns)
+      if (!tc->NewTrack || tc->NewTrack->gameObject() != want->gameObject()) continue;
+      for (TurnManager* t : managers)
         if (t->_trackChanger == tc) turn = t->_turn == turnmode::LEFT ? -1 : t->_turn == turnmode::RIGHT ? 1 : 0;
     }
     choices_.push_back({want, turn});
@@ -107,6 +99,12 @@ bool DrivingBot::plan() {
   next_ = 0;
   LOG_INFO("driving bot: route of {} pieces, {} junction choices", path.size(), choices_.size());
   return true;
+}
+
+std::vector<int> DrivingBot::turns() const {
+  std::vector<int> out;
+  for (auto& c : choices_) out.push_back(c.turn);
+  return out;
 }
 
 std::string DrivingBot::outcome() {
@@ -118,8 +116,8 @@ std::string DrivingBot::outcome() {
 }
 
 void DrivingBot::steerJunctions() {
-  const auto& route = vehicle_->route();
-  while (next_ < choices_.size() && std::find(route.begin(), route.end(), choices_[next_].piece) != route.end()) ++next_;
+  auto under = consist_->piecesUnder();
+  while (next_ < choices_.size() && std::find(under.begin(), under.end(), choices_[next_].piece) != under.end()) ++next_;
   if (next_ >= choices_.size()) return;
   int want = choices_[next_].turn;
   TrainController* tc = TrainController::instance;
@@ -138,9 +136,9 @@ void DrivingBot::holdSpeed() {
   TrainController* tc = TrainController::instance;
   bool cab = tc->Dashboard && tc->Dashboard->activeInHierarchy();
   Scrollbar* lever = cab ? tc->Dashboard_Scrollbar : tc->scrollbar;
-  float v = std::fabs(vehicle_->speed);
+  float v = std::fabs(consist_->speed());
   float target = float(cruiseSpeed) / 5.f - 0.5f;
-  Button* brake = button("BrakePressed");
+  auto* brake = dynamic_cast<Button*>(widget("BrakePressed"));
   if (braking_) {
     if (v < target + 0.5f && brake) {
       brake->pointerUp();
@@ -148,8 +146,10 @@ void DrivingBot::holdSpeed() {
     }
     return;
   }
-  float want = std::clamp(0.92f + 0.04f * (target - v), 0.f, 1.f);
-  if (v > target + 2.5f) want = 0;
+  // Full lever to get going, then a slow correction around the lever that holds the speed.
+  if (v < target - 4.f) lever_ = 1;
+  else lever_ = std::clamp(lever_ + 0.004f * (target - v), 0.f, 1.f);
+  float want = v > target + 2.5f ? 0.f : lever_;
   if (lever) lever->setValue(want);
   zeroLeverFrames_ = want == 0 ? zeroLeverFrames_ + 1 : 0;
   // Braking only once the lever is at 0, or the last throttle torque keeps pushing.
@@ -161,7 +161,7 @@ void DrivingBot::holdSpeed() {
 
 void DrivingBot::tick() {
   TrainController* tc = TrainController::instance;
-  if (!tc || !vehicle_) return;
+  if (!tc || !consist_) return;
   if (Time::timeScale == 0 && shows(tc->PausePopUp)) press("pResume");
   GameManager1* gm = GameManager1::getInstance();
   if (gm && gm->isGameOver) return;

@@ -6,8 +6,7 @@
 #include <vector>
 
 class RailPiece;
-class RailVehicle;
-class TrackChanger;
+class RailConsist;
 
 class DrivingBot {
  public:
@@ -22,18 +21,21 @@ class DrivingBot {
   static std::string outcome();
   // How many junction decisions the plan holds (for tests and the log).
   size_t decisions() const { return choices_.size(); }
+  // The turn (-1 left, 0 straight on, 1 right) the plan takes at each junction, in order.
+  std::vector<int> turns() const;
 
  private:
   struct Choice {
-    RailPiece* piece;   // the piece the train must take
-    int turn;           // -1 left, 1 right, 0 straight on
+    RailPiece* piece;  // the piece the train must take
+    int turn;          // -1 left, 1 right, 0 straight on
   };
   void steerJunctions();
   void holdSpeed();
-  RailVehicle* vehicle_ = nullptr;
+  RailConsist* consist_ = nullptr;
   std::vector<Choice> choices_;
   size_t next_ = 0;
   int lastTurnPressed_ = 99;
   bool braking_ = false;
   int zeroLeverFrames_ = 0;
+  float lever_ = 1;
 };

@@ -1,6 +1,6 @@
 // A trigger volume beyond a signal: the crossing traffic passing it releases the signal.
 #pragma once
-#include "platform/rail/rail.h"
+#include "platform/physics/physics3d.h"
 #include "platform/registry.h"
 
 class SignalManager;

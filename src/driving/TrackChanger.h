@@ -1,6 +1,6 @@
 // A junction: two alternative rail pieces, the through route on at the start.
 #pragma once
-#include "platform/rail/rail.h"
+#include "platform/physics/physics3d.h"
 #include "platform/registry.h"
 
 class TurnManager;

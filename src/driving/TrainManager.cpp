@@ -68,7 +68,7 @@ void TrainManager::LateUpdate() {
   if (isDummyAI) return;
   GameManager1* gm = GameManager1::getInstance();
   if (!gm || !gm->isGameOver) torqueAll(speedSlider * (isReverse ? kReverseTorque : kForwardTorque));
-  float v = !wheelBody.empty() && wheelBody[0] ? glm::length(wheelBody[0]->velocity) : 0;
+  float v = !wheelBody.empty() && wheelBody[0] ? glm::length(wheelBody[0]->velocity()) : 0;
   speed = int(v) * 5;
   if (TrainController::instance && TrainController::instance->Speed_text)
     TrainController::instance->Speed_text->text = "Speed: " + std::to_string(speed);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/math.h"
-#include "platform/rail/rail.h"
+#include "platform/physics/physics3d.h"
 #include "platform/registry.h"
 
 class TrainManager : public Behaviour {

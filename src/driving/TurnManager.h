@@ -1,7 +1,7 @@
 // The trigger volume on a junction's approach: switches to the branch when the engine is inside
 // and the driver chose the branch's side.
 #pragma once
-#include "platform/rail/rail.h"
+#include "platform/physics/physics3d.h"
 #include "platform/registry.h"
 
 class TrackChanger;

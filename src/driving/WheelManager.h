@@ -1,6 +1,6 @@
 // A driven wheel's brake: its drag follows the driver's brake and the overspeed panic.
 #pragma once
-#include "platform/rail/rail.h"
+#include "platform/physics/physics3d.h"
 #include "platform/registry.h"
 
 class WheelManager : public Behaviour {
