@@ -1,6 +1,7 @@
 // Key and gamepad mapping: W/S or Up/Down (left stick, right trigger) move the lever; Space (B,
-// left trigger) brakes; H (A) blows the horn; A and D (shoulders) choose the branch; R (X) flips
-// the gear; C (Y) changes the camera; Escape (Start) pauses and resumes.
+// left trigger) brakes; H (A) blows the horn; A/D or Left/Right (shoulders) choose the branch and
+// X (pad left) straight on; R (X) flips the gear; C (Y) changes the camera; Escape (Start) pauses
+// and resumes.
 #include "driving/DrivingKeys.h"
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "driving/TrainController.h"
 #include "platform/input.h"
 #include "platform/object.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 
 namespace {
@@ -20,11 +22,29 @@ bool held(const char* a, const char* b, const char* pad) {
   return Input::getKey(a) || (b && Input::getKey(b)) || Input::getKey(pad);
 }
 
+// The widget of that name that a player can touch now.
+Clickable* onScreen(const std::string& name) {
+  for (Clickable* c : World::findObjectsOfType<Clickable>())
+    if (c->gameObject()->name == name && usable(c)) return c;
+  return nullptr;
+}
+
 void click(Clickable* c) {
   if (!usable(c)) return;
   c->pointerDown();
   c->click();
   c->pointerUp();
+}
+
+// A held control: pressed when its key goes down, released when the key comes up.
+void hold(bool on, Clickable*& current, const std::string& name) {
+  if (on && !current) {
+    current = onScreen(name);
+    if (current) current->pointerDown();
+  } else if (!on && current) {
+    if (!current->gameObject()->destroyed()) current->pointerUp();
+    current = nullptr;
+  }
 }
 }  // namespace
 
@@ -43,36 +63,27 @@ void DrivingKeys::Update() {
     if (Input::axis("TriggerRight") > 0.2f) move += Input::axis("TriggerRight");
     if (move != 0) lever->setValue(lever->value + move * leverSpeed * dt);
   }
-
-  bool brake = held("Space", nullptr, "PadB") || Input::axis("TriggerLeft") > 0.5f;
-  if (brake != brakeHeld_ && usable(brakeButton)) {
-    brakeHeld_ = brake;
-    if (brake) brakeButton->pointerDown();
-    else brakeButton->pointerUp();
-  }
-  bool horn = held("H", nullptr, "PadA");
-  if (horn != hornHeld_ && usable(hornButton)) {
-    hornHeld_ = horn;
-    if (horn) hornButton->pointerDown();
-    else hornButton->pointerUp();
-  }
-  if (down("A", nullptr, "PadLeftShoulder")) click(leftButton);
-  if (down("D", nullptr, "PadRightShoulder")) click(rightButton);
+  hold(held("Space", nullptr, "PadB") || Input::axis("TriggerLeft") > 0.5f, heldBrake_, brakeButton);
+  hold(held("H", nullptr, "PadA"), heldHorn_, hornButton);
+  if (down("A", "Left", "PadLeftShoulder")) click(onScreen(leftButton));
+  if (down("D", "Right", "PadRightShoulder")) click(onScreen(rightButton));
+  if (down("X", nullptr, "PadDpadLeft")) click(onScreen(straightButton));
   if (down("R", nullptr, "PadX")) click(cab ? tc->Rev_DriveDashboardBtn : tc->Rev_DriveBtn);
-  if (down("C", nullptr, "PadY")) click(cameraButton);
+  if (down("C", nullptr, "PadY")) click(onScreen(cameraButton));
   if (down("Escape", nullptr, "PadStart")) {
-    if (tc->PausePopUp && tc->PausePopUp->activeInHierarchy()) click(resumeButton);
-    else click(pauseButton);
+    if (tc->PausePopUp && tc->PausePopUp->activeInHierarchy()) click(onScreen(resumeButton));
+    else click(onScreen(pauseButton));
   }
 }
 
 void DrivingKeys::describe(Describe<DrivingKeys>& d) {
-  d.field("brakeButton", &DrivingKeys::brakeButton)
-      .field("hornButton", &DrivingKeys::hornButton)
-      .field("leftButton", &DrivingKeys::leftButton)
-      .field("rightButton", &DrivingKeys::rightButton)
-      .field("cameraButton", &DrivingKeys::cameraButton)
-      .field("pauseButton", &DrivingKeys::pauseButton)
-      .field("resumeButton", &DrivingKeys::resumeButton)
+  d.field("brakeButton", &DrivingKeys::brakeButton, "BrakePressed")
+      .field("hornButton", &DrivingKeys::hornButton, "StartHorn")
+      .field("leftButton", &DrivingKeys::leftButton, "TurnLeft")
+      .field("rightButton", &DrivingKeys::rightButton, "TurnRight")
+      .field("straightButton", &DrivingKeys::straightButton, "TurnNone")
+      .field("cameraButton", &DrivingKeys::cameraButton, "CameraCheck")
+      .field("pauseButton", &DrivingKeys::pauseButton, "PauseBtn")
+      .field("resumeButton", &DrivingKeys::resumeButton, "pResume")
       .field("leverSpeed", &DrivingKeys::leverSpeed, 1.f);
 }
