@@ -3,6 +3,7 @@
 
 #include "app/driving_commands.h"
 #include "app/options.h"
+#include "app/render_commands.h"
 #include "core/register.h"
 #include "driving/register.h"
 #include "platform/ads.h"
@@ -11,6 +12,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_system.h"
+#include "platform/window.h"
 
 void registerAllComponents() {
   static bool done = false;
@@ -25,6 +27,8 @@ void registerAllComponents() {
 }
 
 void installSystems(const AppOptions& options) {
+  installWindowSystems(options.headless, options.width, options.height);
+  addRenderCommands();
   installUiSystem();
   installPhysicsSystems();
   installAdsSystem();
