@@ -1,7 +1,7 @@
-// Key and gamepad mapping: W/S or Up/Down (left stick, right trigger) move the lever; Space (B,
-// left trigger) brakes; H (A) blows the horn; A/D or Left/Right (shoulders) choose the branch and
-// X (pad left) straight on; R (X) flips the gear; C (Y) changes the camera; Escape (Start) pauses
-// and resumes.
+// Key mapping: W/S or Up/Down move the lever; Space brakes; H blows the horn; A/D or Left/Right
+// choose the branch and X straight on; R flips the gear; C changes the camera; Escape pauses and
+// resumes. The window maps a gamepad's buttons onto these keys; its left stick ("Vertical") and
+// right trigger ("Throttle") move the lever and its left trigger ("Brake") brakes.
 #include "driving/DrivingKeys.h"
 
 #include <cmath>
@@ -15,12 +15,8 @@
 namespace {
 bool usable(Clickable* c) { return c && c->isActiveAndEnabled() && c->interactable; }
 
-bool down(const char* a, const char* b, const char* pad) {
-  return Input::getKeyDown(a) || (b && Input::getKeyDown(b)) || Input::getKeyDown(pad);
-}
-bool held(const char* a, const char* b, const char* pad) {
-  return Input::getKey(a) || (b && Input::getKey(b)) || Input::getKey(pad);
-}
+bool down(const char* a, const char* b = nullptr) { return Input::getKeyDown(a) || (b && Input::getKeyDown(b)); }
+bool held(const char* a, const char* b = nullptr) { return Input::getKey(a) || (b && Input::getKey(b)); }
 
 // The widget of that name that a player can touch now.
 Clickable* onScreen(const std::string& name) {
@@ -56,21 +52,21 @@ void DrivingKeys::Update() {
   if (usable(lever)) {
     float dt = Time::unscaledDeltaTime;
     float move = 0;
-    if (held("W", "Up", "PadDpadUp")) move += 1;
-    if (held("S", "Down", "PadDpadDown")) move -= 1;
-    float stick = Input::axis("LeftY");
+    if (held("W", "Up")) move += 1;
+    if (held("S", "Down")) move -= 1;
+    float stick = Input::axis("Vertical");
     if (std::fabs(stick) > 0.2f) move += stick;
-    if (Input::axis("TriggerRight") > 0.2f) move += Input::axis("TriggerRight");
+    if (Input::axis("Throttle") > 0.2f) move += Input::axis("Throttle");
     if (move != 0) lever->setValue(lever->value + move * leverSpeed * dt);
   }
-  hold(held("Space", nullptr, "PadB") || Input::axis("TriggerLeft") > 0.5f, heldBrake_, brakeButton);
-  hold(held("H", nullptr, "PadA"), heldHorn_, hornButton);
-  if (down("A", "Left", "PadLeftShoulder")) click(onScreen(leftButton));
-  if (down("D", "Right", "PadRightShoulder")) click(onScreen(rightButton));
-  if (down("X", nullptr, "PadDpadLeft")) click(onScreen(straightButton));
-  if (down("R", nullptr, "PadX")) click(cab ? tc->Rev_DriveDashboardBtn : tc->Rev_DriveBtn);
-  if (down("C", nullptr, "PadY")) click(onScreen(cameraButton));
-  if (down("Escape", nullptr, "PadStart")) {
+  hold(held("Space") || Input::axis("Brake") > 0.5f, heldBrake_, brakeButton);
+  hold(held("H"), heldHorn_, hornButton);
+  if (down("A", "Left")) click(onScreen(leftButton));
+  if (down("D", "Right")) click(onScreen(rightButton));
+  if (down("X")) click(onScreen(straightButton));
+  if (down("R")) click(cab ? tc->Rev_DriveDashboardBtn : tc->Rev_DriveBtn);
+  if (down("C")) click(onScreen(cameraButton));
+  if (down("Escape")) {
     if (tc->PausePopUp && tc->PausePopUp->activeInHierarchy()) click(onScreen(resumeButton));
     else click(onScreen(pauseButton));
   }

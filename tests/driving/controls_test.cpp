@@ -174,3 +174,17 @@ TEST_F(ControlsTest, KeysWorkTheSameWidgetsAsTouches) {
   ok("key Escape up");
   EXPECT_FALSE(shows("PausePopUp"));
 }
+
+TEST_F(ControlsTest, AGamepadsTriggersWorkTheLeverAndTheBrake) {
+  startLevel(2);
+  Input::setAxis("Throttle", 1);
+  ok("seconds 0.5");
+  Input::setAxis("Throttle", 0);
+  EXPECT_NEAR(tc->scrollbar->value, 0.5f, 0.05f);
+  Input::setAxis("Brake", 1);
+  ok("frames 1");
+  EXPECT_TRUE(tc->isBraking);
+  Input::setAxis("Brake", 0);
+  ok("frames 1");
+  EXPECT_FALSE(tc->isBraking);
+}
