@@ -103,8 +103,8 @@ void Engine::runSequences() {
       if (s->done || s->stopped || s->running) continue;
       bool due = false;
       switch (s->wait) {
-        case SequenceState::Wait::Scaled: due = Time::time >= s->until - 1e-9; break;
-        case SequenceState::Wait::Unscaled: due = Time::unscaledTime >= s->until - 1e-9; break;
+        case SequenceState::Wait::Scaled: due = Time::time >= s->until - 1e-5; break;
+        case SequenceState::Wait::Unscaled: due = Time::unscaledTime >= s->until - 1e-5; break;
         case SequenceState::Wait::Frame: due = Time::frameCount > s->frame; break;
         case SequenceState::Wait::None: due = true; break;
       }
@@ -128,7 +128,7 @@ void Engine::runDelayedCalls() {
   auto& ws = WorldState::get();
   size_t n = ws.delayed.size();
   for (size_t i = 0; i < n; ++i) {
-    if (ws.delayed[i].cancelled || Time::time < ws.delayed[i].due - 1e-9) continue;
+    if (ws.delayed[i].cancelled || Time::time < ws.delayed[i].due - 1e-5) continue;
     // Copy: the call may add delayed calls and move the vector.
     auto fn = ws.delayed[i].fn;
     if (ws.delayed[i].rate > 0) ws.delayed[i].due += ws.delayed[i].rate;

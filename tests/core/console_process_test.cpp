@@ -1,0 +1,65 @@
+// The railhaul program itself: command line and the console over standard input and output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "support/game_fixture.h"
+
+namespace {
+struct ProcessRun {
+  int status;
+  std::string out;
+};
+
+ProcessRun run(const std::string& args, const std::string& input = "") {
+  std::string dir = freshTempDir("proc");
+  std::string inFile = dir + "/in.txt";
+  std::ofstream(inFile) << input;
+  std::string cmd = std::string(RAILHAUL_BINARY) + " " + args + " < " + inFile + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ProcessRun r{-1, ""};
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  std::filesystem::remove_all(dir);
+  return r;
+}
+}  // namespace
+
+TEST(ConsoleProcessTest, HelpVersionAndBadOptions) {
+  ProcessRun help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--data-dir"), std::string::npos);
+  ProcessRun version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("railhaul ", 0), 0u);
+  EXPECT_EQ(run("--frobnicate").status, 2);
+  EXPECT_EQ(run("--size 12").status, 2);
+}
+
+TEST(ConsoleProcessTest, AnswersOneLinePerCommandAndSurvivesBadOnes) {
+  std::string dir = freshTempDir("proc-data");
+  ProcessRun r = run("--headless --data-dir " + dir,
+              "scene\nfly to the moon\nframes x\nget Nowhere\npress Nothing\npref set a int 5\npref get a\n"
+              "load NoSuchScene\nscene\nquit\nscene\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "ok Consent\n"
+            "error unknown command 'fly'\n"
+            "error usage: frames N\n"
+            "error no object 'Nowhere'\n"
+            "error no active, interactable button 'Nothing'\n"
+            "ok\n"
+            "ok int 5\n"
+            "error no scene named 'NoSuchScene'\n"
+            "ok Consent\n"
+            "ok\n");
+  std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,38 @@
+// Test components that record what the engine calls on them.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+
+// Every lifecycle call appends "<name>.<Call>" to one shared journal.
+std::vector<std::string>& journal();
+
+class Probe : public Behaviour {
+ public:
+  std::string label = "p";
+  GameObject* other = nullptr;
+  int counter = 0;
+  std::vector<double> stamps;
+  void Awake() override { journal().push_back(label + ".Awake"); }
+  void OnEnable() override { journal().push_back(label + ".OnEnable"); }
+  void Start() override { journal().push_back(label + ".Start"); }
+  void Update() override { ++updates; }
+  void FixedUpdate() override { ++fixedUpdates; }
+  void OnDisable() override { journal().push_back(label + ".OnDisable"); }
+  void OnDestroy() override { journal().push_back(label + ".OnDestroy"); }
+  void bump() { ++counter; }
+  int updates = 0;
+  int fixedUpdates = 0;
+  static void describe(Describe<Probe>& d);
+};
+
+// A screen-wide singleton, as the game's controllers are.
+class SingletonProbe : public Behaviour {
+ public:
+  static SingletonProbe* instance;
+  void Awake() override { becomeInstance(instance); }
+  static void describe(Describe<SingletonProbe>&) {}
+};
+
+void registerProbes();

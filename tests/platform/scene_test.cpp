@@ -1,0 +1,156 @@
+// Scenes: lifecycle order, loads at the end of the frame, persistence and duplicates, templates,
+// finding, destroying, and files that are refused with a message naming file, object and field.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "probe.h"
+#include "support/game_fixture.h"
+
+namespace {
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerProbes();
+    registerUiComponents();
+    Time::reset();
+    journal().clear();
+    root = freshTempDir("scenes");
+    std::filesystem::create_directories(root + "/scenes");
+    std::filesystem::create_directories(root + "/prefabs");
+    World::setAssetRoot(root);
+    World::setBuildList({{"First", "Second"}});
+    SingletonProbe::instance = nullptr;
+  }
+  void TearDown() override {
+    World::shutdown();
+    std::filesystem::remove_all(root);
+  }
+  void write(const std::string& rel, const std::string& text) { std::ofstream(root + "/" + rel) << text; }
+  void frame() { Engine::frame(1.f / 60.f); }
+  std::string root;
+};
+
+const char* kFirst = R"({"objects": [
+  {"name": "A", "tag": "Player", "components": [{"type": "Probe", "label": "a", "other": "B/C"}]},
+  {"name": "B", "children": [{"name": "C", "active": false, "components": [{"type": "Probe", "label": "c"}]}]}
+]})";
+}  // namespace
+
+TEST_F(SceneTest, LoadWakesObjectsInOrderAndStartsBeforeFirstUpdate) {
+  write("scenes/First.json", kFirst);
+  ASSERT_EQ(World::loadSceneNow("First"), "");
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a.Awake", "a.OnEnable"})) << "the inactive object is not woken";
+  GameObject* a = World::find("A");
+  ASSERT_TRUE(a);
+  auto* pa = a->getComponent<Probe>();
+  EXPECT_EQ(pa->other, World::findIncludingInactive("B/C")) << "references resolve by path";
+  frame();
+  EXPECT_EQ(journal().back(), "a.Start");
+  EXPECT_EQ(pa->updates, 1);
+  journal().clear();
+  World::findIncludingInactive("C")->setActive(true);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+  EXPECT_EQ(World::findWithTag("Player"), a);
+  EXPECT_EQ(World::resolvePath("C"), World::find("B/C")) << "a unique tail of a path finds the object";
+}
+
+TEST_F(SceneTest, SceneLoadHappensAtTheEndOfTheFrame) {
+  write("scenes/First.json", kFirst);
+  write("scenes/Second.json", R"({"objects": [{"name": "Z"}]})");
+  ASSERT_EQ(World::loadSceneNow("First"), "");
+  World::loadScene(1);
+  EXPECT_EQ(World::activeSceneName(), "First") << "nothing changes before the frame ends";
+  EXPECT_TRUE(World::find("A"));
+  journal().clear();
+  frame();
+  EXPECT_EQ(World::activeSceneName(), "Second");
+  EXPECT_FALSE(World::find("A"));
+  ASSERT_GE(journal().size(), 3u);
+  EXPECT_EQ(journal()[0], "a.Start") << "the old scene still ran its frame";
+  EXPECT_EQ(journal()[journal().size() - 2], "a.OnDisable");
+  EXPECT_EQ(journal().back(), "a.OnDestroy");
+}
+
+TEST_F(SceneTest, PersistentObjectsSurviveAndASecondCopyRemovesItself) {
+  // The game manager keeps itself and drops duplicates; a singleton of the scene dies with it.
+  write("scenes/First.json", R"({"objects": [{"name": "Keep", "components": [{"type": "SingletonProbe"}]}]})");
+  write("scenes/Second.json", R"({"objects": [{"name": "Other"}]})");
+  ASSERT_EQ(World::loadSceneNow("First"), "");
+  ASSERT_TRUE(SingletonProbe::instance);
+  World::dontDestroyOnLoad(World::find("Keep"));
+  ASSERT_EQ(World::loadSceneNow("Second"), "");
+  EXPECT_TRUE(World::find("Keep")) << "persistent object survives the load";
+  EXPECT_TRUE(SingletonProbe::instance);
+  World::destroy(World::find("Keep"));
+  frame();
+  EXPECT_EQ(SingletonProbe::instance, nullptr) << "the engine clears a dead singleton";
+}
+
+TEST_F(SceneTest, InstantiateCopiesFieldsAndMapsInnerReferences) {
+  write("prefabs/thing.json", R"({"name": "Thing", "components": [{"type": "Probe", "label": "t", "other": "Part"}],
+                                  "children": [{"name": "Part"}]})");
+  write("scenes/First.json", R"({"objects": [{"name": "Spawner", "components": [{"type": "Probe", "other": "@thing"}]}]})");
+  ASSERT_EQ(World::loadSceneNow("First"), "");
+  GameObject* tmpl = World::find("Spawner")->getComponent<Probe>()->other;
+  ASSERT_TRUE(tmpl);
+  EXPECT_TRUE(tmpl->isTemplate());
+  EXPECT_FALSE(World::find("Thing")) << "templates are not part of the scene";
+  GameObject* copy = World::instantiate(tmpl, Vec3(1, 2, 3), Quat(1, 0, 0, 0));
+  auto* p = copy->getComponent<Probe>();
+  EXPECT_EQ(p->label, "t");
+  EXPECT_EQ(p->other, copy->findChild("Part")) << "a reference inside the template points into the copy";
+  EXPECT_EQ(copy->transform.position(), Vec3(1, 2, 3));
+  journal().clear();
+  World::destroy(copy);
+  EXPECT_TRUE(copy->destroyed()) << "marked at once, so finds skip it";
+  EXPECT_FALSE(World::find("Thing"));
+  EXPECT_TRUE(journal().empty()) << "but it lives until the end of the frame";
+  frame();
+  EXPECT_EQ(journal().back(), "t.OnDestroy");
+}
+
+TEST_F(SceneTest, PlacedPrefabsAndFieldDefaults) {
+  write("prefabs/thing.json", R"({"name": "Thing", "components": [{"type": "Probe"}]})");
+  write("scenes/First.json", R"({"objects": [{"name": "Placed", "prefab": "thing", "position": [4, 0, 0],
+                                   "components": [{"type": "Probe", "counter": 7}]}]})");
+  ASSERT_EQ(World::loadSceneNow("First"), "");
+  auto* p = World::find("Placed")->getComponent<Probe>();
+  EXPECT_EQ(p->label, "p") << "default from the description";
+  EXPECT_EQ(p->counter, 7) << "the entry overrides the template's field";
+  EXPECT_EQ(World::find("Placed")->transform.position().x, 4);
+}
+
+struct BadFile {
+  const char* text;
+  std::vector<std::string> mentions;
+};
+
+TEST_F(SceneTest, DamagedFilesAreRefusedWithFileObjectAndFieldAndTheRunningSceneStays) {
+  write("scenes/First.json", kFirst);
+  ASSERT_EQ(World::loadSceneNow("First"), "");
+  const BadFile cases[] = {
+      {R"({"objects": [{"name": "X", "components": [{"type": "NoSuchThing"}]}]})", {"Second.json", "'X'", "NoSuchThing"}},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Probe", "colour": 1}]}]})", {"Second.json", "'X'", "Probe.colour"}},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Probe", "counter": "many"}]}]})", {"'X'", "Probe.counter", "number"}},
+      {R"({"objects": [{"name": "X", "children": [{"name": "Y", "components": [{"type": "Probe", "other": "Nowhere"}]}]}]})",
+       {"'X/Y'", "Probe.other", "Nowhere"}},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Button", "onClick": [{"target": "X", "op": "fly"}]}]}]})",
+       {"'X'", "Button.onClick", "fly"}},
+      {R"({"objects": [{"name": "X", "comonents": []}]})", {"'X'", "comonents"}},
+      {R"({"objects": [ {"name": )", {"Second.json", "JSON"}},
+  };
+  for (const auto& c : cases) {
+    write("scenes/Second.json", c.text);
+    std::string err = World::loadSceneNow("Second");
+    for (const auto& m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << c.text << "\n -> " << err;
+    EXPECT_EQ(World::activeSceneName(), "First");
+    EXPECT_TRUE(World::find("A")) << "the running scene is untouched";
+  }
+  EXPECT_NE(World::loadSceneNow("Missing").find("does not exist"), std::string::npos);
+}
