@@ -1,6 +1,7 @@
 # Helpers that keep one folder = one library, with common warnings.
 function(railhaul_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # -Wrestrict has known false positives in GCC 12's std::string at -O2.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-restrict)
   if(RAILHAUL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

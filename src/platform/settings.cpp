@@ -24,10 +24,10 @@ std::string envName(const std::string& key) {
 }
 
 std::string asText(const toml::node& n) {
-  if (auto s = n.value<std::string>()) return *s;
-  if (auto b = n.value<bool>()) return *b ? "true" : "false";
+  if (n.is_string()) return *n.value<std::string>();
+  if (n.is_boolean()) return *n.value<bool>() ? "true" : "false";
   if (n.is_integer()) return std::to_string(*n.value<int64_t>());
-  if (auto d = n.value<double>()) return std::to_string(*d);
+  if (n.is_floating_point()) return std::to_string(*n.value<double>());
   return "";
 }
 
