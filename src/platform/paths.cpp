@@ -15,7 +15,7 @@ std::string xdg(const char* var, const char* fallbackBelowHome) {
   std::string v = env(var);
   if (!v.empty()) return v + "/railhaul";
   std::string home = env("HOME");
-  if (home.empty()) home.assign(1, '.');
+  if (home.empty()) home = ".";
   return home + "/" + fallbackBelowHome + "/railhaul";
 }
 
