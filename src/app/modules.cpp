@@ -3,7 +3,9 @@
 
 #include "app/options.h"
 #include "core/register.h"
+#include "frontend/register.h"
 #include "platform/ads.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 
 void registerAllComponents() {
@@ -12,6 +14,11 @@ void registerAllComponents() {
   done = true;
   registerUiComponents();
   registerCoreComponents();
+  registerFrontendComponents();
 }
 
-void installSystems(const AppOptions& options) { installAdsSystem(); }
+void installSystems(const AppOptions& options) {
+  installAdsSystem();
+  installTweenSystem();
+  installFrontend(!options.headless);
+}
