@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "core/register.h"
 #include "frontend/register.h"
+#include "platform/active_switch.h"
 #include "platform/ads.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -13,6 +14,7 @@ void registerAllComponents() {
   if (done) return;
   done = true;
   registerUiComponents();
+  registerActiveSwitch();
   registerCoreComponents();
   registerFrontendComponents();
 }
