@@ -6,8 +6,11 @@
 #include "frontend/register.h"
 #include "platform/active_switch.h"
 #include "platform/ads.h"
+#include "platform/audio.h"
+#include "platform/render.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "platform/ui_system.h"
 
 void registerAllComponents() {
   static bool done = false;
@@ -15,12 +18,16 @@ void registerAllComponents() {
   done = true;
   registerUiComponents();
   registerActiveSwitch();
+  registerRenderComponents();
+  registerAudioComponents();
   registerCoreComponents();
   registerFrontendComponents();
 }
 
 void installSystems(const AppOptions& options) {
+  installUiSystem();
   installAdsSystem();
+  installAudioSystem(options.headless, options.audioWav);
   installTweenSystem();
   installFrontend(!options.headless);
 }
