@@ -303,6 +303,8 @@ def train_selection(model_prefabs):
     for i in range(9):
         # The points stay still while the base (and the model on it) turns.
         base = obj("CenterBase", {"type": "CenterBaseRotation", "f_RotationSpeed": 10.0},
+                   {"type": "MeshRenderer", "mesh": "cylinder", "size": [11, 0.3, 11], "segments": 48,
+                    "color": "#59606b"},
                    children=[{"name": "Model", "prefab": f"trains/model{i}"}] if model_prefabs else [])
         kids = [obj("TrainFrontViewCameraPos", position=[0, 2.6, -9.0]),
                 obj("TrainEngineTarget", position=[0, 1.2, 0.0]), base]
@@ -376,7 +378,16 @@ def train_selection(model_prefabs):
                     "totalCoins": "TrainSelectionUI/Balance/totalCoins", "trainCost": "Price/trainCost",
                     "donwloadNowImageSprite": "TrainSelectionUI/donwloadNowImageSprite",
                     "AdsNotAvailable": "TrainSelectionUI/AdsNotAvailable"}),
-            obj("Main Camera", {"type": "TrainSelectionCamera", "trainSelectionUI": "Canvas/TrainSelectionUI",
+            obj("RenderSettings", {"type": "RenderSettings", "fog": False, "skyTopColor": "#1b2a38",
+                                   "skyHorizonColor": "#3d5366", "groundColor": "#2a3038",
+                                   "ambientColor": "#8090a8", "ambientIntensity": 0.9}),
+            obj("Directional Light", {"type": "Light", "intensity": 1.1}, rotation=[50, 30, 0]),
+            obj("Floor", {"type": "MeshRenderer", "mesh": "plane", "size": [80, 1, 80], "color": "#3a4048"},
+                position=[0, -0.16, 0]),
+            obj("BackWall", {"type": "MeshRenderer", "mesh": "box", "size": [60, 14, 1], "color": "#4a5666"},
+                position=[0, 7, 14]),
+            obj("Main Camera", {"type": "Camera", "fieldOfView": 50, "farClipPlane": 300},
+                {"type": "TrainSelectionCamera", "trainSelectionUI": "Canvas/TrainSelectionUI",
                                 "_StaticPos": "CameraStaticPos", "target": "trainNo0/TrainEngineTarget",
                                 "fHeightDamping": 3.0, "rotationDamping": 2.5},
                 position=[0, 2.8, -10.0]),

@@ -221,9 +221,10 @@ void Tween::update(float dt, float unscaledDt) {
     TweenState* t = list[i].get();
     if (t->removed || t->startFrame == Time::frameCount) continue;
     t->elapsed += t->unscaled ? unscaledDt : dt;
-    if (t->elapsed < t->delay) continue;
-    float run = t->elapsed - t->delay;
-    bool done = t->duration <= 0 || run >= t->duration;
+    // A little slack, as for sequences: n frames of dt add up to n*dt only nearly.
+    if (t->elapsed < t->delay - 1e-5f) continue;
+    float run = std::max(0.f, t->elapsed - t->delay);
+    bool done = run >= t->duration - 1e-5f;
     apply(*t, done ? 1.f : run / t->duration);
     if (!done || t->removed) continue;
     t->removed = true;
