@@ -118,6 +118,41 @@ def coin_balance(name, anchor=TOP_RIGHT, pos=(-24, -24)):
                          obj(name, rect(RIGHT, (-18, 0), (170, 60), pivot=RIGHT), text("0", 34, "#ffe28a", True, 5))])
 
 
+# ---- ModeSelection ----
+
+def mode_card(name, op, title, body, icon, x, color, target="ModeSelectionScript"):
+    s = "ModeSelectionScript"
+    return obj(name, rect(CENTER, (x, -10), (340, 400)), image("panel", PAPER),
+               {"type": "Button", "onClick": [call(target, s, op)]}, pop_in(0.35, 0.08 * (x + 420) / 420),
+               children=[
+                   obj("Picture", rect(TOP, (0, -30), (300, 170), pivot=TOP), image("", color, raycast=False),
+                       children=[obj("Icon", rect(CENTER, (0, 0), (110, 110)), image(icon, raycast=False))]),
+                   obj("Title", rect(CENTER, (0, -30), (320, 56)), text(title, 34, INK, True)),
+                   obj("Body", rect(CENTER, (0, -110), (300, 100)), text(body, 24, "#26384a")),
+               ])
+
+
+def mode_selection():
+    s = "ModeSelectionScript"
+    return {
+        "scene": "ModeSelection",
+        "comment": "Written by tools/frontend_scenes.py.",
+        "objects": [
+            obj(s, {"type": s}),
+            canvas(background(),
+                   obj("Title", rect(TOP, (0, -70), (900, 80), pivot=CENTER), text("Choose a mode", 54, "#ffffff", True)),
+                   button("backBtnPressed", [call(s, s, "backBtnPressed")], None, TOP_LEFT, (24, -24), (84, 84),
+                          BLUE, children=[obj("Icon", stretch(14), image("icon_back", raycast=False))]),
+                   mode_card("goToTrainSelectionPage", "goToTrainSelectionPage", "Garage",
+                             "Choose and buy the train you drive.", "icon_settings", -380, BLUE),
+                   mode_card("goToManageTrainLevelSelection", "goToManageTrainLevelSelection", "Manage Trains",
+                             "Set signals and switches for busy tracks.", "icon_play", 0, GREEN),
+                   mode_card("goToTruckGame", "goToTruckGame", "Tanker Truck",
+                             "Deliver fuel by road against the clock.", "icon_play", 380, ORANGE)),
+        ],
+    }
+
+
 # ---- Menu ----
 
 def menu():
@@ -158,15 +193,31 @@ def menu():
                                 CENTER, (140, -120), (240, 70), GREEN)], size=(640, 360))
     play = button("Play", on("Play"), "Play", TOP, (0, 0), (400, 96), GREEN, icon="icon_play", caption_size=40)
     play["components"].append({"type": "UIAnimator", "amplitude": 0.04, "period": 1.4})
+    # The side modes open from a panel that carries the mode selection's buttons.
+    modes = obj("ModeSelection", stretch(), image("", SHADE), fade_in(0.25, 0.8), {"type": "ActiveSwitch"},
+                {"type": "ModeSelectionScript"}, active=False, children=[
+                    obj("Title", rect(TOP, (0, -70), (900, 80), pivot=CENTER),
+                        text("More ways to play", 50, "#ffffff", True)),
+                    mode_card("goToTrainSelectionPage", "goToTrainSelectionPage", "Garage",
+                              "Choose and buy the train you drive.", "icon_settings", -380, BLUE,
+                              target="ModeSelection"),
+                    mode_card("goToManageTrainLevelSelection", "goToManageTrainLevelSelection", "Manage Trains",
+                              "Set signals and switches for busy tracks.", "icon_play", 0, GREEN,
+                              target="ModeSelection"),
+                    mode_card("goToTruckGame", "goToTruckGame", "Tanker Truck",
+                              "Deliver fuel by road against the clock.", "icon_play", 380, ORANGE,
+                              target="ModeSelection"),
+                    button("CloseModes", [call("ModeSelection", "ActiveSwitch", "SetActive", "0")], "Close",
+                           BOTTOM, (0, 40), (240, 70), BLUE)])
     main_column = obj("Buttons", rect(CENTER, (0, -40), (420, 420)), children=[
         play,
         button("FbShareTrain", on("FbShareTrain"), "Garage", TOP, (0, -116), (400, 80), BLUE, icon="icon_settings"),
-        button("goToTruckGame", [call("ModeSelectionScript", "ModeSelectionScript", "goToTruckGame")],
-               "Tanker Truck", TOP, (0, -214), (400, 80), ORANGE, icon="icon_play"),
+        button("Modes", [call("ModeSelection", "ActiveSwitch", "SetActive", "1")], "More Modes", TOP, (0, -214),
+               (400, 80), ORANGE, icon="icon_play"),
         button("weather", on("weather"), "Weather", TOP, (0, -312), (400, 80), BLUE, icon="sky_gradient"),
     ])
     corner = [
-        button("Settings", on("Settings"), None, BOTTOM_LEFT, (24, 24), (84, 84), BLUE, icon=None,
+        button("SettingsButton", on("Settings"), None, BOTTOM_LEFT, (24, 24), (84, 84), BLUE, icon=None,
                children=[obj("Icon", stretch(14), image("icon_settings", raycast=False))]),
         button("more games", on("more games"), "More Games", BOTTOM_LEFT, (126, 24), (240, 84), BLUE,
                caption_size=26),
@@ -189,44 +240,8 @@ def menu():
                                 "Settings": "Canvas/Settings", "promoText": "CrossPromo/Panel/PromoImage/promoText",
                                 "NoConnection": "Canvas/NoConnection", "totalCoins": "Canvas/Balance/totalCoins",
                                 "PrivacyPopUp": "Canvas/PrivacyPopUp"}),
-            obj("ModeSelectionScript", {"type": "ModeSelectionScript"}),
             canvas(background(), *title, coin_balance("totalCoins"), main_column, *corner,
-                   settings, cross, no_connection, exit_popup, privacy),
-        ],
-    }
-
-
-# ---- ModeSelection ----
-
-def mode_card(name, op, title, body, icon, x, color):
-    s = "ModeSelectionScript"
-    return obj(name, rect(CENTER, (x, -10), (340, 400)), image("panel", PAPER),
-               {"type": "Button", "onClick": [call(s, s, op)]}, pop_in(0.35, 0.08 * (x + 420) / 420),
-               children=[
-                   obj("Picture", rect(TOP, (0, -30), (300, 170), pivot=TOP), image("", color, raycast=False),
-                       children=[obj("Icon", rect(CENTER, (0, 0), (110, 110)), image(icon, raycast=False))]),
-                   obj("Title", rect(CENTER, (0, -30), (320, 56)), text(title, 34, INK, True)),
-                   obj("Body", rect(CENTER, (0, -110), (300, 100)), text(body, 24, "#26384a")),
-               ])
-
-
-def mode_selection():
-    s = "ModeSelectionScript"
-    return {
-        "scene": "ModeSelection",
-        "comment": "Written by tools/frontend_scenes.py.",
-        "objects": [
-            obj(s, {"type": s}),
-            canvas(background(),
-                   obj("Title", rect(TOP, (0, -70), (900, 80), pivot=CENTER), text("Choose a mode", 54, "#ffffff", True)),
-                   button("backBtnPressed", [call(s, s, "backBtnPressed")], None, TOP_LEFT, (24, -24), (84, 84),
-                          BLUE, children=[obj("Icon", stretch(14), image("icon_back", raycast=False))]),
-                   mode_card("goToTrainSelectionPage", "goToTrainSelectionPage", "Garage",
-                             "Choose and buy the train you drive.", "icon_settings", -380, BLUE),
-                   mode_card("goToManageTrainLevelSelection", "goToManageTrainLevelSelection", "Manage Trains",
-                             "Set signals and switches for busy tracks.", "icon_play", 0, GREEN),
-                   mode_card("goToTruckGame", "goToTruckGame", "Tanker Truck",
-                             "Deliver fuel by road against the clock.", "icon_play", 380, ORANGE)),
+                   modes, settings, cross, no_connection, exit_popup, privacy),
         ],
     }
 

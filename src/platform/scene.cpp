@@ -552,6 +552,7 @@ void World::shutdown() {
   ws.persistent.clear();
   ws.roots.clear();
   ws.behaviours.clear();
+  ws.quit = false;  // a world started again (tests) runs until it is asked to quit again
   ws.behaviourHoles = 0;
   ws.hasPendingLoad = false;
   ws.fixedAccumulator = 0;
