@@ -2,6 +2,7 @@
 #include "app/modules.h"
 
 #include "app/options.h"
+#include "app/render_commands.h"
 #include "core/register.h"
 #include "frontend/register.h"
 #include "platform/active_switch.h"
@@ -11,6 +12,7 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/ui_system.h"
+#include "platform/window.h"
 
 void registerAllComponents() {
   static bool done = false;
@@ -25,6 +27,8 @@ void registerAllComponents() {
 }
 
 void installSystems(const AppOptions& options) {
+  installWindowSystems(options.headless, options.width, options.height);
+  addRenderCommands();
   installUiSystem();
   installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
