@@ -253,12 +253,12 @@ def level_selection():
     levels = []
     for n in range(1, 17):
         row, col = divmod(n - 1, 8)
-        levels.append(obj(f"LevelButton{n}", rect(CENTER, (-455 + col * 130, 170 - row * 130), (112, 112)),
+        levels.append(obj(f"LevelButton{n}", rect(CENTER, (-455 + col * 130, 150 - row * 130), (112, 112)),
                           image("button", "#ffffff"), {"type": "Button", "onClick": [call(ls, ls, "OnLevelClick", str(n))]},
                           children=[obj("Text", stretch(), text(str(n), 44, INK, True))]))
     bonus = []
     for k in range(1, 6):
-        bonus.append(obj(f"BonusButton{k}", rect(CENTER, (-300 + (k - 1) * 150, -80), (120, 96)),
+        bonus.append(obj(f"BonusButton{k}", rect(CENTER, (-300 + (k - 1) * 150, -100), (120, 96)),
                          image("button", "#ffd36b"), {"type": "Button", "onClick": [call(ls, ls, "playBonusLevels", str(k))]},
                          children=[obj("Text", stretch(), text(f"B{k}", 36, INK, True))]))
 
@@ -266,13 +266,11 @@ def level_selection():
         return obj(name, rect(BOTTOM, (x, 28), (400, 130), pivot=BOTTOM), image("button", color),
                    {"type": "Button", "onClick": [call(ls, ls, op)]}, children=[
                        obj("Text", rect(CENTER, (0, 0), (380, 110)), text(title, 34, "#ffffff", True)),
-                       obj(lock_name, stretch(), image("panel", "#101820d8"), children=[
+                       obj(lock_name, stretch(), image("panel", "#141c26"), children=[
                            obj("Lock", rect(LEFT, (20, 0), (70, 70), pivot=LEFT), image("lock", raycast=False)),
-                           obj("Text", rect(CENTER, (30, 26), (300, 44)), text(title, 26, "#ffffff", True)),
-                           button(unlock_op, [call(ls, ls, unlock_op, "usingCoins")], f"Unlock  {price}", CENTER,
-                                  (40, -26), (260, 56), ORANGE, caption_size=26,
-                                  children=[obj("Coin", rect(LEFT, (8, 0), (40, 40), pivot=LEFT),
-                                                image("coin", raycast=False))]),
+                           obj("Text", rect(CENTER, (40, 30), (300, 44)), text(title, 26, "#ffffff", True)),
+                           button(unlock_op, [call(ls, ls, unlock_op, "usingCoins")], f"Unlock {price}", CENTER,
+                                  (40, -24), (280, 58), ORANGE, caption_size=26, icon="coin"),
                            obj(notice_name, rect(TOP, (0, 56), (420, 56), pivot=BOTTOM), image("panel", RED),
                                pop_in(0.25), active=False,
                                children=[obj("Text", stretch(), text("Not enough coins", 28, "#ffffff", True))]),
@@ -296,10 +294,10 @@ def level_selection():
                    button("OnBackClick", [call(ls, ls, "OnBackClick")], None, TOP_LEFT, (24, -24), (84, 84), BLUE,
                           children=[obj("Icon", stretch(14), image("icon_back", raycast=False))]),
                    coin_balance("totalCoins"),
-                   button("rewardVideo", [call(ls, ls, "rewardVideo")], "+1000", TOP_RIGHT, (-290, -24), (200, 70),
+                   button("rewardVideo", [call(ls, ls, "rewardVideo")], "+1000", TOP_LEFT, (124, -24), (220, 70),
                           ORANGE, icon="icon_video", caption_size=28),
                    obj("Levels", rect(CENTER, (0, 30), (1100, 420)), pop_in(0.4),
-                       children=levels + [obj("BonusLabel", rect(CENTER, (-470, -80), (150, 40)),
+                       children=levels + [obj("BonusLabel", rect(CENTER, (-470, -100), (150, 40)),
                                               text("Bonus", 30, "#ffe28a", True))] + bonus),
                    side_mode("GoMiniGameMode", "GoMiniGameMode", "Rerizuv izi Zuvizo", -230, "unblockModeLock",
                              "unlockUnblockMode", 5000, "unblockModeNoCoins", "#6a4fb3"),
@@ -317,12 +315,14 @@ def train_selection(model_prefabs):
     trains = []
     for i in range(9):
         # The points stay still while the base (and the model on it) turns.
+        # The whole consist (engine and tankers, about 41 m) turns about its middle.
         base = obj("CenterBase", {"type": "CenterBaseRotation", "f_RotationSpeed": 10.0},
-                   {"type": "MeshRenderer", "mesh": "cylinder", "size": [11, 0.3, 11], "segments": 48,
+                   {"type": "MeshRenderer", "mesh": "cylinder", "size": [46, 0.4, 46], "segments": 64,
                     "color": "#59606b"},
-                   children=[{"name": "Model", "prefab": f"trains/model{i}"}] if model_prefabs else [])
-        kids = [obj("TrainFrontViewCameraPos", position=[0, 2.6, -9.0]),
-                obj("TrainEngineTarget", position=[0, 1.2, 0.0]), base]
+                   children=[{"name": "Model", "prefab": f"trains/model{i}", "position": [0, 0.2, 13.7]}]
+                   if model_prefabs else [])
+        kids = [obj("TrainFrontViewCameraPos", position=[0, 13.0, -44.0]),
+                obj("TrainEngineTarget", position=[0, -1.0, 0.0]), base]
         trains.append(obj(f"trainNo{i}", {"type": "SelectionTrainScript",
                                           "TrainFrontViewCameraPos": f"trainNo{i}/TrainFrontViewCameraPos",
                                           "TrainEngineTarget": f"trainNo{i}/TrainEngineTarget"},
@@ -397,16 +397,16 @@ def train_selection(model_prefabs):
                                    "skyHorizonColor": "#3d5366", "groundColor": "#2a3038",
                                    "ambientColor": "#8090a8", "ambientIntensity": 0.9}),
             obj("Directional Light", {"type": "Light", "intensity": 1.1}, rotation=[50, 30, 0]),
-            obj("Floor", {"type": "MeshRenderer", "mesh": "plane", "size": [80, 1, 80], "color": "#3a4048"},
-                position=[0, -0.16, 0]),
-            obj("BackWall", {"type": "MeshRenderer", "mesh": "box", "size": [60, 14, 1], "color": "#4a5666"},
-                position=[0, 7, 14]),
-            obj("Main Camera", {"type": "Camera", "fieldOfView": 50, "farClipPlane": 300},
+            obj("Floor", {"type": "MeshRenderer", "mesh": "plane", "size": [240, 1, 240], "color": "#3a4048"},
+                position=[0, -0.21, 0]),
+            obj("BackWall", {"type": "MeshRenderer", "mesh": "box", "size": [200, 40, 1], "color": "#4a5666"},
+                position=[0, 20, 45]),
+            obj("TrainSelectionCamera", {"type": "Camera", "fieldOfView": 50, "farClipPlane": 400},
                 {"type": "TrainSelectionCamera", "trainSelectionUI": "Canvas/TrainSelectionUI",
                                 "_StaticPos": "CameraStaticPos", "target": "trainNo0/TrainEngineTarget",
                                 "fHeightDamping": 3.0, "rotationDamping": 2.5},
-                position=[0, 2.8, -10.0]),
-            obj("CameraStaticPos", position=[0, 2.6, -9.0]),
+                position=[0, 14.0, -46.0]),
+            obj("CameraStaticPos", position=[0, 13.0, -44.0]),
             *trains,
             canvas(ui),
         ],

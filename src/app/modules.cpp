@@ -1,13 +1,16 @@
 // The list of modules the app is made of.
 #include "app/modules.h"
 
+#include "app/driving_commands.h"
 #include "app/options.h"
 #include "app/render_commands.h"
 #include "core/register.h"
+#include "driving/register.h"
 #include "frontend/register.h"
 #include "platform/active_switch.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
+#include "platform/physics/physics.h"
 #include "platform/render.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -24,14 +27,18 @@ void registerAllComponents() {
   registerAudioComponents();
   registerCoreComponents();
   registerFrontendComponents();
+  registerPhysicsComponents();
+  registerDrivingComponents();
 }
 
 void installSystems(const AppOptions& options) {
   installWindowSystems(options.headless, options.width, options.height);
   addRenderCommands();
   installUiSystem();
+  installPhysicsSystems();
   installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
   installTweenSystem();
   installFrontend(!options.headless);
+  installDrivingCommands();
 }

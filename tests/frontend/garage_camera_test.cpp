@@ -41,7 +41,8 @@ TEST_F(GarageCameraTest, DragRightMovesTheFollowPointUpToTwoUnits) {
 TEST_F(GarageCameraTest, DragUpLowersTheFollowPointNeverBelowZero) {
   ok("drag 640 400 640 350 0.2");
   EXPECT_NEAR(follow().y, start.y - 1.f, 1e-4f);
-  ok("drag 640 500 640 200 0.3");
+  ok("drag 640 620 640 10 0.3");
+  ok("drag 640 620 640 10 0.3");
   EXPECT_FLOAT_EQ(follow().y, 0.f);
 }
 
