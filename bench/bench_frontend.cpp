@@ -70,10 +70,11 @@ void BM_HundredPopIns(benchmark::State& st) {
   World::loadSceneNow("ModeSelection");
   for (int i = 0; i < 100; ++i) {
     GameObject* o = World::createObject("Pop" + std::to_string(i));
-    Tween::scale(o, Vec3(1), 1000.f).setFrom(Vec3(0));
+    Tween::scale(o, Vec3(1), 1e9f).setFrom(Vec3(0));  // still running when the timing ends
   }
   Engine::frame(1.f / 60);  // tweens do not move in the frame that started them
   for (auto _ : st) Tween::update(1.f / 60, 1.f / 60);
+  st.counters["tweens"] = Tween::count();
 }
 BENCHMARK(BM_HundredPopIns)->Unit(benchmark::kMicrosecond);
 }  // namespace
