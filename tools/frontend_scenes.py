@@ -353,7 +353,7 @@ def train_selection(model_prefabs):
         button("TEX_COINS_PLUS", on("TEX_COINS_PLUS"), None, TOP_LEFT, (124, -24), (84, 84), BLUE,
                children=[obj("Icon", stretch(14), image("icon_home", raycast=False))]),
         coin_balance("totalCoins"),
-        button("BTN_FreeCoins", on("BTN_FreeCoins"), "Free coins", TOP_RIGHT, (-290, -24), (230, 70), ORANGE,
+        button("BTN_FreeCoins", on("BTN_FreeCoins"), "Free coins", TOP_RIGHT, (-24, -106), (250, 64), ORANGE,
                icon="icon_video", caption_size=26),
         button("leftArrow", on("leftArrow"), None, LEFT, (30, 0), (100, 120), "#ffffffcc", sprite="arrow_left",
                active=False),
