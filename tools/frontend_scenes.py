@@ -236,7 +236,9 @@ def menu():
         "comment": "Written by tools/frontend_scenes.py.",
         "objects": [
             obj("GameManager1", {"type": "GameManager1"}),
-            obj("MenuManager", {"type": "MenuManager", "CrossPromo": "Canvas/CrossPromo",
+            obj("_menuAudio", {"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": True,
+                               "volume": 0.5}),
+            obj("MenuManager", {"type": "MenuManager", "_menuAudio": "_menuAudio", "CrossPromo": "Canvas/CrossPromo",
                                 "Settings": "Canvas/Settings", "promoText": "CrossPromo/Panel/PromoImage/promoText",
                                 "NoConnection": "Canvas/NoConnection", "totalCoins": "Canvas/Balance/totalCoins",
                                 "PrivacyPopUp": "Canvas/PrivacyPopUp"}),

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
 
@@ -12,7 +13,7 @@ class MenuManager : public Behaviour {
   GameObject* Settings = nullptr;
   Text* promoText = nullptr;
   GameObject* NoConnection = nullptr;
-  GameObject* _menuAudio = nullptr;
+  AudioSource* _menuAudio = nullptr;
   Text* totalCoins = nullptr;
   static bool isBannerLoaded;
   GameObject* PrivacyPopUp = nullptr;
