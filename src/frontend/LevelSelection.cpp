@@ -27,12 +27,8 @@ struct BonusEntry {
 // Bonus k opens "bonuslevel" + count; the puzzles sit between driving levels.
 constexpr BonusEntry kBonus[5] = {{1, 4}, {3, 7}, {6, 10}, {9, 13}, {12, 0}};
 
-struct ModeUnlock {
-  const char* key;
-  int price;
-};
-constexpr ModeUnlock kUnblockMode{"UnblockMode", 5000};
-constexpr ModeUnlock kManageTrainMode{"ManageTrainMode", 10000};
+constexpr LevelSelection::ModeUnlock kUnblockMode{"UnblockMode", 5000};
+constexpr LevelSelection::ModeUnlock kManageTrainMode{"ManageTrainMode", 10000};
 }  // namespace
 
 void LevelSelection::Awake() {
@@ -99,28 +95,24 @@ void LevelSelection::playBonusLevels(int bonusNo) {
 }
 
 void LevelSelection::unlockUnblockMode(std::string unlockType) {
-  if (unlockType != "usingCoins") return;
-  if (Prefs::getInt("totalCoins") > kUnblockMode.price) {
-    GameManager1::changeCoins(-kUnblockMode.price);
-    showBalance();
-    if (unblockModeLock) unblockModeLock->setActive(false);
-    Prefs::setInt(kUnblockMode.key, 1);
-  } else {
-    if (unblockModeNoCoins) unblockModeNoCoins->setActive(true);
-    invoke("unblockModeNoCoinsDeactivate", 1.5f);
-  }
+  if (unlockType == "usingCoins") unlockWithCoins(kUnblockMode, unblockModeLock, unblockModeNoCoins, "unblockModeNoCoinsDeactivate");
 }
 
 void LevelSelection::unlockManageTrainMode(std::string unlockType) {
-  if (unlockType != "usingCoins") return;
-  if (Prefs::getInt("totalCoins") > kManageTrainMode.price) {
-    GameManager1::changeCoins(-kManageTrainMode.price);
+  if (unlockType == "usingCoins")
+    unlockWithCoins(kManageTrainMode, manageTrainModeLock, manageModeNoCoins, "manageModeNoCoinsDeactivate");
+}
+
+void LevelSelection::unlockWithCoins(const ModeUnlock& mode, GameObject* lock, GameObject* notice, const char* hideNotice) {
+  // More than the price is needed: a balance of exactly the price is not enough.
+  if (Prefs::getInt("totalCoins") > mode.price) {
+    GameManager1::changeCoins(-mode.price);
     showBalance();
-    if (manageTrainModeLock) manageTrainModeLock->setActive(false);
-    Prefs::setInt(kManageTrainMode.key, 1);
+    if (lock) lock->setActive(false);
+    Prefs::setInt(mode.key, 1);
   } else {
-    if (manageModeNoCoins) manageModeNoCoins->setActive(true);
-    invoke("manageModeNoCoinsDeactivate", 1.5f);
+    if (notice) notice->setActive(true);
+    invoke(hideNotice, 1.5f);
   }
 }
 

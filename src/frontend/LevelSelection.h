@@ -36,7 +36,15 @@ class LevelSelection : public Behaviour {
   void manageModeNoCoinsDeactivate();
   static void describe(Describe<LevelSelection>& d);
 
+ public:
+  // A side mode's stored key and its price in coins.
+  struct ModeUnlock {
+    const char* key;
+    int price;
+  };
+
  private:
+  void unlockWithCoins(const ModeUnlock& mode, GameObject* lock, GameObject* notice, const char* hideNotice);
   void drawButtons(const std::vector<GameObject*>& buttons, int count);
   void showBalance();
 };
