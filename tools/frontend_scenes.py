@@ -68,7 +68,7 @@ def label(t, size=30, color="#ffffff", bold=True, name="Text"):
 
 
 def button(name, calls, caption=None, anchor=CENTER, pos=(0, 0), size=(260, 76), color=GREEN,
-           sprite="button", caption_size=30, icon=None, children=(), active=True):
+           sprite="button", caption_size=30, icon=None, children=(), active=True, escape=False):
     kids = []
     if icon:
         kids.append(obj("Icon", rect(LEFT, (14, 0), (size[1] - 24, size[1] - 24)), image(icon, raycast=False)))
@@ -77,8 +77,10 @@ def button(name, calls, caption=None, anchor=CENTER, pos=(0, 0), size=(260, 76),
                                      (size[0] - (size[1] if icon else 16), size[1])),
                         text(caption, caption_size, "#ffffff", True)))
     kids.extend(children)
-    return obj(name, rect(anchor, pos, size), image(sprite, color), {"type": "Button", "onClick": calls},
-               children=kids, active=active)
+    comps = [rect(anchor, pos, size), image(sprite, color), {"type": "Button", "onClick": calls}]
+    if escape:
+        comps.append({"type": "KeyShortcut", "key": "Escape"})  # the back key presses it
+    return obj(name, *comps, children=kids, active=active)
 
 
 def pop_in(time=0.35, delay=0.0):
@@ -142,7 +144,7 @@ def mode_selection():
             canvas(background(),
                    obj("Title", rect(TOP, (0, -70), (900, 80), pivot=CENTER), text("Choose a mode", 54, "#ffffff", True)),
                    button("backBtnPressed", [call(s, s, "backBtnPressed")], None, TOP_LEFT, (24, -24), (84, 84),
-                          BLUE, children=[obj("Icon", stretch(14), image("icon_back", raycast=False))]),
+                          BLUE, children=[obj("Icon", stretch(14), image("icon_back", raycast=False))], escape=True),
                    mode_card("goToTrainSelectionPage", "goToTrainSelectionPage", "Garage",
                              "Choose and buy the train you drive.", "icon_settings", -380, BLUE),
                    mode_card("goToManageTrainLevelSelection", "goToManageTrainLevelSelection", "Manage Trains",
@@ -161,7 +163,7 @@ def menu():
     settings_buttons = [
         button("privacy", on("privacy"), "Privacy Policy", CENTER, (-170, -40), (300, 70), BLUE, caption_size=26),
         button("terms", on("terms"), "Terms of Use", CENTER, (170, -40), (300, 70), BLUE, caption_size=26),
-        button("CloseSettings", on("CloseSettings"), "Close", CENTER, (0, -140), (240, 70), GREEN),
+        button("CloseSettings", on("CloseSettings"), "Close", CENTER, (0, -140), (240, 70), GREEN, escape=True),
     ]
     settings = dialog("Settings", "Settings",
                       "Railhaul keeps your progress on this computer. Adverts are the game's own and never "
@@ -174,7 +176,7 @@ def menu():
                       button("terms", on("terms"), "Terms of Use", CENTER, (170, -70), (300, 66), BLUE,
                              caption_size=26),
                       button("ClosePrivacy", [call("PrivacyPopUp", "ActiveSwitch", "SetActive", "0")], "OK",
-                             CENTER, (0, -160), (240, 70), GREEN)])
+                             CENTER, (0, -160), (240, 70), GREEN, escape=True)])
     cross = obj("CrossPromo", stretch(), image("", SHADE), fade_in(0.25, 0.75), active=False, children=[
         obj("Panel", rect(CENTER, (0, 0), (760, 480)), image("panel", PAPER), pop_in(), children=[
             obj("Heading", rect(TOP, (0, -50), (700, 60), pivot=CENTER), text("Try our other game", 38, INK, True)),
@@ -182,15 +184,15 @@ def menu():
                 {"type": "Button", "onClick": on("ClickPromo")}, children=[
                     obj("promoText", stretch(16), text("", 30, "#ffffff", True))]),
             button("ClickPromo", on("ClickPromo"), "Get it", CENTER, (-140, -170), (240, 70), GREEN),
-            button("ClosePromo", on("ClosePromo"), "Close", CENTER, (140, -170), (240, 70), BLUE)])])
+            button("ClosePromo", on("ClosePromo"), "Close", CENTER, (140, -170), (240, 70), BLUE, escape=True)])])
     no_connection = dialog("NoConnection", "No connection",
                            "The internet cannot be reached just now. Every mode still plays offline.",
                            [button("CloseNoConnection", [call("NoConnection", "ActiveSwitch", "SetActive", "0")],
-                                   "OK", CENTER, (0, -140), (240, 70), GREEN)])
+                                   "OK", CENTER, (0, -140), (240, 70), GREEN, escape=True)])
     exit_popup = dialog("ExitPopUp", "Leave Railhaul?", "Your progress is saved.",
                         [button("exityes", on("exityes"), "Quit", CENTER, (-140, -120), (240, 70), RED),
                          button("exitno", [call("ExitPopUp", "ActiveSwitch", "SetActive", "0")], "Stay",
-                                CENTER, (140, -120), (240, 70), GREEN)], size=(640, 360))
+                                CENTER, (140, -120), (240, 70), GREEN, escape=True)], size=(640, 360))
     play = button("Play", on("Play"), "Play", TOP, (0, 0), (400, 96), GREEN, icon="icon_play", caption_size=40)
     play["components"].append({"type": "UIAnimator", "amplitude": 0.04, "period": 1.4})
     # The side modes open from a panel that carries the mode selection's buttons.
@@ -208,7 +210,7 @@ def menu():
                               "Deliver fuel by road against the clock.", "icon_play", 380, ORANGE,
                               target="ModeSelection"),
                     button("CloseModes", [call("ModeSelection", "ActiveSwitch", "SetActive", "0")], "Close",
-                           BOTTOM, (0, 40), (240, 70), BLUE)])
+                           BOTTOM, (0, 40), (240, 70), BLUE, escape=True)])
     main_column = obj("Buttons", rect(CENTER, (0, -40), (420, 420)), children=[
         play,
         button("FbShareTrain", on("FbShareTrain"), "Garage", TOP, (0, -116), (400, 80), BLUE, icon="icon_settings"),
@@ -224,7 +226,7 @@ def menu():
         button("LikeUs", on("LikeUs"), "Like Us", BOTTOM_LEFT, (384, 24), (200, 84), BLUE, icon="icon_rate",
                caption_size=26),
         button("Exit", [call("ExitPopUp", "ActiveSwitch", "SetActive", "1")], "Quit", BOTTOM_RIGHT, (-24, 24),
-               (180, 84), RED, caption_size=28),
+               (180, 84), RED, caption_size=28, escape=True),
     ]
     title = [
         obj("Title", rect(TOP_LEFT, (48, -40), (620, 100), pivot=TOP_LEFT), text("Railhaul", 84, "#ffffff", True, 3)),
@@ -294,7 +296,7 @@ def level_selection():
             canvas(background(),
                    obj("Title", rect(TOP, (0, -60), (700, 70), pivot=CENTER), text("Select a level", 48, "#ffffff", True)),
                    button("OnBackClick", [call(ls, ls, "OnBackClick")], None, TOP_LEFT, (24, -24), (84, 84), BLUE,
-                          children=[obj("Icon", stretch(14), image("icon_back", raycast=False))]),
+                          children=[obj("Icon", stretch(14), image("icon_back", raycast=False))], escape=True),
                    coin_balance("totalCoins"),
                    button("rewardVideo", [call(ls, ls, "rewardVideo")], "+1000", TOP_LEFT, (124, -24), (220, 70),
                           ORANGE, icon="icon_video", caption_size=28),
@@ -332,26 +334,26 @@ def train_selection(model_prefabs):
     reward = dialog("RewardPopUp", "Free coins", "Watch a short video and earn 1000 coins.",
                     [button("RewardWatch", on("RewardWatch"), "Watch", CENTER, (-140, -120), (240, 70), GREEN,
                             icon="icon_video"),
-                     button("RewardClose", on("RewardClose"), "Close", CENTER, (140, -120), (240, 70), BLUE)],
+                     button("RewardClose", on("RewardClose"), "Close", CENTER, (140, -120), (240, 70), BLUE, escape=True)],
                     size=(640, 380), switch=False)
     share = dialog("SharePopUp", "Share Railhaul",
                    "Tell your friends about Railhaul and every driving level opens for you.",
                    [button("ShareFB", on("ShareFB") + [call("SharePopUp", "ActiveSwitch", "SetActive", "0")],
                            "Share", CENTER, (-140, -120), (240, 70), GREEN, icon="icon_share"),
                     button("CloseShare", on("CloseShare") + [call("SharePopUp", "ActiveSwitch", "SetActive", "0")],
-                           "Later", CENTER, (140, -120), (240, 70), BLUE)], size=(640, 380))
+                           "Later", CENTER, (140, -120), (240, 70), BLUE, escape=True)], size=(640, 380))
     rate = dialog("RateUsPopUp", "Enjoying Railhaul?", "A rating helps other drivers find the game.",
                   [button("RateUs", on("RateUs") + [call("RateUsPopUp", "ActiveSwitch", "SetActive", "0")],
                           "Rate", CENTER, (-140, -120), (240, 70), GREEN, icon="icon_rate"),
                    button("CloseRate", on("CloseRate") + [call("RateUsPopUp", "ActiveSwitch", "SetActive", "0")],
-                          "Later", CENTER, (140, -120), (240, 70), BLUE)], size=(640, 380))
+                          "Later", CENTER, (140, -120), (240, 70), BLUE, escape=True)], size=(640, 380))
     nec = dialog("NEC", "Not enough coins", "Drive levels or watch a video to earn more coins.",
                  [button("CloseNEC", [call("NEC", "ActiveSwitch", "SetActive", "0")], "OK", CENTER, (0, -120),
-                         (240, 70), GREEN)], size=(640, 360))
+                         (240, 70), GREEN, escape=True)], size=(640, 360))
     ui = obj("TrainSelectionUI", stretch(), active=False, children=[
         obj("Title", rect(TOP, (0, -60), (600, 70), pivot=CENTER), text("Garage", 48, "#ffffff", True)),
         button("BTN_BACK", on("BTN_BACK"), None, TOP_LEFT, (24, -24), (84, 84), BLUE,
-               children=[obj("Icon", stretch(14), image("icon_back", raycast=False))]),
+               children=[obj("Icon", stretch(14), image("icon_back", raycast=False))], escape=True),
         button("TEX_COINS_PLUS", on("TEX_COINS_PLUS"), None, TOP_LEFT, (124, -24), (84, 84), BLUE,
                children=[obj("Icon", stretch(14), image("icon_home", raycast=False))]),
         coin_balance("totalCoins"),
@@ -433,7 +435,7 @@ def house_advert():
                    ]),
                    obj("Countdown", rect(BOTTOM, (0, 40), (900, 50), pivot=BOTTOM), text("", 30, "#ffffff", True)),
                    button("AdClose", [call("HouseAdvert", "HouseAdvert", "Close")], "X", TOP_RIGHT, (-24, -24),
-                          (84, 84), "#ffffff33", caption_size=40),
+                          (84, 84), "#ffffff33", caption_size=40, escape=True),
                ])
 
 

@@ -7,7 +7,6 @@
 #include "core/register.h"
 #include "driving/register.h"
 #include "frontend/register.h"
-#include "platform/active_switch.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/physics/physics.h"
@@ -16,13 +15,14 @@
 #include "platform/ui.h"
 #include "platform/ui_system.h"
 #include "platform/window.h"
+#include "platform/wiring.h"
 
 void registerAllComponents() {
   static bool done = false;
   if (done) return;
   done = true;
   registerUiComponents();
-  registerActiveSwitch();
+  registerWiringComponents();
   registerRenderComponents();
   registerAudioComponents();
   registerCoreComponents();

@@ -122,7 +122,10 @@ TEST_F(GarageTest, RewardPopUpHidesTheModelAndTheVideoPaysAThousand) {
   ok("frames 2");
   EXPECT_EQ(cmd("pref get totalCoins"), "ok int 2000");
   EXPECT_EQ(cmd("get totalCoins"), "ok active=1 text=2000");
-  click("RewardClose");
+  ok("key Escape down");  // the back key closes the pop-up, not the garage
+  ok("key Escape up");
+  ok("seconds 0.3");
+  EXPECT_EQ(cmd("scene"), "ok TrainSelection");
   EXPECT_EQ(active("RewardPopUp"), "ok active=0");
   EXPECT_EQ(shownModel(), 2);
 }

@@ -141,6 +141,31 @@ TEST_F(MenuTest, QuitAsksFirstThenEndsTheApp) {
   EXPECT_TRUE(Engine::quitRequested());
 }
 
+TEST_F(MenuTest, BackKeyClosesTheTopmostPanelFirst) {
+  startGame("Menu");
+  ok("pref set privacy int 1");
+  open();
+  ok("press Modes");
+  ok("seconds 0.6");
+  ok("key Escape down");
+  ok("key Escape up");
+  EXPECT_EQ(active("ModeSelection"), "ok active=0");
+  EXPECT_EQ(active("ExitPopUp"), "ok active=0") << "one press closes one panel";
+  ok("key Escape down");
+  ok("key Escape up");
+  EXPECT_EQ(active("ExitPopUp"), "ok active=1");
+  ok("seconds 0.5");
+  ok("key Escape down");
+  ok("key Escape up");
+  EXPECT_EQ(active("ExitPopUp"), "ok active=0");
+  EXPECT_FALSE(Engine::quitRequested());
+  ok("load LevelSelection");
+  ok("seconds 0.6");
+  ok("key Escape down");
+  EXPECT_EQ(cmd("scene"), "ok Loading");
+  EXPECT_EQ(GameEnums1::sSceneToBeLoaded, "Menu");
+}
+
 TEST_F(MenuTest, ModeSelectionButtonsLeaveForTheirModes) {
   const std::pair<const char*, const char*> cases[] = {
       {"goToTrainSelectionPage", "TrainSelection"},
