@@ -69,9 +69,12 @@ void HouseAdvert::Update() {
   if (!done_) return;
   left_ = std::max(0.f, left_ - Time::unscaledDeltaTime);
   if (!Countdown) return;
-  if (kind_ == AdKind::Interstitial) Countdown->text = "Advert";
-  else if (left_ > 0) Countdown->text = "Reward in " + std::to_string(int(std::ceil(left_))) + " s";
-  else Countdown->text = "Reward earned! Close to collect your coins.";
+  if (kind_ == AdKind::Interstitial)
+    Countdown->text = "Advert";
+  else if (left_ > 0)
+    Countdown->text = "Reward in " + std::to_string(int(std::ceil(left_))) + " s";
+  else
+    Countdown->text = "Reward earned! Close to collect your coins.";
 }
 
 void HouseAdvert::Close() { finish(kind_ == AdKind::Interstitial || left_ <= 0); }

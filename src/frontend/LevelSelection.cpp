@@ -95,7 +95,8 @@ void LevelSelection::playBonusLevels(int bonusNo) {
 }
 
 void LevelSelection::unlockUnblockMode(std::string unlockType) {
-  if (unlockType == "usingCoins") unlockWithCoins(kUnblockMode, unblockModeLock, unblockModeNoCoins, "unblockModeNoCoinsDeactivate");
+  if (unlockType == "usingCoins")
+    unlockWithCoins(kUnblockMode, unblockModeLock, unblockModeNoCoins, "unblockModeNoCoinsDeactivate");
 }
 
 void LevelSelection::unlockManageTrainMode(std::string unlockType) {
@@ -103,7 +104,8 @@ void LevelSelection::unlockManageTrainMode(std::string unlockType) {
     unlockWithCoins(kManageTrainMode, manageTrainModeLock, manageModeNoCoins, "manageModeNoCoinsDeactivate");
 }
 
-void LevelSelection::unlockWithCoins(const ModeUnlock& mode, GameObject* lock, GameObject* notice, const char* hideNotice) {
+void LevelSelection::unlockWithCoins(const ModeUnlock& mode, GameObject* lock, GameObject* notice,
+                                     const char* hideNotice) {
   // More than the price is needed: a balance of exactly the price is not enough.
   if (Prefs::getInt("totalCoins") > mode.price) {
     GameManager1::changeCoins(-mode.price);

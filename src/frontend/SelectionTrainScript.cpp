@@ -11,7 +11,8 @@ void SelectionTrainScript::Awake() {
 
 void SelectionTrainScript::OnEnable() {
   ResetToOriginalPos();
-  if (auto* cam = World::findObjectOfType<TrainSelectionCamera>()) cam->ChangeTrainCamera(TrainFrontViewCameraPos, TrainEngineTarget);
+  if (auto* cam = World::findObjectOfType<TrainSelectionCamera>())
+    cam->ChangeTrainCamera(TrainFrontViewCameraPos, TrainEngineTarget);
 }
 
 void SelectionTrainScript::setParent(GameObject* _parent) { gameObject()->setParent(_parent); }

@@ -102,10 +102,14 @@ class TweenSystem : public System {
 float easeValue(Ease e, float t) {
   t = clamp01(t);
   switch (e) {
-    case Ease::Linear: return t;
-    case Ease::OutExpo: return t >= 1.f ? 1.f : 1.f - std::pow(2.f, -10.f * t);
-    case Ease::OutQuad: return 1.f - (1.f - t) * (1.f - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2.f * t * t : 1.f - std::pow(-2.f * t + 2.f, 2.f) / 2.f;
+    case Ease::Linear:
+      return t;
+    case Ease::OutExpo:
+      return t >= 1.f ? 1.f : 1.f - std::pow(2.f, -10.f * t);
+    case Ease::OutQuad:
+      return 1.f - (1.f - t) * (1.f - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2.f * t * t : 1.f - std::pow(-2.f * t + 2.f, 2.f) / 2.f;
     case Ease::OutBack: {
       const float c1 = 1.70158f, c3 = c1 + 1.f;
       return 1.f + c3 * std::pow(t - 1.f, 3.f) + c1 * std::pow(t - 1.f, 2.f);

@@ -1,10 +1,11 @@
 // Tweens: delay, duration and easing, scaled and real time, callbacks by function and by
 // operation name, cancelling, and tweens whose object dies.
+#include "platform/tween.h"
+
 #include "frontend/ScaleEffectHandler.h"
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/time.h"
-#include "platform/tween.h"
 #include "support/game_fixture.h"
 
 namespace {
