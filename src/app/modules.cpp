@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "core/register.h"
 #include "platform/ads.h"
+#include "platform/physics/physics.h"
 #include "platform/ui.h"
 
 void registerAllComponents() {
@@ -12,6 +13,10 @@ void registerAllComponents() {
   done = true;
   registerUiComponents();
   registerCoreComponents();
+  registerPhysicsComponents();
 }
 
-void installSystems(const AppOptions& options) { installAdsSystem(); }
+void installSystems(const AppOptions& options) {
+  installAdsSystem();
+  installPhysicsSystems();
+}
