@@ -80,7 +80,10 @@ void BM_StoreDurableSetInt(benchmark::State& st) {
   Store s;
   s.open(dir + "/p.db");
   int i = 0;
-  for (auto _ : st) s.setInt("key" + std::to_string(i++ % 64), i);
+  for (auto _ : st) {
+    s.setInt("key" + std::to_string(i % 64), i);
+    ++i;
+  }
   st.SetItemsProcessed(st.iterations());
   s.close();
   std::filesystem::remove_all(dir);

@@ -13,6 +13,7 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "platform/ui_system.h"
 
 namespace {
 std::map<std::string, std::vector<Console::Handler>>& extra() {
@@ -162,9 +163,25 @@ std::string Console::press(const std::string& name) {
     }
   }
   if (!hit) return "error no active, interactable button '" + name + "'";
-  hit->pointerDown();
-  hit->click();
-  hit->pointerUp();
+  // A press is a player's tap at the centre of the widget, so whatever covers it takes it.
+  UILayout::update();
+  const UIElement* e = UILayout::elementOf(hit->gameObject());
+  if (!e || !Engine::system("ui")) {
+    hit->pointerDown();
+    hit->click();
+    hit->pointerUp();
+    stepFrames(1);
+    return "ok";
+  }
+  Vec2 centre = (e->min + e->max) * 0.5f;
+  if (centre.x < 0 || centre.y < 0 || centre.x >= float(Screen::width) || centre.y >= float(Screen::height))
+    return "error button '" + name + "' is outside the screen";
+  const UIElement* top = UILayout::hitTest(centre);
+  if (UILayout::clickableOf(top) != hit)
+    return "error button '" + name + "' is covered by '" + (top ? top->object->path() : std::string("nothing")) + "'";
+  Input::pointerDown(0, centre);
+  stepFrames(1);
+  Input::pointerUp(0, centre);
   stepFrames(1);
   return "ok";
 }

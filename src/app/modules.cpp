@@ -4,19 +4,26 @@
 #include "app/options.h"
 #include "core/register.h"
 #include "platform/ads.h"
+#include "platform/audio.h"
 #include "platform/physics/physics.h"
+#include "platform/render.h"
 #include "platform/ui.h"
+#include "platform/ui_system.h"
 
 void registerAllComponents() {
   static bool done = false;
   if (done) return;
   done = true;
   registerUiComponents();
+  registerRenderComponents();
+  registerAudioComponents();
   registerCoreComponents();
   registerPhysicsComponents();
 }
 
 void installSystems(const AppOptions& options) {
+  installUiSystem();
   installAdsSystem();
   installPhysicsSystems();
+  installAudioSystem(options.headless, options.audioWav);
 }

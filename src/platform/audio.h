@@ -1,0 +1,71 @@
+// Sound: sources that play synthesised clips by name, one listener, and the audio system on
+// OpenAL Soft (silent when no sound device opens).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+
+class AudioSource : public Behaviour {
+ public:
+  std::string clip;
+  bool loop = false;
+  float pitch = 1;
+  float volume = 1;
+  bool mute = false;
+  bool playOnAwake = false;
+
+  void play();   // from the beginning
+  void stop();
+  void pause();
+  bool isPlaying() const;
+  void playOneShot(const std::string& clipName);  // over whatever plays, at this source's pitch
+  void setClip(const std::string& name) { clip = name; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void LateUpdate() override;  // applies pitch, volume, mute and loop changes
+  static void describe(Describe<AudioSource>& d);
+
+  // Engine bookkeeping: the OpenAL source, 0 when silent.
+  unsigned int alSource = 0;
+  std::string boundClip;
+  bool wantPlaying = false;  // playing as far as the game knows (also when silent)
+  double startedAt = 0;
+};
+
+// The ears of the scene; the master volume scales every source.
+class AudioListener : public Behaviour {
+ public:
+  static float volume;
+  void LateUpdate() override;
+  static void describe(Describe<AudioListener>& d);
+};
+
+// Synthesised mono 16-bit clips by name.
+struct AudioClip {
+  std::string name;
+  int sampleRate = 44100;
+  std::vector<short> samples;
+  float length() const { return float(samples.size()) / float(sampleRate); }
+};
+
+class Audio {
+ public:
+  // Opens the device (the null driver when headless, the wave writer when `wavFile` is set).
+  static void init(bool headless, const std::string& wavFile);
+  static void shutdown();
+  static bool silent();
+  static const AudioClip* clip(const std::string& name);
+  static std::vector<std::string> clipNames();
+  // A fire-and-forget sound (console, one-shots of sources).
+  static void playOneShot(const std::string& clip, float pitch = 1, float volume = 1);
+  static unsigned int bufferOf(const std::string& clip);
+  static unsigned int newSource();
+  static void freeSource(unsigned int s);
+};
+
+void registerAudioComponents();
+void installAudioSystem(bool headless, const std::string& wavFile);

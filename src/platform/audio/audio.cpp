@@ -1,0 +1,281 @@
+// Audio on OpenAL Soft: one device and context for the process, a buffer per clip, a source per
+// AudioSource. Without a device the game runs silent and the sources keep their logical state.
+#include "platform/audio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "platform/audio/synth.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/time.h"
+
+namespace {
+constexpr int kSampleRate = 22050;
+
+struct OneShot {
+  unsigned int source;
+  double endsAt;
+};
+
+struct AudioState {
+  bool initialised = false;
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  std::map<std::string, AudioClip> clips;
+  std::map<std::string, ALuint> buffers;
+  std::vector<OneShot> oneShots;
+  std::vector<std::string> warned;
+};
+AudioState& au() {
+  static AudioState s;
+  return s;
+}
+
+bool warnOnce(const std::string& what) {
+  auto& w = au().warned;
+  if (std::find(w.begin(), w.end(), what) != w.end()) return false;
+  w.push_back(what);
+  return true;
+}
+
+// The wave writer of OpenAL Soft reads its output file from a configuration file.
+bool configureWaveOutput(const std::string& wavFile) {
+  if (wavFile.find_first_of("\r\n") != std::string::npos) {
+    LOG_ERROR("--audio-wav: the file name must not contain line breaks");
+    return false;
+  }
+  std::error_code ec;
+  auto abs = std::filesystem::absolute(wavFile, ec);
+  auto conf = std::filesystem::temp_directory_path() / ("railhaul-alsoft-" + std::to_string(getpid()) + ".conf");
+  std::ofstream out(conf);
+  out << "[general]\ndrivers = wave\n[wave]\nfile = " << (ec ? wavFile : abs.string()) << "\n";
+  if (!out) return false;
+  setenv("ALSOFT_CONF", conf.c_str(), 1);
+  setenv("ALSOFT_DRIVERS", "wave", 1);
+  return true;
+}
+
+class AudioSystem : public System {
+ public:
+  const char* name() const override { return "audio"; }
+  void lateUpdate() override {
+    auto& os = au().oneShots;
+    for (auto it = os.begin(); it != os.end();) {
+      if (Time::unscaledTime >= it->endsAt) {
+        Audio::freeSource(it->source);
+        it = os.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  void sceneUnloading() override {
+    for (auto& o : au().oneShots) Audio::freeSource(o.source);
+    au().oneShots.clear();
+  }
+};
+}  // namespace
+
+void Audio::init(bool headless, const std::string& wavFile) {
+  auto& s = au();
+  if (s.initialised) return;
+  s.initialised = true;
+  s.clips = synthesiseClips(kSampleRate);
+  if (!wavFile.empty()) configureWaveOutput(wavFile);
+  else if (headless && !std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
+  s.device = alcOpenDevice(nullptr);
+  if (s.device) {
+    s.context = alcCreateContext(s.device, nullptr);
+    if (!s.context || !alcMakeContextCurrent(s.context)) {
+      if (s.context) alcDestroyContext(s.context);
+      alcCloseDevice(s.device);
+      s.context = nullptr;
+      s.device = nullptr;
+    }
+  }
+  if (!s.device) {
+    LOG_WARN("no sound device could be opened; the game runs silent");
+    return;
+  }
+  for (auto& [name, c] : s.clips) {
+    ALuint b = 0;
+    alGenBuffers(1, &b);
+    alBufferData(b, AL_FORMAT_MONO16, c.samples.data(), ALsizei(c.samples.size() * sizeof(short)), c.sampleRate);
+    s.buffers[name] = b;
+  }
+  alListenerf(AL_GAIN, 1.f);
+  std::atexit([] {
+    auto& st = au();
+    for (auto& [n, b] : st.buffers) alDeleteBuffers(1, &b);
+    st.buffers.clear();
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(st.context);
+    alcCloseDevice(st.device);
+    st.context = nullptr;
+    st.device = nullptr;
+  });
+  LOG_INFO("sound on {}", alcGetString(s.device, ALC_DEVICE_SPECIFIER));
+}
+
+void Audio::shutdown() {
+  // The device stays open for the process: OpenAL Soft picks its backend once.
+  auto& s = au();
+  for (auto& o : s.oneShots) freeSource(o.source);
+  s.oneShots.clear();
+}
+
+bool Audio::silent() { return au().context == nullptr; }
+
+const AudioClip* Audio::clip(const std::string& name) {
+  auto it = au().clips.find(name);
+  return it == au().clips.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Audio::clipNames() {
+  std::vector<std::string> out;
+  for (auto& [k, v] : au().clips) out.push_back(k);
+  return out;
+}
+
+unsigned int Audio::bufferOf(const std::string& clip) {
+  auto it = au().buffers.find(clip);
+  return it == au().buffers.end() ? 0 : it->second;
+}
+
+unsigned int Audio::newSource() {
+  if (silent()) return 0;
+  ALuint s = 0;
+  alGenSources(1, &s);
+  if (alGetError() != AL_NO_ERROR) return 0;
+  alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSource3f(s, AL_POSITION, 0, 0, 0);
+  return s;
+}
+
+void Audio::freeSource(unsigned int s) {
+  if (!s || silent()) return;
+  alSourceStop(s);
+  alDeleteSources(1, &s);
+}
+
+void Audio::playOneShot(const std::string& name, float pitch, float volume) {
+  const AudioClip* c = clip(name);
+  if (!c) {
+    if (warnOnce(name)) LOG_WARN("no sound clip named '{}'", name);
+    return;
+  }
+  pitch = std::max(pitch, 0.01f);
+  unsigned int s = newSource();
+  if (!s) return;
+  alSourcei(s, AL_BUFFER, ALint(bufferOf(name)));
+  alSourcef(s, AL_PITCH, pitch);
+  alSourcef(s, AL_GAIN, std::max(0.f, volume));
+  alSourcePlay(s);
+  au().oneShots.push_back({s, Time::unscaledTime + double(c->length() / pitch) + 0.1});
+}
+
+// AudioSource: the logical state follows unscaled game time, so headless runs are exact.
+void AudioSource::play() {
+  wantPlaying = true;
+  startedAt = Time::unscaledTime;
+  const AudioClip* c = Audio::clip(clip);
+  if (!c) {
+    if (!clip.empty() && warnOnce(clip)) LOG_WARN("no sound clip named '{}'", clip);
+    wantPlaying = false;
+    return;
+  }
+  if (Audio::silent()) return;
+  if (!alSource) alSource = Audio::newSource();
+  if (!alSource) return;
+  alSourceStop(alSource);
+  if (boundClip != clip) {
+    alSourcei(alSource, AL_BUFFER, ALint(Audio::bufferOf(clip)));
+    boundClip = clip;
+  }
+  LateUpdate();
+  alSourcePlay(alSource);
+}
+
+void AudioSource::stop() {
+  wantPlaying = false;
+  if (alSource) alSourceStop(alSource);
+}
+
+void AudioSource::pause() {
+  wantPlaying = false;
+  if (alSource) alSourcePause(alSource);
+}
+
+bool AudioSource::isPlaying() const {
+  if (!wantPlaying) return false;
+  if (loop) return true;
+  const AudioClip* c = Audio::clip(clip);
+  if (!c) return false;
+  return (Time::unscaledTime - startedAt) * double(std::max(pitch, 0.01f)) < double(c->length());
+}
+
+void AudioSource::playOneShot(const std::string& clipName) {
+  if (mute) return;
+  Audio::playOneShot(clipName, pitch, volume * AudioListener::volume);
+}
+
+void AudioSource::OnEnable() {
+  if (playOnAwake) play();
+}
+
+void AudioSource::OnDisable() { stop(); }
+
+void AudioSource::OnDestroy() {
+  Audio::freeSource(alSource);
+  alSource = 0;
+}
+
+void AudioSource::LateUpdate() {
+  if (!alSource) return;
+  alSourcef(alSource, AL_PITCH, std::max(pitch, 0.01f));
+  alSourcef(alSource, AL_GAIN, mute ? 0.f : std::max(0.f, volume) * AudioListener::volume);
+  alSourcei(alSource, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+void AudioSource::describe(Describe<AudioSource>& d) {
+  d.field("clip", &AudioSource::clip)
+      .field("loop", &AudioSource::loop, false)
+      .field("pitch", &AudioSource::pitch, 1.f)
+      .field("volume", &AudioSource::volume, 1.f)
+      .field("mute", &AudioSource::mute, false)
+      .field("playOnAwake", &AudioSource::playOnAwake, false)
+      .op("play", &AudioSource::play)
+      .op("Play", &AudioSource::play)
+      .op("stop", &AudioSource::stop)
+      .op("Stop", &AudioSource::stop)
+      .op("pause", &AudioSource::pause)
+      .op("playOneShot", &AudioSource::playOneShot)
+      .op("PlayOneShot", &AudioSource::playOneShot);
+}
+
+float AudioListener::volume = 1;
+
+void AudioListener::LateUpdate() {
+  if (!Audio::silent()) alListenerf(AL_GAIN, std::max(0.f, volume));
+}
+
+void AudioListener::describe(Describe<AudioListener>& d) {}
+
+void registerAudioComponents() {
+  auto& r = ComponentRegistry::get();
+  r.add<AudioSource>("AudioSource");
+  r.add<AudioListener>("AudioListener");
+}
+
+void installAudioSystem(bool headless, const std::string& wavFile) {
+  Audio::init(headless, wavFile);
+  Engine::addSystem(std::make_shared<AudioSystem>());
+}

@@ -1,0 +1,190 @@
+// Canvas layout (anchors, pivots, sizes and object scale), topmost-first hit-testing and the
+// routing of touches to buttons, toggles and levers.
+#include "platform/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace {
+std::vector<UIElement> gElements;
+
+// A map from a node's local canvas units to screen pixels: p -> offset + scale * p.
+struct Map {
+  Vec2 offset{0};
+  Vec2 scale{1};
+  Vec2 apply(Vec2 p) const { return offset + scale * p; }
+};
+
+bool horizontal(const Scrollbar* s) {
+  return s->direction == LeverDirection::LeftToRight || s->direction == LeverDirection::RightToLeft;
+}
+bool reversed(const Scrollbar* s) {
+  return s->direction == LeverDirection::RightToLeft || s->direction == LeverDirection::TopToBottom;
+}
+
+// A lever's handle spans `handleSize` of the track, placed by `value` along the direction.
+void placeHandle(const Scrollbar& s) {
+  UIRect* h = s.handle;
+  float size = clamp01(s.handleSize);
+  float v = reversed(&s) ? 1 - clamp01(s.value) : clamp01(s.value);
+  float lo = v * (1 - size);
+  int ax = horizontal(&s) ? 0 : 1;
+  h->anchorMin[ax] = lo;
+  h->anchorMax[ax] = lo + size;
+  h->anchorMin[1 - ax] = 0;
+  h->anchorMax[1 - ax] = 1;
+}
+
+void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Canvas* canvas, bool isRoot) {
+  if (!o->activeSelf()) return;
+  UIRect* r = o->getComponent<UIRect>();
+  if (auto* lever = o->getComponent<Scrollbar>(); lever && lever->handle) placeHandle(*lever);
+  Vec2 rmin = pmin, size = psize, pivotPos = pmin + psize * 0.5f;
+  if (r && r->isActiveAndEnabled() && !isRoot) {
+    Vec2 a0 = pmin + r->anchorMin * psize, a1 = pmin + r->anchorMax * psize;
+    size = (a1 - a0) + r->sizeDelta;
+    pivotPos = a0 + (a1 - a0) * r->pivot + r->anchoredPosition;
+    rmin = pivotPos - size * r->pivot;
+  }
+  Vec2 ls(o->transform.localScale.x, o->transform.localScale.y);
+  Map map{pmap.apply(pivotPos - pivotPos * ls), pmap.scale * ls};
+  UIElement e;
+  e.object = o;
+  Vec2 s0 = map.apply(rmin), s1 = map.apply(rmin + size);
+  e.min = glm::min(s0, s1);
+  e.max = glm::max(s0, s1);
+  e.scale = std::fabs(map.scale.y);
+  e.canvas = canvas;
+  for (auto& c : o->components()) {
+    if (!c->enabled()) continue;
+    if (!e.image) e.image = dynamic_cast<Image*>(c.get());
+    if (!e.text) e.text = dynamic_cast<Text*>(c.get());
+    if (!e.clickable) e.clickable = dynamic_cast<Clickable*>(c.get());
+  }
+  e.hittable = (e.image && e.image->raycastTarget) || (e.text && e.text->raycastTarget) || e.clickable;
+  gElements.push_back(e);
+  for (GameObject* ch : o->children()) layoutNode(ch, rmin, size, map, canvas, false);
+}
+
+void collectCanvases(GameObject* o, std::vector<std::pair<Canvas*, GameObject*>>& out) {
+  if (!o->activeSelf() || o->dying_) return;
+  if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) {
+    out.push_back({c, o});
+    return;
+  }
+  for (GameObject* ch : o->children()) collectCanvases(ch, out);
+}
+}  // namespace
+
+float UILayout::canvasScale(const Canvas& c, float w, float h) {
+  float rw = std::max(1.f, c.referenceResolution.x), rh = std::max(1.f, c.referenceResolution.y);
+  float m = clamp01(c.matchWidthOrHeight);
+  return std::exp2((1 - m) * std::log2(w / rw) + m * std::log2(h / rh));
+}
+
+void UILayout::update() {
+  gElements.clear();
+  std::vector<std::pair<Canvas*, GameObject*>> canvases;
+  for (GameObject* r : World::rootObjects()) collectCanvases(r, canvases);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](auto& a, auto& b) { return a.first->sortingOrder < b.first->sortingOrder; });
+  float w = float(std::max(1, Screen::width)), h = float(std::max(1, Screen::height));
+  for (auto& [c, o] : canvases) {
+    float s = canvasScale(*c, w, h);
+    Map root{Vec2(0), Vec2(s)};
+    layoutNode(o, Vec2(0), Vec2(w, h) / s, root, c, true);
+  }
+}
+
+const std::vector<UIElement>& UILayout::elements() { return gElements; }
+
+const UIElement* UILayout::elementOf(const GameObject* o) {
+  for (auto& e : gElements)
+    if (e.object == o) return &e;
+  return nullptr;
+}
+
+const UIElement* UILayout::hitTest(Vec2 p) {
+  for (auto it = gElements.rbegin(); it != gElements.rend(); ++it) {
+    if (!it->hittable || !it->object->activeInHierarchy()) continue;
+    if (p.x >= it->min.x && p.x < it->max.x && p.y >= it->min.y && p.y < it->max.y) return &*it;
+  }
+  return nullptr;
+}
+
+Clickable* UILayout::clickableOf(const UIElement* e) {
+  if (!e) return nullptr;
+  for (GameObject* o = e->object; o; o = o->parent()) {
+    for (auto& c : o->components())
+      if (auto* k = dynamic_cast<Clickable*>(c.get()); k && k->enabled()) return k;
+    if (o == e->canvas->gameObject()) break;
+  }
+  return nullptr;
+}
+
+namespace {
+bool isLive(Clickable* c) {
+  for (Clickable* k : World::findObjectsOfType<Clickable>(true))
+    if (k == c) return true;
+  return false;
+}
+}  // namespace
+
+void UISystem::dragLever(Scrollbar* s, const Press& p, Vec2 pos) {
+  const UIElement* e = UILayout::elementOf(s->gameObject());
+  if (!e) return;
+  int ax = horizontal(s) ? 0 : 1;
+  float len = e->max[ax] - e->min[ax];
+  float handle = len * clamp01(s->handleSize);
+  float travel = len - handle;
+  if (travel <= 0) return;
+  float centre = pos[ax] - p.grab[ax];
+  float v = (centre - e->min[ax] - handle * 0.5f) / travel;
+  s->setValue(reversed(s) ? 1 - clamp01(v) : clamp01(v));
+}
+
+void UISystem::routeInput() {
+  UILayout::update();
+  std::vector<Touch> touches = Input::touches();
+  for (const Touch& t : touches) {
+    auto pit = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.finger == t.fingerId; });
+    if (t.phase == TouchPhase::Began) {
+      if (pit != presses_.end()) presses_.erase(pit);
+      const UIElement* hit = UILayout::hitTest(t.position);
+      if (!hit) continue;
+      if (t.fingerId == 0) Input::setPointerOverUI(true);
+      Clickable* c = UILayout::clickableOf(hit);
+      if (!c || !c->isActiveAndEnabled() || !c->interactable) continue;
+      Press p{t.fingerId, c};
+      if (auto* s = dynamic_cast<Scrollbar*>(c)) {
+        const UIElement* h = s->handle ? UILayout::elementOf(s->handle->gameObject()) : nullptr;
+        if (h && t.position.x >= h->min.x && t.position.x < h->max.x && t.position.y >= h->min.y && t.position.y < h->max.y)
+          p.grab = t.position - (h->min + h->max) * 0.5f;
+        dragLever(s, p, t.position);
+      }
+      c->pointerDown();
+      presses_.push_back(p);
+      continue;
+    }
+    if (pit == presses_.end()) continue;
+    Press p = *pit;
+    if (t.phase == TouchPhase::Moved) {
+      if (auto* s = dynamic_cast<Scrollbar*>(p.target); s && isLive(p.target)) dragLever(s, p, t.position);
+      continue;
+    }
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+      presses_.erase(pit);
+      if (!isLive(p.target)) continue;
+      p.target->pointerUp();
+      if (t.phase == TouchPhase::Canceled) continue;
+      Clickable* now = UILayout::clickableOf(UILayout::hitTest(t.position));
+      if (now == p.target && p.target->isActiveAndEnabled() && p.target->interactable) p.target->click();
+    }
+  }
+}
+
+void installUiSystem() { Engine::addSystem(std::make_shared<UISystem>()); }

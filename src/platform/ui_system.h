@@ -1,0 +1,51 @@
+// The UI system: lays canvases out against their reference resolution and the window size,
+// hit-tests topmost first and routes pointer input to the widgets.
+#pragma once
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/math.h"
+#include "platform/ui.h"
+
+// One laid-out widget, in drawing order. Rectangles are screen pixels, origin bottom left.
+struct UIElement {
+  GameObject* object = nullptr;
+  Vec2 min{0}, max{0};
+  float scale = 1;  // screen pixels per reference pixel, with the object's own scaling
+  Image* image = nullptr;
+  Text* text = nullptr;
+  Clickable* clickable = nullptr;
+  const Canvas* canvas = nullptr;
+  bool hittable = false;
+};
+
+class UILayout {
+ public:
+  // Lays out every active canvas for the current Screen size.
+  static void update();
+  static const std::vector<UIElement>& elements();
+  static float canvasScale(const Canvas& c, float width, float height);
+  static const UIElement* elementOf(const GameObject* o);
+  // The topmost widget that takes a tap at `p`, or null.
+  static const UIElement* hitTest(Vec2 p);
+  // The clickable that a tap on `e` reaches (its own or its nearest parent's).
+  static Clickable* clickableOf(const UIElement* e);
+};
+
+class UISystem : public System {
+ public:
+  const char* name() const override { return "ui"; }
+  void routeInput() override;
+  void sceneUnloading() override { presses_.clear(); }
+
+ private:
+  struct Press {
+    int finger;
+    Clickable* target;
+    Vec2 grab{0};  // where the lever's handle was grabbed, relative to its centre
+  };
+  void dragLever(Scrollbar* s, const Press& p, Vec2 pos);
+  std::vector<Press> presses_;
+};
+
+void installUiSystem();
