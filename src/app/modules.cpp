@@ -2,6 +2,7 @@
 #include "app/modules.h"
 
 #include "app/options.h"
+#include "app/puzzle_commands.h"
 #include "core/register.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
@@ -9,6 +10,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_system.h"
+#include "puzzle/register.h"
 
 void registerAllComponents() {
   static bool done = false;
@@ -19,6 +21,8 @@ void registerAllComponents() {
   registerAudioComponents();
   registerCoreComponents();
   registerPhysicsComponents();
+  registerPuzzleComponents();
+  addPuzzleCommands();
 }
 
 void installSystems(const AppOptions& options) {
