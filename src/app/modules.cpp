@@ -3,6 +3,7 @@
 
 #include "app/options.h"
 #include "app/puzzle_commands.h"
+#include "app/render_commands.h"
 #include "core/register.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
@@ -10,6 +11,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_system.h"
+#include "platform/window.h"
 #include "puzzle/register.h"
 
 void registerAllComponents() {
@@ -26,8 +28,10 @@ void registerAllComponents() {
 }
 
 void installSystems(const AppOptions& options) {
+  installWindowSystems(options.headless, options.width, options.height);
+  addRenderCommands();
   installUiSystem();
-  installAdsSystem();
   installPhysicsSystems();
+  installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
 }

@@ -31,6 +31,8 @@ class MeshRenderer : public Behaviour {
 
   // Bumped when the shape's parameters change at run time, so its geometry is rebuilt.
   int version = 0;
+  const unsigned long long uid = nextUid();  // tells apart terrains whose geometry is their own
+  static unsigned long long nextUid();
   void rebuild() { ++version; }
   static void describe(Describe<MeshRenderer>& d);
 };

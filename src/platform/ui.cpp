@@ -34,7 +34,9 @@ void Text::describe(Describe<Text>& d) {
       .field("color", &Text::color)
       .field("alignment", &Text::alignment)
       .field("bold", &Text::bold)
-      .field("raycastTarget", &Text::raycastTarget);
+      .field("raycastTarget", &Text::raycastTarget)
+      .field("shadowColor", &Text::shadowColor)
+      .field("shadowOffset", &Text::shadowOffset);
 }
 
 std::string Button::identifier() const {

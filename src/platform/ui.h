@@ -30,7 +30,7 @@ class UIRect : public Behaviour {
 };
 
 // A picture or a plain coloured panel. `sprite` names a sprite of the sprite atlas (procedural
-// or from assets/sprites); empty draws a flat rounded panel in `color`.
+// or from assets/sprites); empty draws a flat rectangle in `color`.
 class Image : public Behaviour {
  public:
   std::string sprite;
@@ -51,6 +51,8 @@ class Text : public Behaviour {
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool bold = false;
   bool raycastTarget = false;
+  Color shadowColor{0, 0, 0, 0};  // a drop shadow under the letters when not transparent
+  Vec2 shadowOffset{2, -2};       // reference pixels, y up
   static void describe(Describe<Text>& d);
 };
 

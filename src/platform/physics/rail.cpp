@@ -391,7 +391,8 @@ void RailConsist::step(float dt) {
   for (RailWheel* w : wheels_) {
     Rigidbody* rb = w->body();
     Vec3 axis = w->transform().right();
-    float sign = glm::dot(w->transform().forward(), fwd) >= 0 ? 1.f : -1.f;
+    // A positive spin about the axle rolls the wheel towards axle × up, whatever its angle.
+    float sign = glm::dot(glm::cross(axis, Vec3(0, 1, 0)), fwd) >= 0 ? 1.f : -1.f;
     float torque = glm::dot(rb->accTorque_, axis) * dt + glm::dot(rb->accAngularImpulse_, axis);
     impulse += sign * torque / w->radius;
     // Each wheel carries an equal share of the train; its drag brakes that share.

@@ -473,6 +473,7 @@ void World3D::detectContacts() {
     Collider* a;
     Collider* b;
     std::vector<ContactPoint> contacts;
+    std::vector<std::pair<Collider*, Collider*>> all;  // every touching collider pair of the bodies
   };
   std::unordered_map<PairKey, Found, PairHash> now;
   int n = dispatcher_->getNumManifolds();
@@ -505,8 +506,11 @@ void World3D::detectContacts() {
     bool flip = ka > kb;
     PairKey key{flip ? kb : ka, flip ? ka : kb, trig};
     auto it = now.find(key);
-    if (it != now.end()) continue;
-    Found f{flip ? cb : ca, flip ? ca : cb, {}};
+    if (it != now.end()) {
+      it->second.all.push_back({flip ? cb : ca, flip ? ca : cb});
+      continue;
+    }
+    Found f{flip ? cb : ca, flip ? ca : cb, {}, {{flip ? cb : ca, flip ? ca : cb}}};
     for (int j = 0; j < np; ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
       if (p.getDistance() > 1e-3f) continue;
@@ -527,8 +531,17 @@ void World3D::detectContacts() {
       pairs_.emplace(key, st);
       events.push_back({st, 0});
     } else {
-      it->second.contacts = f.contacts;
-      if (key.trigger) events.push_back({it->second, 1});
+      PairState& st = it->second;
+      st.contacts = f.contacts;
+      // While the bodies still touch, the representatives are colliders that still touch, so
+      // the exit names the last one to leave.
+      if (std::find(f.all.begin(), f.all.end(), std::make_pair(st.a, st.b)) == f.all.end()) {
+        st.a = f.a;
+        st.b = f.b;
+        st.sa = f.a->serial_;
+        st.sb = f.b->serial_;
+      }
+      if (key.trigger) events.push_back({st, 1});
     }
   }
   for (auto it = pairs_.begin(); it != pairs_.end();) {

@@ -48,6 +48,11 @@ struct FieldCodec<LightType> {
   static json toJson(const LightType& v) { return v == LightType::Directional ? "Directional" : "Point"; }
 };
 
+unsigned long long MeshRenderer::nextUid() {
+  static unsigned long long n = 0;
+  return ++n;
+}
+
 void MeshRenderer::describe(Describe<MeshRenderer>& d) {
   d.field("mesh", &MeshRenderer::mesh, "box")
       .field("color", &MeshRenderer::color, Color(0.8f, 0.8f, 0.8f, 1))

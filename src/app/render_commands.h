@@ -1,0 +1,4 @@
+// Console commands of the window, renderer and sound.
+#pragma once
+
+void addRenderCommands();

@@ -1,0 +1,208 @@
+// Geometry builders. Every shape is centred on its object except the rail strip, which starts
+// at the object and runs along +z, and faces wind counter-clockwise seen from outside.
+#include "platform/render/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float kPi = 3.14159265f;
+
+struct Builder {
+  MeshData d;
+  uint8_t col[4] = {255, 255, 255, 255};
+  void setColor(const Color& c) {
+    col[0] = uint8_t(clamp01(c.r) * 255);
+    col[1] = uint8_t(clamp01(c.g) * 255);
+    col[2] = uint8_t(clamp01(c.b) * 255);
+    col[3] = 255;
+  }
+  uint32_t vert(Vec3 p, Vec3 n) {
+    d.vertices.push_back({p, n, {col[0], col[1], col[2], col[3]}});
+    return uint32_t(d.vertices.size() - 1);
+  }
+  void tri(uint32_t a, uint32_t b, uint32_t c) { d.indices.insert(d.indices.end(), {a, b, c}); }
+  // A flat quad a-b-c-d, counter-clockwise seen from its normal.
+  void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 e) {
+    Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+    uint32_t i = vert(a, n);
+    vert(b, n);
+    vert(c, n);
+    vert(e, n);
+    tri(i, i + 1, i + 2);
+    tri(i, i + 2, i + 3);
+  }
+  // An oriented box: centre, axes (unit) and half extents.
+  void box(Vec3 c, Vec3 ax, Vec3 ay, Vec3 az, Vec3 h) {
+    Vec3 x = ax * h.x, y = ay * h.y, z = az * h.z;
+    auto P = [&](float sx, float sy, float sz) { return c + x * sx + y * sy + z * sz; };
+    quad(P(1, -1, -1), P(1, 1, -1), P(1, 1, 1), P(1, -1, 1));
+    quad(P(-1, -1, 1), P(-1, 1, 1), P(-1, 1, -1), P(-1, -1, -1));
+    quad(P(-1, 1, -1), P(-1, 1, 1), P(1, 1, 1), P(1, 1, -1));
+    quad(P(-1, -1, 1), P(-1, -1, -1), P(1, -1, -1), P(1, -1, 1));
+    quad(P(-1, -1, 1), P(1, -1, 1), P(1, 1, 1), P(-1, 1, 1));
+    quad(P(1, -1, -1), P(-1, -1, -1), P(-1, 1, -1), P(1, 1, -1));
+  }
+};
+
+void lathe(Builder& b, const MeshRenderer& m, bool cone) {
+  int n = std::clamp(m.segments, 3, 128);
+  float rx = m.size.x * 0.5f, rz = m.size.z * 0.5f, h = m.size.y * 0.5f;
+  float slope = cone ? (rx / std::max(1e-4f, m.size.y)) : 0;
+  for (int i = 0; i < n; ++i) {
+    float a0 = 2 * kPi * float(i) / float(n), a1 = 2 * kPi * float(i + 1) / float(n);
+    Vec3 d0(std::sin(a0), 0, std::cos(a0)), d1(std::sin(a1), 0, std::cos(a1));
+    Vec3 b0(d0.x * rx, -h, d0.z * rz), b1(d1.x * rx, -h, d1.z * rz);
+    Vec3 t0 = cone ? Vec3(0, h, 0) : Vec3(b0.x, h, b0.z), t1 = cone ? Vec3(0, h, 0) : Vec3(b1.x, h, b1.z);
+    Vec3 n0 = glm::normalize(Vec3(d0.x, slope, d0.z)), n1 = glm::normalize(Vec3(d1.x, slope, d1.z));
+    uint32_t a = b.vert(b0, n0), c = b.vert(b1, n1), e = b.vert(t1, n1), f = b.vert(t0, n0);
+    b.tri(a, c, e);
+    b.tri(a, e, f);
+    uint32_t cb = b.vert(Vec3(0, -h, 0), Vec3(0, -1, 0));
+    b.tri(cb, b.vert(b1, Vec3(0, -1, 0)), b.vert(b0, Vec3(0, -1, 0)));
+    if (!cone) {
+      uint32_t ct = b.vert(Vec3(0, h, 0), Vec3(0, 1, 0));
+      b.tri(ct, b.vert(t0, Vec3(0, 1, 0)), b.vert(t1, Vec3(0, 1, 0)));
+    }
+  }
+}
+
+void sphere(Builder& b, const MeshRenderer& m) {
+  int n = std::clamp(m.segments, 4, 96), rings = std::max(3, n / 2);
+  Vec3 r = m.size * 0.5f;
+  uint32_t base = uint32_t(b.d.vertices.size());
+  for (int j = 0; j <= rings; ++j) {
+    float v = kPi * float(j) / float(rings);
+    for (int i = 0; i <= n; ++i) {
+      float u = 2 * kPi * float(i) / float(n);
+      Vec3 d(std::sin(v) * std::sin(u), std::cos(v), std::sin(v) * std::cos(u));
+      b.vert(d * r, glm::normalize(d / glm::max(r, Vec3(1e-4f))));
+    }
+  }
+  for (int j = 0; j < rings; ++j)
+    for (int i = 0; i < n; ++i) {
+      uint32_t a = base + uint32_t(j * (n + 1) + i), c = a + uint32_t(n + 1);
+      b.tri(a, c, c + 1);
+      b.tri(a, c + 1, a + 1);
+    }
+}
+
+void rail(Builder& b, const MeshRenderer& m) {
+  float len = std::max(0.01f, m.size.z);
+  float theta = glm::radians(m.bend);
+  auto at = [&](float s, Vec3& pos, Vec3& tan, Vec3& right) {
+    if (std::fabs(theta) < 1e-4f) {
+      pos = Vec3(0, 0, s);
+      tan = Vec3(0, 0, 1);
+    } else {
+      float rad = len / theta, phi = theta * s / len;
+      pos = Vec3(rad * (1 - std::cos(phi)), 0, rad * std::sin(phi));
+      tan = Vec3(std::sin(phi), 0, std::cos(phi));
+    }
+    right = Vec3(tan.z, 0, -tan.x);
+  };
+  // Sleepers under both rails.
+  b.setColor(m.sleeperColor);
+  float spacing = std::max(0.2f, m.sleeperSpacing);
+  int count = std::max(1, int(len / spacing));
+  for (int k = 0; k < count; ++k) {
+    Vec3 p, t, r;
+    at((float(k) + 0.5f) * len / float(count), p, t, r);
+    b.box(p + Vec3(0, 0.07f, 0), r, Vec3(0, 1, 0), t, Vec3(m.gauge * 0.5f + 0.45f, 0.07f, 0.12f));
+  }
+  // Two rails: a head over a thinner web, swept along the centre line.
+  b.setColor(m.color);
+  int segs = std::fabs(theta) < 1e-4f ? 1 : std::max(4, int(std::fabs(m.bend) / 2.5f));
+  for (float side : {-1.f, 1.f}) {
+    for (int i = 0; i < segs; ++i) {
+      float s0 = len * float(i) / float(segs), s1 = len * float(i + 1) / float(segs);
+      Vec3 p0, t0, r0, p1, t1, r1;
+      at(s0, p0, t0, r0);
+      at(s1, p1, t1, r1);
+      struct Part {
+        float half, lo, hi;
+      };
+      for (Part part : {Part{0.035f, 0.14f, 0.24f}, Part{0.05f, 0.24f, kRailTop}}) {
+        Vec3 c0 = p0 + r0 * (side * m.gauge * 0.5f), c1 = p1 + r1 * (side * m.gauge * 0.5f);
+        Vec3 lo0 = c0 + Vec3(0, part.lo, 0), lo1 = c1 + Vec3(0, part.lo, 0);
+        Vec3 hi0 = c0 + Vec3(0, part.hi, 0), hi1 = c1 + Vec3(0, part.hi, 0);
+        Vec3 w0 = r0 * part.half, w1 = r1 * part.half;
+        b.quad(hi0 - w0, hi1 - w1, hi1 + w1, hi0 + w0);  // top
+        b.quad(lo0 + w0, hi0 + w0, hi1 + w1, lo1 + w1);  // right face
+        b.quad(lo1 - w1, hi1 - w1, hi0 - w0, lo0 - w0);  // left face
+      }
+    }
+  }
+}
+
+void terrain(Builder& b, const MeshRenderer& m) {
+  int n = std::clamp(m.segments, 1, 512);
+  size_t need = size_t(n + 1) * size_t(n + 1);
+  auto h = [&](int i, int j) {
+    i = std::clamp(i, 0, n);
+    j = std::clamp(j, 0, n);
+    size_t k = size_t(j) * size_t(n + 1) + size_t(i);
+    return m.heights.size() >= need ? m.heights[k] : 0.f;
+  };
+  float lo = 0, hi = 0;
+  if (m.heights.size() >= need) {
+    lo = *std::min_element(m.heights.begin(), m.heights.begin() + long(need));
+    hi = *std::max_element(m.heights.begin(), m.heights.begin() + long(need));
+  }
+  float dx = m.size.x / float(n), dz = m.size.z / float(n);
+  uint32_t base = uint32_t(b.d.vertices.size());
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      float y = h(i, j);
+      Vec3 nrm = glm::normalize(Vec3((h(i - 1, j) - h(i + 1, j)) / (2 * dx), 1, (h(i, j - 1) - h(i, j + 1)) / (2 * dz)));
+      float t = hi > lo ? (y - lo) / (hi - lo) : 0;
+      Color c(glm::mix(m.lowColor.r, m.highColor.r, t), glm::mix(m.lowColor.g, m.highColor.g, t),
+              glm::mix(m.lowColor.b, m.highColor.b, t), 1);
+      b.setColor(c);
+      b.vert(Vec3(-m.size.x * 0.5f + float(i) * dx, y, -m.size.z * 0.5f + float(j) * dz), nrm);
+    }
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      uint32_t a = base + uint32_t(j * (n + 1) + i), c = a + uint32_t(n + 1);
+      b.tri(a, c, c + 1);
+      b.tri(a, c + 1, a + 1);
+    }
+}
+}  // namespace
+
+bool meshHasOwnColours(const MeshRenderer& m) { return m.mesh == "rail" || m.mesh == "terrain"; }
+
+std::string meshKey(const MeshRenderer& m) {
+  char buf[256];
+  if (m.mesh == "terrain") {
+    std::snprintf(buf, sizeof buf, "terrain#%llu/%d", m.uid, m.version);
+  } else if (m.mesh == "rail") {
+    std::snprintf(buf, sizeof buf, "rail/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g", m.size.z, m.gauge, m.bend, m.sleeperSpacing,
+                  m.color.r, m.color.g, m.color.b, m.sleeperColor.r, m.sleeperColor.g, m.sleeperColor.b);
+  } else if (m.mesh == "box" || m.mesh == "plane") {
+    return m.mesh;  // unit shapes, sized by the instance matrix
+  } else {
+    std::snprintf(buf, sizeof buf, "%s/%d", m.mesh.c_str(), std::clamp(m.segments, 3, 128));
+  }
+  return buf;
+}
+
+MeshData buildMesh(const MeshRenderer& m) {
+  Builder b;
+  if (m.mesh == "box") {
+    b.box(Vec3(0), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(0.5f));
+  } else if (m.mesh == "plane") {
+    b.quad(Vec3(-0.5f, 0, 0.5f), Vec3(0.5f, 0, 0.5f), Vec3(0.5f, 0, -0.5f), Vec3(-0.5f, 0, -0.5f));
+  } else if (m.mesh == "cylinder" || m.mesh == "cone" || m.mesh == "sphere") {
+    MeshRenderer unit;
+    unit.size = Vec3(1);
+    unit.segments = m.segments;
+    if (m.mesh == "sphere") sphere(b, unit);
+    else lathe(b, unit, m.mesh == "cone");
+  } else if (m.mesh == "rail") {
+    rail(b, m);
+  } else if (m.mesh == "terrain") {
+    terrain(b, m);
+  }
+  return b.d;
+}

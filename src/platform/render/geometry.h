@@ -1,0 +1,27 @@
+// Procedural mesh geometry for MeshRenderer: boxes, cylinders, cones, spheres, planes, rail
+// strips with sleepers and heightfield terrain.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/render.h"
+
+struct MeshVertex {
+  Vec3 pos;
+  Vec3 normal;
+  uint8_t color[4];
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+};
+
+MeshData buildMesh(const MeshRenderer& m);
+// Meshes with the same key share geometry; a terrain's key is its own.
+std::string meshKey(const MeshRenderer& m);
+// Rail and terrain carry their colours in the vertices; the rest take the renderer's colour.
+bool meshHasOwnColours(const MeshRenderer& m);
+// Height of a rail strip's rail tops above its object.
+constexpr float kRailTop = 0.3f;

@@ -1,0 +1,524 @@
+// GL drawing. One pass per camera (lowest depth first, each in its viewport): clear or sky,
+// opaque meshes grouped by geometry and drawn instanced, then world sprites back to front; the
+// UI canvases go over everything. All colours are premultiplied when blended.
+#include "platform/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/render.h"
+#include "platform/render/geometry.h"
+#include "platform/render/sprites.h"
+#include "platform/render/text.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+
+namespace {
+const char* kMeshVs = R"(#version 330 core
+layout(location=0) in vec3 aPos;
+layout(location=1) in vec3 aNormal;
+layout(location=2) in vec4 aColor;
+layout(location=3) in vec4 iM0;
+layout(location=4) in vec4 iM1;
+layout(location=5) in vec4 iM2;
+layout(location=6) in vec4 iM3;
+layout(location=7) in vec4 iColor;
+layout(location=8) in float iUnlit;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+flat out float vUnlit;
+void main() {
+  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  vec4 w = m * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = transpose(inverse(mat3(m))) * aNormal;
+  vColor = aColor * iColor;
+  vUnlit = iUnlit;
+  gl_Position = uViewProj * w;
+})";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+flat in float vUnlit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 frag;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 l = -uLightDir;
+  float diff = max(dot(n, l), 0.0);
+  vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+  vec3 v = normalize(uCamPos - vWorld);
+  float spec = pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.12 * step(0.0001, diff);
+  vec3 c = vUnlit > 0.5 ? vColor.rgb : vColor.rgb * (amb + uLightColor * diff) + uLightColor * spec;
+  float d = length(uCamPos - vWorld);
+  float f = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+  frag = vec4(mix(c, uFogColor, f), 1.0);
+})";
+
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+})";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 frag;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 5.0, 0.0, 1.0));
+  frag = vec4(c, 1.0);
+})";
+
+const char* kQuadVs = R"(#version 330 core
+layout(location=0) in vec3 aPos;
+layout(location=1) in vec2 aUv;
+layout(location=2) in vec4 aColor;
+uniform mat4 uProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = vec4(aColor.rgb * aColor.a, aColor.a);
+  gl_Position = uProj * vec4(aPos, 1.0);
+})";
+
+const char* kQuadFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uAlphaTex;
+out vec4 frag;
+void main() {
+  vec4 t = texture(uTex, vUv);
+  if (uAlphaTex == 1) t = vec4(t.r);
+  frag = t * vColor;
+})";
+
+unsigned compile(GLenum type, const char* src) {
+  unsigned s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  int ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    LOG_ERROR("shader does not compile: {}", log);
+  }
+  return s;
+}
+
+unsigned program(const char* vs, const char* fs) {
+  unsigned p = glCreateProgram();
+  unsigned a = compile(GL_VERTEX_SHADER, vs), b = compile(GL_FRAGMENT_SHADER, fs);
+  glAttachShader(p, a);
+  glAttachShader(p, b);
+  glLinkProgram(p);
+  glDeleteShader(a);
+  glDeleteShader(b);
+  int ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    LOG_ERROR("shader program does not link: {}", log);
+    return 0;
+  }
+  return p;
+}
+
+int loc(unsigned p, const char* n) { return glGetUniformLocation(p, n); }
+void setVec3(unsigned p, const char* n, Vec3 v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
+void setColor(unsigned p, const char* n, const Color& c, float k = 1) { glUniform3f(loc(p, n), c.r * k, c.g * k, c.b * k); }
+
+struct SpriteVertex {
+  float x, y, z, u, v;
+  uint8_t r, g, b, a;
+};
+
+std::vector<Camera*> camerasByDepth() {
+  std::vector<Camera*> cams;
+  for (Camera* c : World::findObjectsOfType<Camera>())
+    if (c->isActiveAndEnabled()) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  return cams;
+}
+}  // namespace
+
+bool GlRenderer::init() {
+  meshProg_ = program(kMeshVs, kMeshFs);
+  skyProg_ = program(kSkyVs, kSkyFs);
+  quadProg_ = program(kQuadVs, kQuadFs);
+  if (!meshProg_ || !skyProg_ || !quadProg_) return false;
+  glGenVertexArrays(1, &skyVao_);
+  glGenVertexArrays(1, &quadVao_);
+  glGenBuffers(1, &quadVbo_);
+  glGenBuffers(1, &instVbo_);
+
+  // The atlas, premultiplied so that filtering never darkens the edges of white icons.
+  SpriteAtlas& atlas = SpriteAtlas::get();
+  std::vector<uint8_t> pm = atlas.pixels();
+  for (size_t i = 0; i < pm.size(); i += 4)
+    for (int k = 0; k < 3; ++k) pm[i + size_t(k)] = uint8_t((pm[i + size_t(k)] * pm[i + 3] + 127) / 255);
+  glGenTextures(1, &atlas.glTexture);
+  glBindTexture(GL_TEXTURE_2D, atlas.glTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width(), atlas.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, pm.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  TextCache::get().releaseTexture = [](unsigned t) { glDeleteTextures(1, &t); };
+  int maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = std::clamp(Settings::getInt("render_msaa", 4), 0, maxSamples);
+  return true;
+}
+
+void GlRenderer::shutdown() {
+  for (auto& [k, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  meshes_.clear();
+  TextCache::get().clear();
+  TextCache::get().releaseTexture = nullptr;
+  SpriteAtlas& atlas = SpriteAtlas::get();
+  if (atlas.glTexture) glDeleteTextures(1, &atlas.glTexture);
+  atlas.glTexture = 0;
+  unsigned rbs[] = {msColor_, msDepth_};
+  glDeleteRenderbuffers(2, rbs);
+  glDeleteTextures(1, &color_);
+  unsigned fbs[] = {msFbo_, fbo_};
+  glDeleteFramebuffers(2, fbs);
+  glDeleteBuffers(1, &quadVbo_);
+  glDeleteBuffers(1, &instVbo_);
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteVertexArrays(1, &quadVao_);
+  glDeleteProgram(meshProg_);
+  glDeleteProgram(skyProg_);
+  glDeleteProgram(quadProg_);
+  *this = GlRenderer();
+}
+
+void GlRenderer::ensureTargets(int w, int h) {
+  if (w == tw_ && h == th_ && fbo_) return;
+  tw_ = w;
+  th_ = h;
+  if (!fbo_) {
+    glGenFramebuffers(1, &msFbo_);
+    glGenFramebuffers(1, &fbo_);
+    glGenRenderbuffers(1, &msColor_);
+    glGenRenderbuffers(1, &msDepth_);
+    glGenTextures(1, &color_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+  glBindTexture(GL_TEXTURE_2D, color_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) LOG_ERROR("the offscreen frame cannot be made");
+}
+
+GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::string& key) {
+  auto it = meshes_.find(key);
+  if (it != meshes_.end()) return it->second;
+  MeshData d = buildMesh(mr);
+  GpuMesh g;
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ibo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+  for (int i = 3; i <= 8; ++i) {
+    glEnableVertexAttribArray(GLuint(i));
+    glVertexAttribDivisor(GLuint(i), 1);
+  }
+  glBindVertexArray(0);
+  g.count = int(d.indices.size());
+  return meshes_[key] = g;
+}
+
+void GlRenderer::evictMeshes() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (frame_ - it->second.lastUsed > 300) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlRenderer::drawCamera(Camera& cam, int w, int h) {
+  int vx = int(cam.rect.x * float(w)), vy = int(cam.rect.y * float(h));
+  int vw = std::max(1, int(cam.rect.z * float(w))), vh = std::max(1, int(cam.rect.w * float(h)));
+  glViewport(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vx, vy, vw, vh);
+  Mat4 proj = cam.projectionMatrix(float(vw) / float(vh)), view = cam.viewMatrix(), vp = proj * view;
+  RenderSettings* rs = RenderSettings::current();
+  RenderSettings defaults;
+  const RenderSettings& env = rs ? *rs : defaults;
+
+  glDepthMask(GL_TRUE);
+  if (cam.clearFlags == CameraClear::DepthOnly) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  } else {
+    const Color& bg = cam.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cam.clearFlags == CameraClear::Skybox && !cam.orthographic) {
+      glDisable(GL_DEPTH_TEST);
+      glUseProgram(skyProg_);
+      Mat4 inv = glm::inverse(proj * Mat4(glm::mat3(view)));
+      glUniformMatrix4fv(loc(skyProg_, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+      setColor(skyProg_, "uTop", env.skyTopColor);
+      setColor(skyProg_, "uHorizon", env.fog ? env.fogColor : env.skyHorizonColor);
+      setColor(skyProg_, "uGround", env.groundColor);
+      glBindVertexArray(skyVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+  }
+
+  // Opaque meshes, grouped by shared geometry.
+  Light* sun = nullptr;
+  for (Light* l : World::findObjectsOfType<Light>())
+    if (l->isActiveAndEnabled() && l->type == LightType::Directional) {
+      sun = l;
+      break;
+    }
+  std::unordered_map<std::string, std::vector<Instance>> groups;
+  std::unordered_map<std::string, const MeshRenderer*> sample;
+  for (MeshRenderer* m : World::findObjectsOfType<MeshRenderer>()) {
+    if (!m->isActiveAndEnabled()) continue;
+    std::string key = meshKey(*m);
+    Mat4 model = m->transform().worldMatrix();
+    if (m->mesh != "rail" && m->mesh != "terrain") model = glm::scale(model, m->size);
+    Instance in;
+    std::memcpy(in.m, &model[0][0], sizeof in.m);
+    Color c = meshHasOwnColours(*m) ? Color(1, 1, 1, 1) : m->color;
+    in.color[0] = c.r;
+    in.color[1] = c.g;
+    in.color[2] = c.b;
+    in.color[3] = 1;
+    in.unlit = m->unlit ? 1.f : 0.f;
+    groups[key].push_back(in);
+    sample.emplace(key, m);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  if (!groups.empty()) {
+    glUseProgram(meshProg_);
+    glUniformMatrix4fv(loc(meshProg_, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
+    Vec3 dir = sun ? glm::normalize(sun->transform().forward()) : glm::normalize(Vec3(-0.4f, -1, 0.5f));
+    setVec3(meshProg_, "uLightDir", dir);
+    setColor(meshProg_, "uLightColor", sun ? sun->color : Color(1, 1, 1, 1), sun ? sun->intensity : 0.9f);
+    setColor(meshProg_, "uAmbSky", env.ambientColor, env.ambientIntensity);
+    setColor(meshProg_, "uAmbGround", env.ambientColor, env.ambientIntensity * 0.55f);
+    setVec3(meshProg_, "uCamPos", cam.transform().position());
+    setColor(meshProg_, "uFogColor", env.fogColor);
+    glUniform2f(loc(meshProg_, "uFog"), env.fogStart, env.fog ? env.fogEnd : env.fogStart);
+    for (auto& [key, list] : groups) {
+      GpuMesh& g = meshFor(*sample[key], key);
+      g.lastUsed = frame_;
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
+      for (int i = 0; i < 4; ++i)
+        glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 4 * size_t(i)));
+      glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, color)));
+      glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, unlit)));
+      glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(list.size()));
+    }
+  }
+
+  // World sprites: by sorting order, then far to near.
+  std::vector<SpriteRenderer*> sprites;
+  for (SpriteRenderer* s : World::findObjectsOfType<SpriteRenderer>())
+    if (s->isActiveAndEnabled() && s->color.a > 0) sprites.push_back(s);
+  if (!sprites.empty()) {
+    std::vector<std::pair<SpriteRenderer*, float>> order;
+    for (SpriteRenderer* s : sprites) order.push_back({s, (view * Vec4(s->transform().position(), 1)).z});
+    std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) {
+      if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
+      return a.second < b.second;
+    });
+    std::vector<SpriteVertex> verts;
+    SpriteAtlas& atlas = SpriteAtlas::get();
+    for (auto& [s, z] : order) {
+      const SpriteInfo& info = atlas.find(s->sprite);
+      Mat4 m = s->transform().worldMatrix();
+      float hx = s->size.x * 0.5f, hy = s->size.y * 0.5f;
+      float u0 = float(info.x) / float(atlas.width()), u1 = float(info.x + info.w) / float(atlas.width());
+      float v0 = float(info.y) / float(atlas.height()), v1 = float(info.y + info.h) / float(atlas.height());
+      if (s->flipX) std::swap(u0, u1);
+      if (s->flipY) std::swap(v0, v1);
+      auto P = [&](float x, float y, float u, float v) {
+        Vec4 p = m * Vec4(x, y, 0, 1);
+        auto b8 = [](float f) { return uint8_t(clamp01(f) * 255 + 0.5f); };
+        return SpriteVertex{p.x, p.y, p.z, u, v, b8(s->color.r), b8(s->color.g), b8(s->color.b), b8(s->color.a)};
+      };
+      SpriteVertex a = P(-hx, -hy, u0, v0), b = P(hx, -hy, u1, v0), c = P(hx, hy, u1, v1), d = P(-hx, hy, u0, v1);
+      verts.insert(verts.end(), {a, b, c, a, c, d});
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUseProgram(quadProg_);
+    glUniformMatrix4fv(loc(quadProg_, "uProj"), 1, GL_FALSE, &vp[0][0]);
+    glUniform1i(loc(quadProg_, "uAlphaTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas.glTexture);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(SpriteVertex)), verts.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+    glDepthMask(GL_TRUE);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+unsigned GlRenderer::textTexture(const TextImage* t) {
+  auto* img = const_cast<TextImage*>(t);
+  if (img->glTexture) return img->glTexture;
+  glGenTextures(1, &img->glTexture);
+  glBindTexture(GL_TEXTURE_2D, img->glTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, img->w, img->h, 0, GL_RED, GL_UNSIGNED_BYTE, img->alpha.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return img->glTexture;
+}
+
+void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
+  if (list.verts.empty()) return;
+  glUseProgram(quadProg_);
+  glUniformMatrix4fv(loc(quadProg_, "uProj"), 1, GL_FALSE, &proj[0][0]);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.verts.size() * sizeof(UIVertex)), list.verts.data(), GL_STREAM_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, r)));
+  glActiveTexture(GL_TEXTURE0);
+  int alphaLoc = loc(quadProg_, "uAlphaTex");
+  for (const UIBatch& b : list.batches) {
+    if (b.text) {
+      glBindTexture(GL_TEXTURE_2D, textTexture(b.text));
+      glUniform1i(alphaLoc, 1);
+    } else {
+      glBindTexture(GL_TEXTURE_2D, SpriteAtlas::get().glTexture);
+      glUniform1i(alphaLoc, 0);
+    }
+    glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+  }
+}
+
+void GlRenderer::drawUI(int w, int h) {
+  UILayout::update();
+  buildUIDrawList(UILayout::elements(), ui_);
+  glViewport(0, 0, w, h);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);  // the UI's y axis runs up here, but keep both windings safe
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  drawQuads2D(ui_, glm::ortho(0.f, float(w), 0.f, float(h), -1.f, 1.f));
+  TextCache::get().trim();
+}
+
+void GlRenderer::renderFrame(int w, int h) {
+  ++frame_;
+  ensureTargets(w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glViewport(0, 0, w, h);
+  glClearColor(0.06f, 0.09f, 0.13f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (Camera* c : camerasByDepth()) drawCamera(*c, w, h);
+  drawUI(w, h);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (frame_ % 120 == 0) evictMeshes();
+}
+
+void GlRenderer::present(int dw, int dh) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, tw_, th_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
+  if (!fbo_) return false;
+  w = tw_;
+  h = th_;
+  std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  rgba.resize(raw.size());
+  size_t row = size_t(w) * 4;
+  for (int y = 0; y < h; ++y) std::memcpy(&rgba[size_t(y) * row], &raw[size_t(h - 1 - y) * row], row);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}

@@ -1,0 +1,55 @@
+// The OpenGL 3.3 core renderer (kept to what GLES 3.0 also has): sky, lit instanced meshes with
+// fog, world sprites and the UI canvases, drawn into a multisampled offscreen target.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/render/ui_draw.h"
+
+class Camera;
+
+class GlRenderer {
+ public:
+  bool init();  // with a current GL context
+  void shutdown();
+  // Draws the world and the UI at w x h into the offscreen target.
+  void renderFrame(int w, int h);
+  // Copies the finished frame to the window's framebuffer.
+  void present(int drawableW, int drawableH);
+  // The finished frame, RGBA rows from the top.
+  bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h);
+  int samples() const { return samples_; }
+  size_t meshCount() const { return meshes_.size(); }
+
+ private:
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int count = 0;
+    uint64_t lastUsed = 0;
+  };
+  struct Instance {
+    float m[16];
+    float color[4];
+    float unlit;
+  };
+  void ensureTargets(int w, int h);
+  void drawCamera(Camera& cam, int w, int h);
+  void drawUI(int w, int h);
+  GpuMesh& meshFor(const class MeshRenderer& m, const std::string& key);
+  void evictMeshes();
+  unsigned textTexture(const TextImage* t);
+  void drawQuads2D(const UIDrawList& list, const Mat4& proj);
+
+  unsigned meshProg_ = 0, skyProg_ = 0, quadProg_ = 0;
+  unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, instVbo_ = 0;
+  unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0, fbo_ = 0, color_ = 0;
+  int tw_ = 0, th_ = 0, samples_ = 0;
+  std::map<std::string, GpuMesh> meshes_;
+  uint64_t frame_ = 0;
+  UIDrawList ui_;
+  UIDrawList sprites_;
+  std::vector<Instance> inst_;
+};

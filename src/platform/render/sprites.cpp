@@ -1,0 +1,352 @@
+// Procedural sprites: shapes described as signed distances (in texels), filled with one texel
+// of anti-aliasing and composited over each other. Icons are white so that an Image's colour
+// tints them; coins, stars, locks and the sky carry their own colours.
+#include "platform/render/sprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/log.h"
+#include "platform/math.h"
+
+namespace {
+constexpr int kCell = 128;
+constexpr int kCols = 8;
+constexpr float kPi = 3.14159265f;
+
+using Sdf = std::function<float(Vec2)>;
+
+float sdCircle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) - r; }
+float sdBox(Vec2 p, Vec2 c, Vec2 half, float r) {
+  Vec2 q = glm::abs(p - c) - half + Vec2(r);
+  return glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.f) - r;
+}
+float sdSegment(Vec2 p, Vec2 a, Vec2 b, float r) {
+  Vec2 pa = p - a, ba = b - a;
+  float h = clamp01(glm::dot(pa, ba) / std::max(1e-6f, glm::dot(ba, ba)));
+  return glm::length(pa - ba * h) - r;
+}
+float sdPolygon(Vec2 p, const std::vector<Vec2>& v) {
+  float d = glm::dot(p - v[0], p - v[0]);
+  float s = 1;
+  for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+    Vec2 e = v[j] - v[i], w = p - v[i];
+    Vec2 b = w - e * clamp01(glm::dot(w, e) / glm::dot(e, e));
+    d = std::min(d, glm::dot(b, b));
+    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * std::sqrt(d);
+}
+float sdRing(Vec2 p, Vec2 c, float r, float half) { return std::fabs(glm::length(p - c) - r) - half; }
+std::vector<Vec2> starPoints(Vec2 c, float outer, float inner, float rot = 0) {
+  std::vector<Vec2> v;
+  for (int i = 0; i < 10; ++i) {
+    float a = kPi / 2 + rot + float(i) * kPi / 5;
+    float r = i % 2 ? inner : outer;
+    v.push_back(c + Vec2(std::cos(a), std::sin(a)) * r);
+  }
+  return v;
+}
+
+struct Rgba {
+  float r, g, b, a;
+};
+
+class Painter {
+ public:
+  Painter(std::vector<uint8_t>& px, int stride, int x0, int y0, int w, int h)
+      : px_(px), stride_(stride), x0_(x0), y0_(y0), w_(w), h_(h) {}
+  // Fills the shape with a colour; `shade` varies the colour across the cell (0..1 from bottom).
+  void fill(const Sdf& sdf, Rgba c, const std::function<float(Vec2)>& shade = nullptr) {
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) {
+        Vec2 p(float(x) + 0.5f, float(y) + 0.5f);
+        float cov = clamp01(0.5f - sdf(p));
+        if (cov <= 0) continue;
+        float k = shade ? shade(p) : 1.f;
+        blend(x, y, {c.r * k, c.g * k, c.b * k, c.a * cov});
+      }
+  }
+  // A soft shadow under a shape.
+  void shadow(const Sdf& sdf, Vec2 offset, float softness, float alpha) {
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) {
+        Vec2 p(float(x) + 0.5f - offset.x, float(y) + 0.5f - offset.y);
+        float d = sdf(p);
+        float cov = clamp01(0.5f - d / softness);
+        if (cov > 0) blend(x, y, {0, 0, 0, alpha * cov});
+      }
+  }
+  void blend(int x, int y, Rgba c) {
+    uint8_t* d = &px_[(size_t(y0_ + y) * size_t(stride_) + size_t(x0_ + x)) * 4];
+    float da = d[3] / 255.f;
+    float oa = c.a + da * (1 - c.a);
+    auto mix = [&](int i, float s) {
+      float dv = d[i] / 255.f;
+      float v = oa > 0 ? (s * c.a + dv * da * (1 - c.a)) / oa : 0;
+      d[i] = uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+    };
+    mix(0, c.r);
+    mix(1, c.g);
+    mix(2, c.b);
+    d[3] = uint8_t(std::clamp(oa, 0.f, 1.f) * 255.f + 0.5f);
+  }
+  int w() const { return w_; }
+  int h() const { return h_; }
+
+ private:
+  std::vector<uint8_t>& px_;
+  int stride_, x0_, y0_, w_, h_;
+};
+
+const Rgba kWhite{1, 1, 1, 1};
+const Vec2 kC(64, 64);
+
+// An icon: a white shape with a faint drop shadow so it reads on light and dark buttons.
+void icon(Painter& p, const Sdf& s) {
+  p.shadow(s, Vec2(0, -3), 3.f, 0.28f);
+  p.fill(s, kWhite);
+}
+
+float sdGear(Vec2 q) {
+  Vec2 d = q - kC;
+  float r = glm::length(d);
+  float a = std::atan2(d.y, d.x);
+  float teeth = 0.5f + 0.5f * std::cos(a * 8);
+  float outer = 34 + 9 * std::clamp((teeth - 0.35f) * 3.f, 0.f, 1.f);
+  return std::max(r - outer, -(r - 15));
+}
+
+float sdSpeaker(Vec2 q) {
+  float body = sdBox(q, Vec2(36, 64), Vec2(10, 13), 3);
+  float cone = sdPolygon(q, {{40, 51}, {62, 32}, {62, 96}, {40, 77}});
+  return std::min(body, cone);
+}
+
+// An arc of a ring between two angles (radians, counter-clockwise from +x).
+float sdArc(Vec2 q, Vec2 c, float r, float half, float a0, float a1) {
+  Vec2 d = q - c;
+  float a = std::atan2(d.y, d.x);
+  float mid = (a0 + a1) / 2, span = (a1 - a0) / 2;
+  float rel = std::remainder(a - mid, 2 * kPi);
+  if (std::fabs(rel) <= span) return std::fabs(glm::length(d) - r) - half;
+  Vec2 e0 = c + Vec2(std::cos(a0), std::sin(a0)) * r, e1 = c + Vec2(std::cos(a1), std::sin(a1)) * r;
+  return std::min(glm::length(q - e0), glm::length(q - e1)) - half;
+}
+
+float sdArrow(Vec2 q, float dir) {  // a thick arrow along x, dir +1 right, -1 left
+  Vec2 m(kC.x + (q.x - kC.x) * dir, q.y);
+  float shaft = sdBox(m, Vec2(52, 64), Vec2(26, 9), 4);
+  float head = sdPolygon(m, {{70, 96}, {104, 64}, {70, 32}});
+  return std::min(shaft, head) - 1;
+}
+
+void paint(const std::string& name, Painter& p) {
+  auto sh = [](float lo, float hi, float h) { return [=](Vec2 q) { return lo + (hi - lo) * (q.y / h); }; };
+  if (name == "button") {
+    float h = float(p.h());
+    auto s = [&](Vec2 q) { return sdBox(q, Vec2(48, 48), Vec2(44, 44), 26); };
+    p.shadow(s, Vec2(0, -3), 4.f, 0.35f);
+    p.fill([&](Vec2 q) { return sdBox(q, Vec2(48, 48), Vec2(44, 44), 26); }, {0.62f, 0.62f, 0.62f, 1});
+    p.fill([&](Vec2 q) { return sdBox(q, Vec2(48, 51), Vec2(44, 41), 25); }, kWhite, sh(0.8f, 1.0f, h));
+    p.fill([&](Vec2 q) { return std::max(sdBox(q, Vec2(48, 51), Vec2(40, 37), 22), 62 - q.y); }, {1, 1, 1, 0.18f});
+  } else if (name == "panel") {
+    auto s = [&](Vec2 q) { return sdBox(q, Vec2(48, 48), Vec2(42, 42), 22); };
+    p.shadow(s, Vec2(0, -3), 5.f, 0.3f);
+    p.fill(s, {0.86f, 0.86f, 0.86f, 1});
+    p.fill([&](Vec2 q) { return sdBox(q, Vec2(48, 48), Vec2(40, 40), 20); }, kWhite, sh(0.95f, 1.0f, 96));
+  } else if (name == "rounded") {
+    p.fill([&](Vec2 q) { return sdBox(q, Vec2(48, 48), Vec2(47.5f, 47.5f), 20); }, kWhite);
+  } else if (name == "solid") {
+    p.fill([](Vec2) { return -10.f; }, kWhite);
+  } else if (name == "circle") {
+    p.fill([](Vec2 q) { return sdCircle(q, kC, 62); }, kWhite);
+  } else if (name == "sky_gradient") {
+    for (int y = 0; y < p.h(); ++y)
+      for (int x = 0; x < p.w(); ++x) {
+        float t = float(y) / float(p.h() - 1);
+        Vec3 low(0.99f, 0.84f, 0.62f), mid(0.47f, 0.7f, 0.9f), top(0.12f, 0.3f, 0.6f);
+        Vec3 c = t < 0.35f ? glm::mix(low, mid, t / 0.35f) : glm::mix(mid, top, (t - 0.35f) / 0.65f);
+        p.blend(x, y, {c.r, c.g, c.b, 1});
+      }
+  } else if (name == "star" || name == "star_empty" || name == "icon_rate") {
+    auto pts = starPoints(kC + Vec2(0, -3), 58, 25);
+    auto s = [pts](Vec2 q) { return sdPolygon(q, pts) - 3; };
+    if (name == "icon_rate") {
+      icon(p, s);
+    } else if (name == "star") {
+      p.shadow(s, Vec2(0, -3), 3.f, 0.3f);
+      p.fill(s, {0.85f, 0.5f, 0.05f, 1});
+      auto inner = starPoints(kC + Vec2(0, -3), 50, 21);
+      p.fill([inner](Vec2 q) { return sdPolygon(q, inner) - 2; }, {1, 0.8f, 0.15f, 1}, sh(0.9f, 1.1f, 128));
+      p.fill([inner](Vec2 q) { return std::max(sdPolygon(q, inner), 70 - q.y); }, {1, 1, 1, 0.25f});
+    } else {
+      p.fill(s, {0.35f, 0.37f, 0.42f, 0.9f});
+      auto inner = starPoints(kC + Vec2(0, -3), 46, 19);
+      p.fill([inner](Vec2 q) { return sdPolygon(q, inner); }, {0.62f, 0.65f, 0.7f, 0.85f});
+    }
+  } else if (name == "coin") {
+    auto s = [](Vec2 q) { return sdCircle(q, kC, 58); };
+    p.shadow(s, Vec2(0, -3), 3.f, 0.3f);
+    p.fill(s, {0.8f, 0.52f, 0.06f, 1});
+    p.fill([](Vec2 q) { return sdCircle(q, kC, 52); }, {1, 0.8f, 0.2f, 1}, sh(0.85f, 1.1f, 128));
+    p.fill([](Vec2 q) { return sdRing(q, kC, 40, 3); }, {0.82f, 0.56f, 0.08f, 1});
+    p.fill([](Vec2 q) { return sdBox(q, kC, Vec2(8, 22), 3); }, {0.86f, 0.6f, 0.1f, 1});
+    p.fill([](Vec2 q) { return std::max(sdCircle(q, kC, 50), 84 - q.y); }, {1, 1, 1, 0.3f});
+  } else if (name == "lock") {
+    auto shackle = [](Vec2 q) { return std::min(sdArc(q, Vec2(64, 74), 24, 7, 0, kPi), std::min(sdSegment(q, {40, 74}, {40, 62}, 7), sdSegment(q, {88, 74}, {88, 62}, 7))); };
+    auto body = [](Vec2 q) { return sdBox(q, Vec2(64, 42), Vec2(40, 32), 9); };
+    p.shadow([&](Vec2 q) { return std::min(shackle(q), body(q)); }, Vec2(0, -3), 3.f, 0.3f);
+    p.fill(shackle, {0.72f, 0.74f, 0.78f, 1}, sh(0.8f, 1.1f, 128));
+    p.fill(body, {0.98f, 0.72f, 0.14f, 1}, sh(0.85f, 1.08f, 128));
+    p.fill([](Vec2 q) { return std::min(sdCircle(q, {64, 48}, 8), sdBox(q, {64, 34}, {3.5f, 10}, 2)); }, {0.45f, 0.3f, 0.05f, 1});
+  } else if (name == "arrow_left" || name == "arrow_right") {
+    float dir = name == "arrow_right" ? 1.f : -1.f;
+    icon(p, [dir](Vec2 q) {
+      Vec2 m(kC.x + (q.x - kC.x) * dir, q.y);
+      return std::min(sdSegment(m, {44, 104}, {84, 64}, 11), sdSegment(m, {84, 64}, {44, 24}, 11));
+    });
+  } else if (name == "icon_play") {
+    icon(p, [](Vec2 q) { return sdPolygon(q, {{44, 104}, {100, 64}, {44, 24}}) - 5; });
+  } else if (name == "icon_pause") {
+    icon(p, [](Vec2 q) { return std::min(sdBox(q, {46, 64}, {12, 38}, 5), sdBox(q, {82, 64}, {12, 38}, 5)); });
+  } else if (name == "icon_home") {
+    icon(p, [](Vec2 q) {
+      float roof = sdPolygon(q, {{64, 108}, {110, 66}, {18, 66}}) - 3;
+      float house = sdBox(q, {64, 46}, {32, 28}, 3);
+      float door = sdBox(q, {64, 34}, {10, 17}, 3);
+      return std::max(std::min(roof, house), -door);
+    });
+  } else if (name == "icon_restart") {
+    icon(p, [](Vec2 q) {
+      float arc = sdArc(q, kC, 36, 8, 0.55f, 2 * kPi - 0.2f);
+      Vec2 tip = kC + Vec2(std::cos(0.55f), std::sin(0.55f)) * 36.f;
+      float head = sdPolygon(q, {tip + Vec2(-22, 6), tip + Vec2(18, 14), tip + Vec2(8, -24)});
+      return std::min(arc, head);
+    });
+  } else if (name == "icon_sound_on") {
+    icon(p, [](Vec2 q) {
+      return std::min({sdSpeaker(q), sdArc(q, {60, 64}, 20, 5, -0.8f, 0.8f), sdArc(q, {60, 64}, 38, 5, -0.8f, 0.8f)});
+    });
+  } else if (name == "icon_sound_off") {
+    icon(p, [](Vec2 q) {
+      return std::min({sdSpeaker(q), sdSegment(q, {76, 48}, {106, 80}, 6), sdSegment(q, {76, 80}, {106, 48}, 6)});
+    });
+  } else if (name == "icon_settings") {
+    icon(p, sdGear);
+  } else if (name == "icon_camera") {
+    icon(p, [](Vec2 q) {
+      float body = std::min(sdBox(q, {64, 56}, {48, 32}, 8), sdBox(q, {64, 90}, {18, 8}, 4));
+      return std::max(body, -std::min(sdRing(q, {64, 56}, 18, 5), sdCircle(q, {64, 56}, 7) + 100));
+    });
+  } else if (name == "icon_video") {
+    icon(p, [](Vec2 q) {
+      return std::min(sdBox(q, {52, 64}, {36, 28}, 8), sdPolygon(q, {{84, 64}, {114, 90}, {114, 38}}) - 2);
+    });
+  } else if (name == "icon_horn") {
+    icon(p, [](Vec2 q) {
+      float bell = sdPolygon(q, {{30, 58}, {86, 36}, {86, 92}, {30, 70}}) - 2;
+      float mouth = sdBox(q, {22, 64}, {10, 8}, 3);
+      float waves = std::min(sdArc(q, {84, 64}, 16, 4, -0.9f, 0.9f), sdArc(q, {84, 64}, 30, 4, -0.9f, 0.9f));
+      return std::min({bell, mouth, waves});
+    });
+  } else if (name == "icon_brake") {
+    icon(p, [](Vec2 q) {
+      float ring = sdRing(q, kC, 32, 6);
+      float mark = std::min(sdSegment(q, {64, 78}, {64, 58}, 6), sdCircle(q, {64, 45}, 6));
+      float sides = std::min(sdArc(q, kC, 48, 5, kPi - 0.75f, kPi + 0.75f), sdArc(q, kC, 48, 5, -0.75f, 0.75f));
+      return std::min({ring, mark, sides});
+    });
+  } else if (name == "gear_forward" || name == "gear_reverse") {
+    float dir = name == "gear_forward" ? 1.f : -1.f;
+    icon(p, [dir](Vec2 q) {
+      Vec2 m(q.x, kC.y + (q.y - kC.y) * dir);
+      float shaft = sdBox(m, {64, 50}, {11, 30}, 4);
+      float head = sdPolygon(m, {{28, 72}, {64, 108}, {100, 72}}) - 2;
+      float bar = sdBox(m, {64, 20}, {30, 6}, 3);
+      return std::min({shaft, head, bar});
+    });
+  } else if (name == "app_icon") {
+    auto badge = [](Vec2 q) { return sdBox(q, kC, Vec2(60, 60), 22); };
+    p.fill(badge, {0.1f, 0.3f, 0.55f, 1}, [](Vec2 q) { return 0.7f + 0.5f * q.y / 128; });
+    p.fill([](Vec2 q) { return std::max(sdBox(q, kC, Vec2(60, 60), 22), q.y - 34); }, {0.2f, 0.55f, 0.25f, 1});
+    p.fill([](Vec2 q) { return std::min(sdBox(q, {64, 18}, {50, 3}, 1.5f), sdBox(q, {64, 26}, {56, 2.5f}, 1)); }, {0.55f, 0.57f, 0.6f, 1});
+    auto body = [](Vec2 q) { return sdBox(q, {64, 66}, {34, 38}, 12); };
+    p.shadow(body, Vec2(0, -3), 4.f, 0.35f);
+    p.fill(body, {0.95f, 0.68f, 0.12f, 1}, [](Vec2 q) { return 0.85f + 0.25f * q.y / 128; });
+    p.fill([](Vec2 q) { return sdBox(q, {64, 84}, {24, 13}, 5); }, {0.12f, 0.2f, 0.3f, 1});
+    p.fill([](Vec2 q) { return sdBox(q, {64, 50}, {30, 4}, 2); }, {0.3f, 0.25f, 0.2f, 1});
+    p.fill([](Vec2 q) { return std::min(sdCircle(q, {44, 38}, 6), sdCircle(q, {84, 38}, 6)); }, {1, 0.98f, 0.8f, 1});
+  } else if (name == "icon_back") {
+    icon(p, [](Vec2 q) { return sdArrow(q, -1); });
+  } else if (name == "icon_share") {
+    icon(p, [](Vec2 q) {
+      Vec2 a(90, 96), b(38, 64), c(90, 32);
+      return std::min({sdCircle(q, a, 15), sdCircle(q, b, 15), sdCircle(q, c, 15), sdSegment(q, a, b, 5), sdSegment(q, b, c, 5)});
+    });
+  }
+}
+
+struct Entry {
+  const char* name;
+  int w, h;
+  float border;
+};
+const Entry kSprites[] = {
+    {"button", 96, 96, 36},      {"panel", 96, 96, 34},         {"rounded", 96, 96, 26},
+    {"sky_gradient", 16, 128, 0}, {"circle", 128, 128, 0},       {"lock", 128, 128, 0},
+    {"star", 128, 128, 0},       {"star_empty", 128, 128, 0},   {"coin", 128, 128, 0},
+    {"arrow_left", 128, 128, 0}, {"arrow_right", 128, 128, 0},  {"icon_play", 128, 128, 0},
+    {"icon_pause", 128, 128, 0}, {"icon_home", 128, 128, 0},    {"icon_restart", 128, 128, 0},
+    {"icon_sound_on", 128, 128, 0}, {"icon_sound_off", 128, 128, 0}, {"icon_settings", 128, 128, 0},
+    {"icon_camera", 128, 128, 0}, {"icon_horn", 128, 128, 0},   {"icon_brake", 128, 128, 0},
+    {"gear_forward", 128, 128, 0}, {"gear_reverse", 128, 128, 0}, {"icon_back", 128, 128, 0},
+    {"icon_share", 128, 128, 0}, {"icon_rate", 128, 128, 0},    {"icon_video", 128, 128, 0},
+    {"app_icon", 128, 128, 0},   {"solid", 8, 8, 0},
+};
+}  // namespace
+
+SpriteAtlas& SpriteAtlas::get() {
+  static SpriteAtlas a;
+  return a;
+}
+
+SpriteAtlas::SpriteAtlas() {
+  const int n = int(std::size(kSprites));
+  width_ = kCols * kCell;
+  height_ = ((n + kCols - 1) / kCols) * kCell;
+  rgba_.assign(size_t(width_) * size_t(height_) * 4, 0);
+  for (int i = 0; i < n; ++i) {
+    const Entry& e = kSprites[i];
+    // A texel of clear margin round each sprite keeps bilinear filtering from bleeding.
+    SpriteInfo s{e.name, (i % kCols) * kCell + 2, (i / kCols) * kCell + 2, std::min(e.w, kCell - 4),
+                 std::min(e.h, kCell - 4), e.border, 0.5f};
+    Painter p(rgba_, width_, s.x, s.y, s.w, s.h);
+    paint(e.name, p);
+    if (std::string(e.name) == "sky_gradient" || std::string(e.name) == "solid") {  // stretched: no soft edge
+      s.x += 2;
+      s.w -= 4;
+      s.y += 1;
+      s.h -= 2;
+    }
+    byName_[e.name] = s;
+  }
+}
+
+const SpriteInfo& SpriteAtlas::find(const std::string& name) {
+  auto it = byName_.find(name);
+  if (it != byName_.end()) return it->second;
+  if (std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
+    warned_.push_back(name);
+    LOG_WARN("no sprite named '{}'; drawing a plain panel", name);
+  }
+  return byName_.at("rounded");
+}
+
+std::vector<std::string> SpriteAtlas::names() const {
+  std::vector<std::string> out;
+  for (auto& e : kSprites) out.push_back(e.name);
+  return out;
+}

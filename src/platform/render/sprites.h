@@ -1,0 +1,34 @@
+// The sprite atlas: every named sprite of the game, painted procedurally into one RGBA texture
+// at start-up (buttons, panels, icons, locks, stars, coins, the sky gradient).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SpriteInfo {
+  std::string name;
+  int x = 0, y = 0, w = 0, h = 0;  // texels in the atlas, row 0 at the bottom
+  float border = 0;                // nine-slice border in texels (0: stretched whole)
+  float borderScale = 0.5f;        // reference pixels per border texel when drawn
+};
+
+class SpriteAtlas {
+ public:
+  static SpriteAtlas& get();
+  // The sprite by name; an unknown name gives the plain rounded panel (and is logged once).
+  const SpriteInfo& find(const std::string& name);
+  bool has(const std::string& name) const { return byName_.count(name) > 0; }
+  std::vector<std::string> names() const;
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<uint8_t>& pixels() const { return rgba_; }
+  unsigned int glTexture = 0;  // uploaded by the renderer
+
+ private:
+  SpriteAtlas();
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> rgba_;
+  std::unordered_map<std::string, SpriteInfo> byName_;
+  std::vector<std::string> warned_;
+};

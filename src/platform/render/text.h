@@ -1,0 +1,42 @@
+// Text images: SDL2_ttf with the DejaVu fonts renders each text once at the pixel size it is
+// shown at (wrapped to its rectangle, shrunk to fit its height); the images are kept in a cache.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct TextImage {
+  int w = 0, h = 0;
+  std::vector<uint8_t> alpha;  // coverage, row 0 at the bottom
+  unsigned int glTexture = 0;  // uploaded by the renderer
+};
+
+class TextCache {
+ public:
+  static TextCache& get();
+  // `align` 0 left, 1 centre, 2 right. Texts taller than `maxHeight` are drawn smaller, down to
+  // half their size. Returns null for empty text or when no font can be opened.
+  const TextImage* image(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align, int maxHeight);
+  // Drops images not used for a while once the cache holds more than its budget.
+  void trim();
+  void clear();
+  std::function<void(unsigned int)> releaseTexture;  // set by the renderer
+  size_t bytes() const { return bytes_; }
+
+ private:
+  TextCache() = default;
+  struct Entry {
+    TextImage img;
+    std::list<std::string>::iterator lru;
+  };
+  TextImage render(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
+  bool openFonts();
+  std::unordered_map<std::string, Entry> entries_;
+  std::list<std::string> lru_;
+  size_t bytes_ = 0;
+  void* fonts_[2] = {nullptr, nullptr};
+  bool tried_ = false;
+};

@@ -1,0 +1,100 @@
+// Building the UI draw list: images (nine-sliced where the sprite has a border), button tints,
+// fills, and texts placed by their alignment.
+#include "platform/render/ui_draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object.h"
+#include "platform/render/sprites.h"
+#include "platform/render/text.h"
+
+namespace {
+uint8_t u8(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+UIBatch& batchFor(UIDrawList& out, const TextImage* tex) {
+  if (out.batches.empty() || out.batches.back().text != tex) out.batches.push_back({tex, out.verts.size(), 0});
+  return out.batches.back();
+}
+
+void quad(UIDrawList& out, const TextImage* tex, Vec2 p0, Vec2 p1, Vec2 t0, Vec2 t1, Color c) {
+  if (p1.x <= p0.x || p1.y <= p0.y) return;
+  UIBatch& b = batchFor(out, tex);
+  uint8_t r = u8(c.r), g = u8(c.g), bl = u8(c.b), a = u8(c.a);
+  UIVertex v00{p0.x, p0.y, t0.x, t0.y, r, g, bl, a}, v10{p1.x, p0.y, t1.x, t0.y, r, g, bl, a};
+  UIVertex v11{p1.x, p1.y, t1.x, t1.y, r, g, bl, a}, v01{p0.x, p1.y, t0.x, t1.y, r, g, bl, a};
+  out.verts.insert(out.verts.end(), {v00, v10, v11, v00, v11, v01});
+  b.count += 6;
+}
+
+Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+}  // namespace
+
+void addSpriteQuads(UIDrawList& out, const std::string& name, Vec2 min, Vec2 max, float scale, Color c, float fill,
+                    bool preserveAspect) {
+  SpriteAtlas& atlas = SpriteAtlas::get();
+  const SpriteInfo& s = atlas.find(name);
+  float iw = 1.f / float(atlas.width()), ih = 1.f / float(atlas.height());
+  Vec2 size = max - min;
+  if (preserveAspect && s.border == 0 && s.w > 0 && s.h > 0) {
+    float aspect = float(s.w) / float(s.h);
+    Vec2 fit = size.x / size.y > aspect ? Vec2(size.y * aspect, size.y) : Vec2(size.x, size.x / aspect);
+    min += (size - fit) * 0.5f;
+    size = fit;
+    max = min + size;
+  }
+  fill = clamp01(fill);
+  if (fill <= 0) return;
+  if (s.border <= 0) {
+    Vec2 t0(float(s.x) * iw, float(s.y) * ih), t1(float(s.x + s.w) * iw, float(s.y + s.h) * ih);
+    max.x = min.x + size.x * fill;
+    t1.x = t0.x + (t1.x - t0.x) * fill;
+    quad(out, nullptr, min, max, t0, t1, c);
+    return;
+  }
+  // Nine slices: corners keep their size, edges and centre stretch.
+  max.x = min.x + size.x * fill;
+  size = max - min;
+  float b = std::min({s.border * s.borderScale * scale, size.x * 0.5f, size.y * 0.5f});
+  float xs[4] = {min.x, min.x + b, max.x - b, max.x}, ys[4] = {min.y, min.y + b, max.y - b, max.y};
+  float us[4] = {float(s.x), float(s.x) + s.border, float(s.x + s.w) - s.border, float(s.x + s.w)};
+  float vs[4] = {float(s.y), float(s.y) + s.border, float(s.y + s.h) - s.border, float(s.y + s.h)};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      quad(out, nullptr, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i] * iw, vs[j] * ih}, {us[i + 1] * iw, vs[j + 1] * ih}, c);
+}
+
+void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out) {
+  out.clear();
+  for (const UIElement& e : elements) {
+    if (!e.object->activeInHierarchy()) continue;
+    if (e.image && e.image->isActiveAndEnabled() && e.image->color.a > 0) {
+      Color c = e.image->color;
+      if (auto* b = e.object->getComponent<Button>()) {
+        c = mul(c, !b->interactable ? b->disabledColor : b->pressed ? b->pressedColor : b->normalColor);
+      } else if (auto* k = e.object->getComponent<Clickable>(); k && !k->interactable) {
+        c = mul(c, Color(0.6f, 0.6f, 0.6f, 0.55f));
+      }
+      addSpriteQuads(out, e.image->sprite.empty() ? "solid" : e.image->sprite, e.min, e.max, e.scale, c,
+                     e.image->fillAmount, e.image->preserveAspect);
+    }
+    if (e.text && e.text->isActiveAndEnabled() && !e.text->text.empty() && e.text->color.a > 0) {
+      const Text& t = *e.text;
+      int px = std::max(1, int(std::lround(float(t.fontSize) * e.scale)));
+      int col = int(t.alignment) % 3, row = int(t.alignment) / 3;
+      int wrap = std::max(1, int(e.max.x - e.min.x));
+      const TextImage* img = TextCache::get().image(t.text, px, t.bold, wrap, col, int(e.max.y - e.min.y) + px / 3);
+      if (!img || img->w == 0) continue;
+      float w = float(img->w), h = float(img->h);
+      float x = col == 0 ? e.min.x : col == 1 ? (e.min.x + e.max.x - w) * 0.5f : e.max.x - w;
+      float y = row == 0 ? e.max.y - h : row == 1 ? (e.min.y + e.max.y - h) * 0.5f : e.min.y;
+      x = std::round(x);
+      y = std::round(y);
+      if (t.shadowColor.a > 0) {
+        Vec2 o = t.shadowOffset * e.scale;
+        quad(out, img, {x + o.x, y + o.y}, {x + o.x + w, y + o.y + h}, {0, 0}, {1, 1}, t.shadowColor);
+      }
+      quad(out, img, {x, y}, {x + w, y + h}, {0, 0}, {1, 1}, t.color);
+    }
+  }
+}

@@ -1,0 +1,33 @@
+// The UI draw list: the laid-out widgets turned into textured quads, in drawing order, batched
+// by texture (the sprite atlas, or one text image).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/ui_system.h"
+
+struct TextImage;
+
+struct UIVertex {
+  float x, y, u, v;
+  uint8_t r, g, b, a;
+};
+
+struct UIBatch {
+  const TextImage* text = nullptr;  // null: the sprite atlas
+  size_t first = 0, count = 0;      // vertices
+};
+
+struct UIDrawList {
+  std::vector<UIVertex> verts;
+  std::vector<UIBatch> batches;
+  void clear() {
+    verts.clear();
+    batches.clear();
+  }
+};
+
+void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out);
+// Sprite quads (also used for world sprites): a nine-sliced or stretched sprite over a rectangle.
+void addSpriteQuads(UIDrawList& out, const std::string& sprite, Vec2 min, Vec2 max, float scale, Color c,
+                    float fill = 1, bool preserveAspect = false);

@@ -1,0 +1,335 @@
+// The SDL2 window: GL context, events into Input (mouse as finger 0, touches as fingers 1 and
+// up, keys by name, a gamepad as keys and axes), F11 fullscreen, orientation, and the render
+// system that draws each frame or, headless, only screenshots.
+#include "platform/window.h"
+
+// SDL's <math.h> would bring std::lerp into the global namespace, where the engine's own lerp
+// lives; SDL needs none of it here.
+#include <SDL2/SDL_config.h>
+#undef HAVE_MATH_H
+#include <SDL2/SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/sprites.h"
+
+namespace {
+struct WinState {
+  SDL_Window* win = nullptr;
+  SDL_GLContext gl = nullptr;
+  bool headless = true;
+  bool fullscreen = false;
+  bool renderEachFrame = false;
+  bool ready = false;
+  bool failed = false;
+  GlRenderer renderer;
+  double lastMs = 0;
+  std::vector<SDL_Event> deferred;  // releases that came in the same poll as their press
+  SDL_GameController* pad = nullptr;
+  int landscapeW = 1280, landscapeH = 720;
+};
+WinState& ws() {
+  static WinState s;
+  return s;
+}
+
+void setWindowIcon(SDL_Window* w) {
+  SpriteAtlas& a = SpriteAtlas::get();
+  const SpriteInfo& s = a.find("app_icon");
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, s.w, s.h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surf) return;
+  for (int y = 0; y < s.h; ++y)
+    std::memcpy(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch,
+                &a.pixels()[(size_t(s.y + s.h - 1 - y) * size_t(a.width()) + size_t(s.x)) * 4], size_t(s.w) * 4);
+  SDL_SetWindowIcon(w, surf);
+  SDL_FreeSurface(surf);
+}
+
+bool ensureContext() {
+  auto& s = ws();
+  if (s.ready) return true;
+  if (s.failed) return false;
+  if (s.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | (s.headless ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {
+    LOG_ERROR("the video system cannot start: {}", SDL_GetError());
+    s.failed = true;
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | (s.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  int w = s.headless ? 64 : Screen::width, h = s.headless ? 64 : Screen::height;
+  s.win = SDL_CreateWindow("Railhaul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (s.win) s.gl = SDL_GL_CreateContext(s.win);
+  if (!s.win || !s.gl) {
+    LOG_ERROR("no OpenGL 3.3 window can be made: {}", SDL_GetError());
+    if (s.win) SDL_DestroyWindow(s.win);
+    s.win = nullptr;
+    s.failed = true;
+    return false;
+  }
+  SDL_GL_MakeCurrent(s.win, s.gl);
+  if (!s.headless) {
+    if (SDL_GL_SetSwapInterval(1) != 0) LOG_INFO("no vertical sync; the loop keeps its own pace");
+    setWindowIcon(s.win);
+    SDL_SetWindowMinimumSize(s.win, 320, 240);
+    int dw, dh;
+    SDL_GL_GetDrawableSize(s.win, &dw, &dh);
+    Screen::width = dw;
+    Screen::height = dh;
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  if (!s.renderer.init()) {
+    s.failed = true;
+    return false;
+  }
+  s.ready = true;
+  return true;
+}
+
+const char* keyName(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_SPACE: return "Space";
+    case SDLK_ESCAPE: case SDLK_AC_BACK: return "Escape";
+    case SDLK_RETURN: return "Return";
+    default: return nullptr;
+  }
+}
+
+std::string nameOf(SDL_Keycode k) {
+  if (const char* n = keyName(k)) return n;
+  return SDL_GetKeyName(k);
+}
+
+Vec2 pixelOf(int x, int y) {
+  auto& s = ws();
+  int ww, wh;
+  SDL_GetWindowSize(s.win, &ww, &wh);
+  float sx = ww > 0 ? float(Screen::width) / float(ww) : 1, sy = wh > 0 ? float(Screen::height) / float(wh) : 1;
+  return {float(x) * sx, float(Screen::height) - float(y) * sy};
+}
+
+void padButton(Uint8 b, bool down) {
+  const char* key = nullptr;
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: key = "Space"; break;
+    case SDL_CONTROLLER_BUTTON_B: case SDL_CONTROLLER_BUTTON_BACK: key = "Escape"; break;
+    case SDL_CONTROLLER_BUTTON_X: key = "H"; break;
+    case SDL_CONTROLLER_BUTTON_Y: key = "C"; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: key = "Up"; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = "Down"; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = "Left"; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = "Right"; break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key = "A"; break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: key = "D"; break;
+    default: break;
+  }
+  if (!key) return;
+  if (down) Input::keyDown(key);
+  else Input::keyUp(key);
+}
+
+void applyOrientation() {
+  if (!Screen::orientationChanged(true)) return;
+  auto& s = ws();
+  bool portrait = Screen::orientation() == ScreenOrientation::Portrait;
+  if (!s.win || s.headless) {
+    if ((Screen::width > Screen::height) == portrait) std::swap(Screen::width, Screen::height);
+    return;
+  }
+  if (s.fullscreen) return;  // a fullscreen window keeps the display's shape
+  int w = s.landscapeW, h = s.landscapeH;
+  SDL_Rect usable{0, 0, 1920, 1080};
+  SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(s.win), &usable);
+  if (portrait) {
+    h = std::min(usable.h - 60, 1280);
+    w = h * 9 / 16;
+  } else {
+    SDL_GetWindowSize(s.win, &w, &h);
+    if (w < h) std::swap(w, h);
+  }
+  SDL_SetWindowSize(s.win, w, h);
+  SDL_SetWindowPosition(s.win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  int dw, dh;
+  SDL_GL_GetDrawableSize(s.win, &dw, &dh);
+  Screen::width = dw;
+  Screen::height = dh;
+}
+
+void drawFrame() {
+  auto& s = ws();
+  auto t0 = std::chrono::steady_clock::now();
+  s.renderer.renderFrame(std::max(1, Screen::width), std::max(1, Screen::height));
+  s.lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+class WindowSystem : public System {
+ public:
+  const char* name() const override { return "window"; }
+  void lateUpdate() override { applyOrientation(); }
+  void render() override {
+    auto& s = ws();
+    if (!s.renderEachFrame || !s.win || s.headless) return;
+    drawFrame();
+    int dw, dh;
+    SDL_GL_GetDrawableSize(s.win, &dw, &dh);
+    s.renderer.present(dw, dh);
+    SDL_GL_SwapWindow(s.win);
+  }
+};
+}  // namespace
+
+bool Window::open(bool headless, int width, int height) {
+  auto& s = ws();
+  s.headless = headless;
+  s.landscapeW = width;
+  s.landscapeH = height;
+  if (headless) return true;  // the hidden context comes with the first screenshot
+  s.renderEachFrame = true;
+  return ensureContext();
+}
+
+void Window::close() {
+  auto& s = ws();
+  if (s.ready) s.renderer.shutdown();
+  if (s.pad) SDL_GameControllerClose(s.pad);
+  if (s.gl) SDL_GL_DeleteContext(s.gl);
+  if (s.win) SDL_DestroyWindow(s.win);
+  s = WinState();
+}
+
+bool Window::isOpen() { return ws().win != nullptr; }
+bool Window::headless() { return ws().headless; }
+void Window::setRenderEachFrame(bool on) { ws().renderEachFrame = on; }
+double Window::lastRenderMs() { return ws().lastMs; }
+bool Window::fullscreen() { return ws().fullscreen; }
+
+void Window::setFullscreen(bool on) {
+  auto& s = ws();
+  if (!s.win || s.headless) return;
+  s.fullscreen = on;
+  SDL_SetWindowFullscreen(s.win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::pumpEvents() {
+  auto& s = ws();
+  if (!s.win) return true;
+  bool open = true;
+  std::vector<SDL_Event> later;
+  std::vector<SDL_Event> events;
+  events.swap(s.deferred);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) events.push_back(e);
+  std::vector<int> pressed;  // fingers that went down in this poll
+  auto downNow = [&](int f) { return std::find(pressed.begin(), pressed.end(), f) != pressed.end(); };
+  for (SDL_Event& ev : events) {
+    switch (ev.type) {
+      case SDL_QUIT: open = false; break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          int dw, dh;
+          SDL_GL_GetDrawableSize(s.win, &dw, &dh);
+          Screen::width = dw;
+          Screen::height = dh;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
+          Input::pointerDown(0, pixelOf(ev.button.x, ev.button.y));
+          pressed.push_back(0);
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
+          if (downNow(0)) later.push_back(ev);
+          else Input::pointerUp(0, pixelOf(ev.button.x, ev.button.y));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (ev.motion.which != SDL_TOUCH_MOUSEID) Input::pointerMove(0, pixelOf(ev.motion.x, ev.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int f = 1 + int(ev.tfinger.fingerId % 1000);
+        Vec2 p(ev.tfinger.x * float(Screen::width), (1 - ev.tfinger.y) * float(Screen::height));
+        if (ev.type == SDL_FINGERDOWN) {
+          Input::pointerDown(f, p);
+          pressed.push_back(f);
+        } else if (ev.type == SDL_FINGERMOTION) {
+          Input::pointerMove(f, p);
+        } else if (downNow(f)) {
+          later.push_back(ev);
+        } else {
+          Input::pointerUp(f, p);
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (ev.key.repeat) break;
+        if (ev.key.keysym.sym == SDLK_F11) {
+          Window::setFullscreen(!s.fullscreen);
+          break;
+        }
+        Input::keyDown(nameOf(ev.key.keysym.sym));
+        break;
+      case SDL_KEYUP:
+        if (ev.key.keysym.sym != SDLK_F11) Input::keyUp(nameOf(ev.key.keysym.sym));
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (!s.pad) s.pad = SDL_GameControllerOpen(ev.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (s.pad && SDL_GameControllerFromInstanceID(ev.cdevice.which) == s.pad) {
+          SDL_GameControllerClose(s.pad);
+          s.pad = nullptr;
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION: {
+        float v = float(ev.caxis.value) / 32767.f;
+        if (std::fabs(v) < 0.15f) v = 0;
+        if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) Input::setAxis("Horizontal", v);
+        if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) Input::setAxis("Vertical", -v);
+        if (ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) Input::setAxis("Throttle", std::max(0.f, v));
+        if (ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) Input::setAxis("Brake", std::max(0.f, v));
+        break;
+      }
+      case SDL_CONTROLLERBUTTONDOWN: padButton(ev.cbutton.button, true); break;
+      case SDL_CONTROLLERBUTTONUP: padButton(ev.cbutton.button, false); break;
+      default: break;
+    }
+  }
+  s.deferred = std::move(later);
+  return open;
+}
+
+std::string Window::screenshot(const std::string& path) {
+  if (!ensureContext()) return "no OpenGL context can be made for drawing";
+  auto& s = ws();
+  drawFrame();
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  if (!s.renderer.readPixels(px, w, h)) return "the frame cannot be read";
+  if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) return "cannot write '" + path + "'";
+  return "";
+}
+
+void installWindowSystems(bool headless, int width, int height) {
+  Window::open(headless, width, height);
+  Engine::addSystem(std::make_shared<WindowSystem>());
+}

@@ -1,0 +1,25 @@
+// The game's window and drawing: an SDL2 window with an OpenGL 3.3 core context (or, headless,
+// a hidden one made only when a screenshot is asked for), events fed to Input, and the frame
+// rendered offscreen with multisampling, then shown or saved.
+#pragma once
+#include <string>
+
+class Window {
+ public:
+  // Opens the window (not headless) and installs the window and render systems.
+  static bool open(bool headless, int width, int height);
+  static void close();
+  static bool isOpen();
+  static bool headless();
+  // Reads window events into Input; false when the player closed the window.
+  static bool pumpEvents();
+  // Draws the current frame at the Screen size and saves it as PNG. Returns "" or why not.
+  static std::string screenshot(const std::string& path);
+  static void setFullscreen(bool on);
+  static bool fullscreen();
+  // Rendering in the frame loop (the windowed game); headless runs only render for screenshots.
+  static void setRenderEachFrame(bool on);
+  static double lastRenderMs();  // CPU time of the last rendered frame
+};
+
+void installWindowSystems(bool headless, int width, int height);
