@@ -14,13 +14,25 @@ namespace {
 constexpr size_t kNoSlot = size_t(-1);
 constexpr int kMaxFixedStepsPerFrame = 8;  // a long frame does not snowball into more work
 
+// A component whose callback throws is reported and switched off; the game goes on.
+void switchOff(Behaviour* b, const char* what, const std::exception& e) {
+  LOG_ERROR("{} of {} on '{}' failed: {}; the component is switched off", what, b->typeName(),
+            b->gameObject() ? b->gameObject()->name : "?", e.what());
+  b->setEnabled(false);
+}
+
 template <class F>
-void forEachLive(F&& f) {
+void forEachLive(const char* what, F&& f) {
   auto& list = WorldState::get().behaviours;
   size_t n = list.size();  // components added during the pass start next frame
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = list[i];
-    if (b) f(b);
+    if (!b) continue;
+    try {
+      f(b);
+    } catch (const std::exception& e) {
+      switchOff(b, what, e);
+    }
   }
 }
 
@@ -84,7 +96,11 @@ void Engine::flushStarts() {
         continue;
       }
       b->started_ = true;
-      b->Start();
+      try {
+        b->Start();
+      } catch (const std::exception& e) {
+        switchOff(b, "Start", e);
+      }
     }
     bool more = !ws.pendingStart.empty();
     ws.pendingStart.insert(ws.pendingStart.end(), waiting.begin(), waiting.end());
@@ -131,9 +147,14 @@ void Engine::runDelayedCalls() {
     if (ws.delayed[i].cancelled || Time::time < ws.delayed[i].due - 1e-5) continue;
     // Copy: the call may add delayed calls and move the vector.
     auto fn = ws.delayed[i].fn;
+    std::string name = ws.delayed[i].name;
     if (ws.delayed[i].rate > 0) ws.delayed[i].due += ws.delayed[i].rate;
     else ws.delayed[i].cancelled = true;
-    fn();
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      LOG_ERROR("delayed call '{}' failed: {}", name, e.what());
+    }
   }
   ws.delayed.erase(std::remove_if(ws.delayed.begin(), ws.delayed.end(), [](auto& d) { return d.cancelled; }),
                    ws.delayed.end());
@@ -158,7 +179,7 @@ void Engine::frame(float unscaledDt) {
       Time::inFixedStep = true;
       Time::fixedTime += Time::fixedDeltaTime;
       Time::deltaTime = Time::fixedDeltaTime;
-      forEachLive([](Behaviour* b) {
+      forEachLive("FixedUpdate", [](Behaviour* b) {
         if (b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
       });
       for (auto& s : ws.systems) s->fixedStep(Time::fixedDeltaTime);
@@ -170,12 +191,12 @@ void Engine::frame(float unscaledDt) {
 
   for (auto& s : ws.systems) s->routeInput();
   flushStarts();
-  forEachLive([](Behaviour* b) {
+  forEachLive("Update", [](Behaviour* b) {
     if (b->started_ && b->isActiveAndEnabled()) b->Update();
   });
   runSequences();
   runDelayedCalls();
-  forEachLive([](Behaviour* b) {
+  forEachLive("LateUpdate", [](Behaviour* b) {
     if (b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
   });
   for (auto& s : ws.systems) s->lateUpdate();

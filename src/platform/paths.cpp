@@ -15,8 +15,7 @@ std::string xdg(const char* var, const char* fallbackBelowHome) {
   std::string v = env(var);
   if (!v.empty()) return v + "/railhaul";
   std::string home = env("HOME");
-  if (home.empty()) home = ".";
-  return home + "/" + fallbackBelowHome + "/railhaul";
+  return (home.empty() ? std::string(".") : home) + "/" + fallbackBelowHome + "/railhaul";
 }
 
 // The assets travel with the program: beside the build tree's binary, or under share/.

@@ -114,7 +114,13 @@ void invokeEvent(const std::vector<EventCall>& calls, const std::string& value) 
     for (auto& comp : c.target->components()) {
       if (!comp->desc()) continue;
       if (!c.component.empty() && comp->desc()->name != c.component) continue;
-      if (comp->callOperation(c.op, arg)) {
+      try {
+        if (comp->callOperation(c.op, arg)) {
+          done = true;
+          break;
+        }
+      } catch (const std::exception& e) {
+        LOG_ERROR("call '{}' on '{}' failed: {}", c.op, c.target->name, e.what());
         done = true;
         break;
       }

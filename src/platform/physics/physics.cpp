@@ -1,0 +1,51 @@
+// Registration of the physics components, the two worlds, and the screen-to-world ray.
+#include "platform/physics/physics.h"
+
+#include "platform/engine.h"
+#include "platform/physics/debug_view.h"
+#include "platform/physics/physics2d.h"
+#include "platform/physics/physics3d.h"
+#include "platform/physics/rail.h"
+#include "platform/physics/test_driver.h"
+#include "platform/physics/world2d.h"
+#include "platform/physics/world3d.h"
+#include "platform/render.h"
+
+namespace {
+ScreenRayFn& rayFn() {
+  static ScreenRayFn fn;
+  return fn;
+}
+}  // namespace
+
+void setScreenRay(ScreenRayFn fn) { rayFn() = std::move(fn); }
+
+bool screenRay(const Vec2& screen, Ray& ray) {
+  if (rayFn()) return rayFn()(screen, ray);
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  cam->screenPointToRay(screen, ray.origin, ray.direction);
+  return true;
+}
+
+void registerPhysicsComponents() {
+  auto& r = ComponentRegistry::get();
+  r.add<BoxCollider>("BoxCollider");
+  r.add<SphereCollider>("SphereCollider");
+  r.add<CapsuleCollider>("CapsuleCollider");
+  r.add<MeshCollider>("MeshCollider");
+  r.add<Rigidbody>("Rigidbody");
+  r.add<BoxCollider2D>("BoxCollider2D");
+  r.add<Rigidbody2D>("Rigidbody2D");
+  r.add<RailPiece>("RailPiece");
+  r.add<RailConsist>("RailConsist");
+  r.add<RailCar>("RailCar");
+  r.add<RailWheel>("RailWheel");
+  r.add<PhysicsDebugView>("PhysicsDebugView");
+  r.add<RailTestDriver>("RailTestDriver");
+}
+
+void installPhysicsSystems() {
+  if (!World3D::current()) Engine::addSystem(std::make_shared<World3D>());
+  if (!World2D::current()) Engine::addSystem(std::make_shared<World2D>());
+}
