@@ -5,6 +5,7 @@
 
 #include "platform/input.h"
 #include "platform/physics/physics.h"
+#include "platform/registry.h"
 
 class ContactTest : public PhysicsTest {
  protected:
@@ -136,4 +137,33 @@ TEST_F(ContactTest, TrainStandingFarFromAnyTrackWaitsWithoutHarm) {
   obj("Train")->transform.localPosition = Vec3(0, 0, 30);
   seconds(2);
   EXPECT_TRUE(comp<RailConsist>("Train")->attached());
+}
+
+// As the train does with a one-shot trigger: the trigger is switched off inside its own enter.
+class SwitchOffOnEnter : public Behaviour {
+ public:
+  void OnTriggerEnter(Collider* other) override { other->gameObject()->setActive(false); }
+  static void describe(Describe<SwitchOffOnEnter>&) {}
+};
+
+TEST_F(ContactTest, TriggerSwitchedOffInsideTheEnterCallbackEndsCleanly) {
+  if (!ComponentRegistry::get().find("SwitchOffOnEnter")) ComponentRegistry::get().add<SwitchOffOnEnter>("SwitchOffOnEnter");
+  trackWith({box("stopTrain", Vec3(0, 2, 100), Vec3(8, 6, 2), true), box("Later", Vec3(0, 2, 140), Vec3(8, 6, 2), true)});
+  obj("Train")->addComponent<SwitchOffOnEnter>();
+  driver->throttle = 1;
+  seconds(12);
+  EXPECT_FALSE(obj("stopTrain")->activeSelf());
+  EXPECT_FALSE(obj("Later")->activeSelf());
+  // The trigger hears its exit at once, while it goes; the train hears enter and exit once.
+  EXPECT_EQ(probe("stopTrain")->log, (std::vector<std::string>{"enter Engine", "exit Engine"}));
+  EXPECT_EQ(probe("Train")->count("enter stopTrain"), 1);
+  EXPECT_EQ(probe("Train")->count("exit stopTrain"), 1);
+}
+
+TEST_F(ContactTest, MeshWithTrianglesPastItsVerticesKeepsTheGoodOnes) {
+  loadObjects({{{"name", "Ramp"}, {"components", {{{"type", "MeshCollider"}}, {{"type", "ContactProbe"}}}}},
+               box("Cart", Vec3(0, 0.2f, 0), Vec3(0.5f, 0.5f, 0.5f), false, "Untagged", "kinematic")});
+  comp<MeshCollider>("Ramp")->setMesh({{-5, 0, -5}, {5, 0, -5}, {0, 0, 5}}, {0, 1, 2, 0, 7, 9});
+  frames(3);
+  EXPECT_EQ(probe("Ramp")->log, (std::vector<std::string>{"collide Cart"}));
 }

@@ -138,3 +138,28 @@ TEST_F(RailRouteTest, CarsMovedAlongTheirHeadingByGameCodeFollowACurve) {
   EXPECT_GT(glm::degrees(std::atan2(o->transform.forward().x, o->transform.forward().z)), 45);
   EXPECT_NEAR(p.y, 0.5f, 1e-3);
 }
+
+TEST_F(RailRouteTest, SwitchPieceWithAnOccupancyTriggerGuidesByItsMeshColliderAndSeesCarsPass) {
+  json piece = straight("SwitchPiece", Vec3(0, 0, 20), 20);
+  piece["components"].push_back({{"type", "BoxCollider"}, {"isTrigger", true}, {"center", {0, 1, 10}}, {"size", {4, 2, 20}}});
+  piece["components"].push_back({{"type", "ContactProbe"}});
+  json car = {{"name", "TrainEngine"},
+              {"position", {0, 0.5, 5}},
+              {"components",
+               {{{"type", "RailConsist"}, {"drivenByPosition", true}},
+                {{"type", "RailCar"}, {"frontBogie", 1}, {"rearBogie", -1}},
+                {{"type", "BoxCollider"}, {"size", {1, 1, 3}}},
+                {{"type", "Rigidbody"}, {"isKinematic", true}}}}};
+  loadObjects({straight("Rail0", Vec3(0), 20), piece, straight("Rail2", Vec3(0, 0, 40), 40), car});
+  auto* sw = comp<RailPiece>("SwitchPiece");
+  EXPECT_EQ(sw->guide(), comp<MeshCollider>("SwitchPiece"));
+  GameObject* o = obj("TrainEngine");
+  for (int f = 0; f < 60 * 20; ++f) {
+    o->transform.setPosition(o->transform.position() + o->transform.forward() * (2.15f / 60.f));
+    frames(1);
+  }
+  EXPECT_EQ(comp<ContactProbe>("SwitchPiece")->log, (std::vector<std::string>{"enter TrainEngine", "exit TrainEngine"}));
+  EXPECT_GT(comp<ContactProbe>("SwitchPiece")->stays, 100);
+  comp<MeshCollider>("SwitchPiece")->setEnabled(false);
+  EXPECT_FALSE(sw->isOn());
+}

@@ -462,7 +462,9 @@ void World2D::BeginContact(b2Contact* contact) {
 }
 
 void World2D::dispatch(const Event& e) {
-  auto alive = [](Collider2D* c, uint64_t s) { return c->fixture_ && c->serial_ == s && !c->dead_; };
+  auto alive = [](Collider2D* c, uint64_t s) {
+    return c->fixture_ && c->fixture_->registered && c->serial_ == s && !c->dead_;
+  };
   if (e.kind != 1 && (!alive(e.a, e.sa) || !alive(e.b, e.sb))) return;
   if (e.kind == 1 && (e.a->serial_ != e.sa || e.b->serial_ != e.sb)) return;
   auto send = [&](Collider2D* self, Collider2D* other, bool fromA) {

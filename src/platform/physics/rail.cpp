@@ -51,8 +51,14 @@ void RailPiece::OnDestroy() {
 
 bool RailPiece::isOn() const {
   if (!isActiveAndEnabled()) return false;
-  Collider* c = guide_ ? guide_ : object_->getComponent<Collider>();
+  Collider* c = guide();
   return !c || c->enabled();
+}
+
+Collider* RailPiece::guide() const {
+  for (auto& comp : object_->components())
+    if (auto* c = dynamic_cast<Collider*>(comp.get()); c && !c->isTrigger) return c;
+  return nullptr;
 }
 
 void RailPiece::rebuild() {

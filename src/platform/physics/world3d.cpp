@@ -91,10 +91,7 @@ void World3D::add(Collider* c) {
   c->serial_ = nextSerial_++;
   colliders_.push_back(c);
   attachDirty_ = true;
-  if (auto* p = c->gameObject()->getComponent<RailPiece>()) {
-    p->guide_ = c;
-    pieceIndexDirty_ = true;
-  }
+  if (c->gameObject()->getComponent<RailPiece>()) pieceIndexDirty_ = true;
 }
 
 void World3D::remove(Collider* c) {
@@ -159,7 +156,6 @@ void World3D::remove(RailConsist* c) {
 
 void World3D::add(RailPiece* p) {
   if (std::find(pieces_.begin(), pieces_.end(), p) == pieces_.end()) pieces_.push_back(p);
-  if (auto* c = p->gameObject()->getComponent<Collider>()) p->guide_ = c;
   pieceIndexDirty_ = true;
 }
 
@@ -257,7 +253,10 @@ void World3D::buildShape(Collider* c, ColliderBody& cb, const Mat4& world) {
         }
       }
     Vec3 sc = c->transform().lossyScale();
-    if (verts.size() >= 3 && idx.size() >= 3) {
+    bool anyTriangle = false;
+    for (size_t t = 0; t + 2 < idx.size() && !anyTriangle; t += 3)
+      anyTriangle = idx[t] < verts.size() && idx[t + 1] < verts.size() && idx[t + 2] < verts.size();
+    if (verts.size() >= 3 && anyTriangle) {
       if (m->convex) {
         auto hull = std::make_unique<btConvexHullShape>();
         for (auto& v : verts) hull->addPoint(bt(v * sc), false);
@@ -267,7 +266,10 @@ void World3D::buildShape(Collider* c, ColliderBody& cb, const Mat4& world) {
         cb.meshVerts.clear();
         cb.meshIdx.clear();
         for (auto& v : verts) cb.meshVerts.insert(cb.meshVerts.end(), {v.x * sc.x, v.y * sc.y, v.z * sc.z});
-        for (auto i : idx) cb.meshIdx.push_back(int(i));
+        // Triangles that name missing vertices are dropped rather than read past the end.
+        for (size_t t = 0; t + 2 < idx.size(); t += 3)
+          if (idx[t] < verts.size() && idx[t + 1] < verts.size() && idx[t + 2] < verts.size())
+            cb.meshIdx.insert(cb.meshIdx.end(), {int(idx[t]), int(idx[t + 1]), int(idx[t + 2])});
         cb.meshArray = std::make_unique<btTriangleIndexVertexArray>(int(cb.meshIdx.size() / 3), cb.meshIdx.data(),
                                                                     int(3 * sizeof(int)), int(verts.size()),
                                                                     cb.meshVerts.data(), int(3 * sizeof(float)));
@@ -408,7 +410,6 @@ void World3D::syncColliders() {
                                              : kMaskStatic;
       world_->addCollisionObject(cb.object.get(), cb.group, mask);
       cb.lastWorld = w;
-      if (auto* p = c->gameObject()->getComponent<RailPiece>()) p->guide_ = c;
     } else if (!sameMatrix(w, cb.lastWorld)) {
       placeObject(c, cb, w);
     }
@@ -558,7 +559,11 @@ void World3D::detectContacts() {
 // Callbacks go to the components of each collider's object and of the objects that carry its
 // rigid body and its consist.
 void World3D::dispatch(const PairState& st, int kind) {
-  auto alive = [](Collider* c, uint64_t serial) { return c && c->body_ && c->serial_ == serial && !c->dead_; };
+  // A collider switched off by an earlier callback has had its exits; what was queued for it
+  // lapses. Exits found by this step still go out: their objects live until the frame ends.
+  auto alive = [](Collider* c, uint64_t serial) {
+    return c && c->body_ && c->body_->registered && c->serial_ == serial && !c->dead_;
+  };
   if (kind != 2 && (!alive(st.a, st.sa) || !alive(st.b, st.sb))) return;
   if (kind == 2 && (st.a->serial_ != st.sa || st.b->serial_ != st.sb)) return;
   auto receivers = [](Collider* c) {
