@@ -167,3 +167,13 @@ TEST_F(ContactTest, MeshWithTrianglesPastItsVerticesKeepsTheGoodOnes) {
   frames(3);
   EXPECT_EQ(probe("Ramp")->log, (std::vector<std::string>{"collide Cart"}));
 }
+
+TEST_F(ContactTest, BodyWithoutCollidersFallsAndIsDraggedAsFreeBodiesAre) {
+  loadObjects({{{"name", "Drop"}, {"position", {0, 50, 0}}, {"components", {{{"type", "Rigidbody"}, {"drag", 1}}}}}});
+  seconds(1);
+  float v = comp<Rigidbody>("Drop")->velocity().y;
+  // With drag 1 each 0.02 s step keeps 98% of the speed: well short of free fall's 9.81.
+  EXPECT_LT(v, -6);
+  EXPECT_GT(v, -9);
+  EXPECT_LT(obj("Drop")->transform.position().y, 47);
+}

@@ -350,9 +350,11 @@ void World3D::rebuildDynamic(Rigidbody* rb) {
     local.setRotation(btQuaternion(lr.x, lr.y, lr.z, lr.w));
     d.compound->addChildShape(local, cb.shape.get());
   }
-  if (d.colliders.empty()) {
-    d.body.reset();
-    return;
+  // A body without colliders still moves as a small sphere that touches nothing.
+  bool bare = d.colliders.empty();
+  if (bare) {
+    d.point = std::make_unique<btSphereShape>(0.05f);
+    d.compound->addChildShape(btTransform::getIdentity(), d.point.get());
   }
   btVector3 inertia(0, 0, 0);
   float m = std::max(1e-4f, rb->mass);
@@ -369,7 +371,7 @@ void World3D::rebuildDynamic(Rigidbody* rb) {
   d.body->setAngularVelocity(ang);
   d.body->setUserPointer(rb);
   d.body->setDamping(0, 0);
-  world_->addRigidBody(d.body.get(), kGroupDynamic, kMaskDynamic);
+  world_->addRigidBody(d.body.get(), kGroupDynamic, bare ? 0 : kMaskDynamic);
   d.inWorld = true;
 }
 

@@ -42,6 +42,7 @@ struct ColliderBody {
 
 struct Rigidbody::Dynamic {
   std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btSphereShape> point;
   std::unique_ptr<btRigidBody> body;
   std::vector<Collider*> colliders;
   bool inWorld = false;
