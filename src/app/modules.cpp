@@ -1,10 +1,12 @@
 // The list of modules the app is made of.
 #include "app/modules.h"
 
+#include "app/driving_commands.h"
 #include "app/options.h"
 #include "app/physics_commands.h"
 #include "app/render_commands.h"
 #include "core/register.h"
+#include "driving/register.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/physics/physics.h"
@@ -22,6 +24,7 @@ void registerAllComponents() {
   registerAudioComponents();
   registerCoreComponents();
   registerPhysicsComponents();
+  registerDrivingComponents();
 }
 
 void installSystems(const AppOptions& options) {
@@ -32,4 +35,5 @@ void installSystems(const AppOptions& options) {
   addPhysicsCommands();
   installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
+  installDrivingCommands();
 }
