@@ -175,6 +175,8 @@ void World2D::remove(Collider2D* c) {
       ++it;
     }
   }
+  std::sort(ended.begin(), ended.end(),
+            [](const Event& x, const Event& y) { return std::minmax(x.sa, x.sb) < std::minmax(y.sa, y.sb); });
   if (!unloading_)
     for (auto& e : ended) dispatch(e);
 }
@@ -389,6 +391,11 @@ void World2D::fixedStep(float dt) {
   detectTriggers();
   std::vector<Event> events;
   events.swap(pending_);
+  // Overlaps are kept by address; callbacks go out in the order the colliders were added.
+  std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+    auto kx = std::minmax(x.sa, x.sb), ky = std::minmax(y.sa, y.sb);
+    return kx != ky ? kx < ky : x.kind < y.kind;
+  });
   for (auto& e : events) dispatch(e);
 }
 
@@ -493,9 +500,13 @@ void World2D::dispatch(const Event& e) {
       }
     }
   };
-  send(e.a, e.b, true);
+  // The trigger first, else the older collider, so that callbacks meet each other alike every run.
+  bool aFirst = e.a->isTrigger != e.b->isTrigger ? e.a->isTrigger : e.sa < e.sb;
+  Collider2D* first = aFirst ? e.a : e.b;
+  Collider2D* second = aFirst ? e.b : e.a;
+  send(first, second, aFirst);
   if (e.kind != 1 && (!alive(e.a, e.sa) || !alive(e.b, e.sb))) return;
-  send(e.b, e.a, false);
+  send(second, first, !aFirst);
 }
 
 std::vector<Collider2D*> World2D::pointQuery(const Vec2& p) {

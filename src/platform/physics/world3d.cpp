@@ -115,6 +115,9 @@ void World3D::remove(Collider* c) {
       ++it;
     }
   }
+  std::sort(ended.begin(), ended.end(), [](const PairState& x, const PairState& y) {
+    return std::minmax(x.sa, x.sb) < std::minmax(y.sa, y.sb);
+  });
   if (!unloading_)
     for (auto& st : ended) dispatch(st, 2);
 }
@@ -555,6 +558,11 @@ void World3D::detectContacts() {
       ++it;
     }
   }
+  // The maps are ordered by address; callbacks go out in the order the colliders were added.
+  std::stable_sort(events.begin(), events.end(), [](const auto& x, const auto& y) {
+    auto kx = std::minmax(x.first.sa, x.first.sb), ky = std::minmax(y.first.sa, y.first.sb);
+    return kx != ky ? kx < ky : x.second < y.second;
+  });
   for (auto& [st, kind] : events) dispatch(st, kind);
 }
 
@@ -612,9 +620,14 @@ void World3D::dispatch(const PairState& st, int kind) {
       }
     }
   };
-  send(st.a, st.b, true);
+  // A fixed order, so that what one side does in its callback meets the other side alike every
+  // run: the trigger first, else the older collider.
+  bool aFirst = st.a->isTrigger != st.b->isTrigger ? st.a->isTrigger : st.sa < st.sb;
+  Collider* first = aFirst ? st.a : st.b;
+  Collider* second = aFirst ? st.b : st.a;
+  send(first, second, aFirst);
   if (kind != 2 && (!alive(st.a, st.sa) || !alive(st.b, st.sb))) return;
-  send(st.b, st.a, false);
+  send(second, first, !aFirst);
 }
 
 void World3D::lateUpdate() {
