@@ -2,7 +2,6 @@
 // obstacles report one collision per contact, free bodies fall and land, switched-off colliders
 // leave, and taps reach the object under the pointer.
 #include "physics_fixture.h"
-
 #include "platform/input.h"
 #include "platform/physics/physics.h"
 #include "platform/registry.h"
@@ -75,7 +74,8 @@ TEST_F(ContactTest, KinematicStoneReleasedToGravityFalls) {
 }
 
 TEST_F(ContactTest, ColliderSwitchedOffInsideATriggerExitsAtOnceAndReentersWhenOn) {
-  loadObjects({box("Zone", Vec3(0), Vec3(4, 4, 4), true), box("Cart", Vec3(0), Vec3(1, 1, 1), false, "Untagged", "kinematic")});
+  loadObjects(
+      {box("Zone", Vec3(0), Vec3(4, 4, 4), true), box("Cart", Vec3(0), Vec3(1, 1, 1), false, "Untagged", "kinematic")});
   frames(3);
   ContactProbe* zone = probe("Zone");
   EXPECT_EQ(zone->log, (std::vector<std::string>{"enter Cart"}));
@@ -147,8 +147,10 @@ class SwitchOffOnEnter : public Behaviour {
 };
 
 TEST_F(ContactTest, TriggerSwitchedOffInsideTheEnterCallbackEndsCleanly) {
-  if (!ComponentRegistry::get().find("SwitchOffOnEnter")) ComponentRegistry::get().add<SwitchOffOnEnter>("SwitchOffOnEnter");
-  trackWith({box("stopTrain", Vec3(0, 2, 100), Vec3(8, 6, 2), true), box("Later", Vec3(0, 2, 140), Vec3(8, 6, 2), true)});
+  if (!ComponentRegistry::get().find("SwitchOffOnEnter"))
+    ComponentRegistry::get().add<SwitchOffOnEnter>("SwitchOffOnEnter");
+  trackWith(
+      {box("stopTrain", Vec3(0, 2, 100), Vec3(8, 6, 2), true), box("Later", Vec3(0, 2, 140), Vec3(8, 6, 2), true)});
   obj("Train")->addComponent<SwitchOffOnEnter>();
   driver->throttle = 1;
   seconds(12);

@@ -1,18 +1,18 @@
 // 2D: connection points on kinematic tiles meet and part, the point query prefers the tile to
 // the cell beneath it, and a tile thrown off the board falls under gravity.
 #include "physics_fixture.h"
-
 #include "platform/scene.h"
 
 class Physics2DTest : public PhysicsTest {
  protected:
   // A tile with one connection point on its right edge, as the puzzle tiles carry them.
   static json tile(const std::string& name, Vec2 at, float pointX) {
-    json point = {{"name", "connection_point_1"},
-                  {"tag", "connection_point"},
-                  {"position", {pointX, 0, 0}},
-                  {"components",
-                   {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {0.2, 0.2}}}, {{"type", "ContactProbe"}}}}};
+    json point = {
+        {"name", "connection_point_1"},
+        {"tag", "connection_point"},
+        {"position", {pointX, 0, 0}},
+        {"components",
+         {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {0.2, 0.2}}}, {{"type", "ContactProbe"}}}}};
     return {{"name", name},
             {"tag", "Tile"},
             {"position", {at.x, at.y, 0}},

@@ -45,7 +45,8 @@ TEST_F(RailRouteTest, ThroughPieceOnKeepsTheTrainStraight) {
   junction(false);
   driver->throttle = 1;
   ASSERT_TRUE(runUntil([&] { return at("Wagon2").z > 300; }, 60));
-  for (const char* car : {"Engine", "Wagon1", "Wagon2"}) EXPECT_NEAR(obj(std::string("Train/") + car)->transform.position().x, 0, 1e-3) << car;
+  for (const char* car : {"Engine", "Wagon1", "Wagon2"})
+    EXPECT_NEAR(obj(std::string("Train/") + car)->transform.position().x, 0, 1e-3) << car;
 }
 
 TEST_F(RailRouteTest, BranchSwitchedOnBeforeTheTrainArrivesTakesTheWholeTrain) {
@@ -92,7 +93,8 @@ TEST_F(RailRouteTest, JunctionSwitchedUnderAStandingTrainDoesNotTearItApart) {
   // Driving on, the wagons follow the engine's route through the switched-off piece.
   driver->throttle = 1;
   ASSERT_TRUE(runUntil([&] { return at("Wagon2").z > 300; }, 60));
-  for (const char* car : {"Engine", "Wagon1", "Wagon2"}) EXPECT_NEAR(obj(std::string("Train/") + car)->transform.position().x, 0, 1e-3) << car;
+  for (const char* car : {"Engine", "Wagon1", "Wagon2"})
+    EXPECT_NEAR(obj(std::string("Train/") + car)->transform.position().x, 0, 1e-3) << car;
   EXPECT_NEAR(gap("Engine", "Wagon1"), g1, 0.01);
 }
 
@@ -141,7 +143,8 @@ TEST_F(RailRouteTest, CarsMovedAlongTheirHeadingByGameCodeFollowACurve) {
 
 TEST_F(RailRouteTest, SwitchPieceWithAnOccupancyTriggerGuidesByItsMeshColliderAndSeesCarsPass) {
   json piece = straight("SwitchPiece", Vec3(0, 0, 20), 20);
-  piece["components"].push_back({{"type", "BoxCollider"}, {"isTrigger", true}, {"center", {0, 1, 10}}, {"size", {4, 2, 20}}});
+  piece["components"].push_back(
+      {{"type", "BoxCollider"}, {"isTrigger", true}, {"center", {0, 1, 10}}, {"size", {4, 2, 20}}});
   piece["components"].push_back({{"type", "ContactProbe"}});
   json car = {{"name", "TrainEngine"},
               {"position", {0, 0.5, 5}},
@@ -158,7 +161,8 @@ TEST_F(RailRouteTest, SwitchPieceWithAnOccupancyTriggerGuidesByItsMeshColliderAn
     o->transform.setPosition(o->transform.position() + o->transform.forward() * (2.15f / 60.f));
     frames(1);
   }
-  EXPECT_EQ(comp<ContactProbe>("SwitchPiece")->log, (std::vector<std::string>{"enter TrainEngine", "exit TrainEngine"}));
+  EXPECT_EQ(comp<ContactProbe>("SwitchPiece")->log,
+            (std::vector<std::string>{"enter TrainEngine", "exit TrainEngine"}));
   EXPECT_GT(comp<ContactProbe>("SwitchPiece")->stays, 100);
   comp<MeshCollider>("SwitchPiece")->setEnabled(false);
   EXPECT_FALSE(sw->isOn());

@@ -92,14 +92,18 @@ void Rigidbody2D::setAngularVelocity(float deg) {
 
 void Rigidbody2D::AddForce(const Vec2& f, ForceMode2D mode) {
   if (!body_) body_ = std::make_unique<Body>();
-  if (mode == ForceMode2D::Force) body_->accForce += f;
-  else body_->pendingImpulse += f;
+  if (mode == ForceMode2D::Force)
+    body_->accForce += f;
+  else
+    body_->pendingImpulse += f;
 }
 
 void Rigidbody2D::AddTorque(float t, ForceMode2D mode) {
   if (!body_) body_ = std::make_unique<Body>();
-  if (mode == ForceMode2D::Force) body_->accTorque += t;
-  else body_->pendingAngular += t;
+  if (mode == ForceMode2D::Force)
+    body_->accTorque += t;
+  else
+    body_->pendingAngular += t;
 }
 
 void Rigidbody2D::describe(Describe<Rigidbody2D>& d) {
@@ -226,9 +230,12 @@ void World2D::refreshAttachments() {
 
 static b2BodyType b2Type(RigidbodyType2D t) {
   switch (t) {
-    case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-    default: return b2_staticBody;
+    case RigidbodyType2D::Dynamic:
+      return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic:
+      return b2_kinematicBody;
+    default:
+      return b2_staticBody;
   }
 }
 
@@ -443,7 +450,8 @@ void World2D::detectTriggers() {
       if (isStaticBody(a) && isStaticBody(b)) continue;
       Pair p = a->serial_ < b->serial_ ? Pair{a, b} : Pair{b, a};
       if (now.count(p)) continue;
-      if (!b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, fa->GetBody()->GetTransform(), fb->GetBody()->GetTransform()))
+      if (!b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, fa->GetBody()->GetTransform(),
+                         fb->GetBody()->GetTransform()))
         continue;
       now.insert(p);
     }
@@ -494,9 +502,12 @@ void World2D::dispatch(const Event& e) {
       for (size_t i = 0; i < o->components().size(); ++i) {
         Behaviour* b = o->components()[i].get();
         if (b->dead_ || !b->awoken_) continue;
-        if (e.kind == 0) b->OnTriggerEnter2D(other);
-        else if (e.kind == 1) b->OnTriggerExit2D(other);
-        else b->OnCollisionEnter2D(col);
+        if (e.kind == 0)
+          b->OnTriggerEnter2D(other);
+        else if (e.kind == 1)
+          b->OnTriggerExit2D(other);
+        else
+          b->OnCollisionEnter2D(col);
       }
     }
   };
@@ -544,8 +555,10 @@ void World2D::routeInput() {
     Vec2 point = t.position;
     if (screenRay(t.position, ray)) {
       // The 2D world lies in the plane z = 0.
-      if (std::fabs(ray.direction.z) > 1e-6f) point = Vec2(ray.at(-ray.origin.z / ray.direction.z));
-      else point = Vec2(ray.origin);
+      if (std::fabs(ray.direction.z) > 1e-6f)
+        point = Vec2(ray.at(-ray.origin.z / ray.direction.z));
+      else
+        point = Vec2(ray.origin);
     }
     Physics2D::tap(point);
   }

@@ -145,7 +145,9 @@ float RailPiece::nearest(const Vec3& p, float* distance) const {
 // ---- RailCar, RailWheel ----
 
 void RailCar::describe(Describe<RailCar>& d) {
-  d.field("frontBogie", &RailCar::frontBogie, 2.f).field("rearBogie", &RailCar::rearBogie, -2.f).field("load", &RailCar::load, 0.f);
+  d.field("frontBogie", &RailCar::frontBogie, 2.f)
+      .field("rearBogie", &RailCar::rearBogie, -2.f)
+      .field("load", &RailCar::load, 0.f);
 }
 
 RailConsist* RailCar::consist() const { return object_ ? object_->getComponentInParent<RailConsist>() : nullptr; }
@@ -167,7 +169,8 @@ float RailWheel::momentOfInertia() const {
 // ---- RailConsist ----
 
 void RailConsist::describe(Describe<RailConsist>& d) {
-  d.field("drivenByPosition", &RailConsist::drivenByPosition, false).field("attachDistance", &RailConsist::attachDistance, 3.f);
+  d.field("drivenByPosition", &RailConsist::drivenByPosition, false)
+      .field("attachDistance", &RailConsist::attachDistance, 3.f);
   d.op("place", &RailConsist::placeOp);
 }
 
@@ -244,7 +247,9 @@ Vec3 RailConsist::heading() const {
 double RailConsist::routeStart() const { return route_.empty() ? 0 : route_.front().u0; }
 double RailConsist::routeEnd() const { return route_.empty() ? 0 : route_.back().u0 + route_.back().len; }
 
-float RailConsist::trainLength() const { return bogieOffsets_.empty() ? 0 : *std::max_element(bogieOffsets_.begin(), bogieOffsets_.end()); }
+float RailConsist::trainLength() const {
+  return bogieOffsets_.empty() ? 0 : *std::max_element(bogieOffsets_.begin(), bogieOffsets_.end());
+}
 
 // Adds the piece that is on where the route ends (forward) or begins (backward).
 bool RailConsist::extend(bool forward) {
@@ -275,8 +280,10 @@ bool RailConsist::extend(bool forward) {
   float len = best->totalLength();
   // Seen along the route, a piece entered backwards while the route grows at its tail runs forward.
   bool rev = forward ? bestRev : !bestRev;
-  if (forward) route_.push_back({best, rev, end.u0 + end.len, len});
-  else route_.push_front({best, rev, end.u0 - len, len});
+  if (forward)
+    route_.push_back({best, rev, end.u0 + end.len, len});
+  else
+    route_.push_front({best, rev, end.u0 - len, len});
   return true;
 }
 

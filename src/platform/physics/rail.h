@@ -133,7 +133,7 @@ class RailWheel : public Behaviour {
  public:
   float radius = 0.5f;
   float inertia = 0;
-  float spin() const { return spin_; }   // angle turned, radians
+  float spin() const { return spin_; }    // angle turned, radians
   float omega() const { return omega_; }  // about the own x axis, radians per second
   Rigidbody* body() const;
   float momentOfInertia() const;

@@ -2,7 +2,6 @@
 // consists, simulates free bodies, and turns overlaps into enter, stay and exit callbacks.
 #include "platform/physics/world3d.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -61,7 +60,8 @@ World3D::World3D() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(bt(Physics::gravity));
   world_->setForceUpdateAllAabbs(false);
   gWorld = this;
@@ -115,9 +115,8 @@ void World3D::remove(Collider* c) {
       ++it;
     }
   }
-  std::sort(ended.begin(), ended.end(), [](const PairState& x, const PairState& y) {
-    return std::minmax(x.sa, x.sb) < std::minmax(y.sa, y.sb);
-  });
+  std::sort(ended.begin(), ended.end(),
+            [](const PairState& x, const PairState& y) { return std::minmax(x.sa, x.sb) < std::minmax(y.sa, y.sb); });
   if (!unloading_)
     for (auto& st : ended) dispatch(st, 2);
 }
@@ -231,9 +230,12 @@ void World3D::buildShape(Collider* c, ColliderBody& cb, const Mat4& world) {
     float r = std::max(1e-3f, key[1]);
     float cyl = std::max(0.f, key[2] - 2 * r);
     int axis = int(key[3]);
-    if (axis == 0) cb.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
-    else if (axis == 2) cb.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
-    else cb.shape = std::make_unique<btCapsuleShape>(r, cyl);
+    if (axis == 0)
+      cb.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+    else if (axis == 2)
+      cb.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+    else
+      cb.shape = std::make_unique<btCapsuleShape>(r, cyl);
   } else if (auto* m = dynamic_cast<MeshCollider*>(c)) {
     std::vector<Vec3> verts = m->vertices();
     std::vector<uint32_t> idx = m->indices();
@@ -338,7 +340,8 @@ void World3D::rebuildDynamic(Rigidbody* rb) {
     ang = bt(rb->angularVelocity_);
   }
   d.compound = std::make_unique<btCompoundShape>();
-  Mat4 rootInv = glm::inverse(glm::translate(Mat4(1), rb->transform().position()) * glm::mat4_cast(rb->transform().rotation()));
+  Mat4 rootInv =
+      glm::inverse(glm::translate(Mat4(1), rb->transform().position()) * glm::mat4_cast(rb->transform().rotation()));
   for (Collider* c : d.colliders) {
     ColliderBody& cb = *c->body_;
     if (cb.object) world_->removeCollisionObject(cb.object.get());
@@ -428,8 +431,10 @@ void World3D::fixedStep(float dt) {
   for (size_t i = 0; i < consists_.size(); ++i) {
     RailConsist* k = consists_[i];
     if (!k->isActiveAndEnabled()) continue;
-    if (k->drivenByPosition) k->follow();
-    else k->step(dt);
+    if (k->drivenByPosition)
+      k->follow();
+    else
+      k->step(dt);
   }
   // Free bodies: the forces of the last frame, drag as a per-step fraction of the velocity.
   world_->setGravity(bt(Physics::gravity));
@@ -450,8 +455,8 @@ void World3D::fixedStep(float dt) {
       b->setMassProps(m, inertia);
     }
     btVector3 v = b->getLinearVelocity() + bt(rb->accForce_ * dt + rb->accImpulse_) * b->getInvMass();
-    btVector3 w = b->getAngularVelocity() +
-                  b->getInvInertiaTensorWorld() * bt(rb->accTorque_ * dt + rb->accAngularImpulse_);
+    btVector3 w =
+        b->getAngularVelocity() + b->getInvInertiaTensorWorld() * bt(rb->accTorque_ * dt + rb->accAngularImpulse_);
     v *= std::max(0.f, 1 - dt * rb->drag);
     w *= std::max(0.f, 1 - dt * rb->angularDrag);
     if (w.length() > rb->maxAngularVelocity) w *= rb->maxAngularVelocity / w.length();
@@ -493,7 +498,8 @@ void World3D::detectContacts() {
     auto resolve = [&](const btCollisionObject* o, int index) -> Collider* {
       void* up = o->getUserPointer();
       if (!up) return nullptr;
-      if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && static_cast<const btRigidBody*>(o)->getInvMass() > 0) {
+      if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+          static_cast<const btRigidBody*>(o)->getInvMass() > 0) {
         auto* rb = static_cast<Rigidbody*>(up);
         if (!rb->dyn_ || rb->dyn_->colliders.empty()) return nullptr;
         if (index >= 0 && size_t(index) < rb->dyn_->colliders.size()) return rb->dyn_->colliders[size_t(index)];
@@ -611,9 +617,12 @@ void World3D::dispatch(const PairState& st, int kind) {
         Behaviour* b = o->components()[i].get();
         if (b->dead_ || !b->awoken_) continue;
         if (trigger) {
-          if (kind == 0) b->OnTriggerEnter(other);
-          else if (kind == 1) b->OnTriggerStay(other);
-          else b->OnTriggerExit(other);
+          if (kind == 0)
+            b->OnTriggerEnter(other);
+          else if (kind == 1)
+            b->OnTriggerStay(other);
+          else
+            b->OnTriggerExit(other);
         } else if (kind == 0) {
           b->OnCollisionEnter(col);
         }
@@ -661,7 +670,8 @@ bool World3D::raycast(const Ray& ray, float maxDist, bool triggers, std::vector<
   for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
     const btCollisionObject* o = cb.m_collisionObjects[i];
     Collider* c = nullptr;
-    if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && static_cast<const btRigidBody*>(o)->getInvMass() > 0) {
+    if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+        static_cast<const btRigidBody*>(o)->getInvMass() > 0) {
       auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
       if (rb && rb->dyn_ && !rb->dyn_->colliders.empty()) c = rb->dyn_->colliders.front();
     } else {
@@ -693,11 +703,12 @@ std::vector<Collider*> World3D::overlapSphere(const Vec3& c, float r, bool trigg
   struct Cb : btCollisionWorld::ContactResultCallback {
     std::vector<Collider*> hits;
     bool triggers;
-    btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int, const btCollisionObjectWrapper* b,
-                             int, int) override {
+    btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
       const btCollisionObject* o = b->getCollisionObject();
       Collider* col = nullptr;
-      if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && static_cast<const btRigidBody*>(o)->getInvMass() > 0) {
+      if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+          static_cast<const btRigidBody*>(o)->getInvMass() > 0) {
         auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
         if (rb && rb->dyn_ && !rb->dyn_->colliders.empty()) col = rb->dyn_->colliders.front();
       } else {
