@@ -179,3 +179,17 @@ TEST_F(ContactTest, BodyWithoutCollidersFallsAndIsDraggedAsFreeBodiesAre) {
   EXPECT_GT(v, -9);
   EXPECT_LT(obj("Drop")->transform.position().y, 47);
 }
+
+TEST_F(ContactTest, OverlapSphereFindsTheShapesItTouches) {
+  loadObjects({box("Near", Vec3(1.2f, 0, 0), Vec3(1, 1, 1), false), box("Zone", Vec3(0, 0, -1.2f), Vec3(1, 1, 1), true),
+               box("Far", Vec3(5, 0, 0), Vec3(1, 1, 1), false)});
+  frames(1);
+  auto names = [](const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* c : cs) out.push_back(c->gameObject()->name);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(names(Physics::overlapSphere(Vec3(0), 1)), (std::vector<std::string>{"Near", "Zone"}));
+  EXPECT_EQ(names(Physics::overlapSphere(Vec3(0), 1, false)), (std::vector<std::string>{"Near"}));
+}

@@ -105,3 +105,16 @@ TEST_F(Physics2DTest, TapReachesTheTopmostObject) {
   EXPECT_EQ(comp<ContactProbe>("Tile1")->count("tap"), 1);
   EXPECT_FALSE(Physics2D::tap(Vec2(9, 9)));
 }
+
+TEST_F(Physics2DTest, DynamicTileLandingOnAFloorReportsOneCollision) {
+  json floor = {{"name", "Floor"},
+                {"position", {0, -3, 0}},
+                {"components", {{{"type", "BoxCollider2D"}, {"size", {10, 1}}}, {{"type", "ContactProbe"}}}}};
+  json tileEntry = tile("Tile1", Vec2(0, 0), 0.45f);
+  tileEntry["components"][0]["bodyType"] = 0;
+  loadObjects({floor, tileEntry});
+  seconds(2);
+  EXPECT_EQ(comp<ContactProbe>("Floor")->log, (std::vector<std::string>{"collide2d Tile1"}));
+  EXPECT_EQ(comp<ContactProbe>("Tile1")->count("collide2d Floor"), 1);
+  EXPECT_NEAR(obj("Tile1")->transform.position().y, -2, 0.05);
+}
