@@ -167,3 +167,28 @@ TEST_F(RailRouteTest, SwitchPieceWithAnOccupancyTriggerGuidesByItsMeshColliderAn
   comp<MeshCollider>("SwitchPiece")->setEnabled(false);
   EXPECT_FALSE(sw->isOn());
 }
+
+TEST_F(RailRouteTest, TrainGoesRoundAClosedCircleAndIgnoresDegeneratePieces) {
+  // One piece of 360° (radius 100), and a piece of repeated points lying on it.
+  float len = 2 * 3.14159265f * 100;
+  loadObjects({curve("Circle", Vec3(0), len, 360),
+               {{"name", "Speck"},
+                {"position", {0, 0, 0}},
+                {"components", {{{"type", "RailPiece"}, {"points", {{0, 0, 0}, {0, 0, 0}}}}}}},
+               train("Train", Vec3(0, 0, 0))});
+  consist = comp<RailConsist>("Train");
+  driver = comp<TestDriver>("Train");
+  driver->throttle = 1;
+  float travelled = 0;
+  Vec3 last = at("Engine");
+  for (int f = 0; f < 60 * 40; ++f) {
+    frames(1);
+    travelled += glm::distance(at("Engine"), last);
+    last = at("Engine");
+  }
+  EXPECT_GT(travelled, len * 1.2f) << "the train came round past its start";
+  EXPECT_FALSE(consist->atBufferStop());
+  Vec3 p = at("Engine");
+  // The car stands on the chord between its bogies, a little inside the circle.
+  EXPECT_NEAR(glm::distance(Vec3(p.x, 0, p.z), Vec3(100, 0, 0)), 100, 0.2);
+}

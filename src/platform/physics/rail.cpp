@@ -83,6 +83,7 @@ void RailPiece::rebuild() {
   float acc = 0;
   for (size_t i = 0; i < local.size(); ++i) {
     Vec3 p = Vec3(m * Vec4(local[i], 1));
+    if (i > 0 && glm::distance(p, world_.back()) < 1e-4f) continue;  // repeated points add nothing
     if (i > 0) acc += glm::distance(p, world_.back());
     world_.push_back(p);
     cumulative_.push_back(acc);
@@ -263,7 +264,9 @@ bool RailConsist::extend(bool forward) {
   bool bestRev = false;
   float bestDot = kMinAlignment;
   for (RailPiece* c : w->piecesNear(p, kJoinTolerance)) {
-    if (c == end.piece || !c->isOn()) continue;
+    // A piece never follows itself, unless it closes on itself (a full circle).
+    bool closed = glm::distance(c->worldPoints().front(), c->worldPoints().back()) <= kJoinTolerance;
+    if ((c == end.piece && !closed) || !c->isOn() || c->totalLength() < 1e-3f) continue;
     const auto& pts = c->worldPoints();
     float len = c->totalLength();
     // Entering at its start runs along it; entering at its end runs against it.
@@ -317,7 +320,7 @@ bool RailConsist::place() {
       bogies.push_back(b);
       reach = std::max(reach, glm::distance(b, headPt));
     }
-  while (head_ - routeStart() < reach * 1.5 + 2 && extend(false)) {
+  for (int budget = 256; head_ - routeStart() < reach * 1.5 + 2 && budget > 0 && extend(false); --budget) {
   }
   bogieOffsets_.clear();
   carHeights_.clear();
@@ -356,15 +359,17 @@ void RailConsist::advance(double d) {
   double target = head_ + d;
   double back = trainLength();
   bool blocked = false;
+  // However short the pieces, one step crosses a bounded number of them.
+  int budget = 256;
   while (target > routeEnd()) {
-    if (!extend(true)) {
+    if (--budget < 0 || !extend(true)) {
       target = routeEnd();
       blocked = true;
       break;
     }
   }
   while (target - back < routeStart()) {
-    if (!extend(false)) {
+    if (--budget < 0 || !extend(false)) {
       target = routeStart() + back;
       blocked = true;
       break;

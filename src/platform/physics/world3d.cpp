@@ -202,7 +202,7 @@ RailPiece* World3D::nearestPiece(const Vec3& p, float maxDist, float* s) const {
   RailPiece* best = nullptr;
   float bestD = maxDist;
   for (RailPiece* r : pieces_) {
-    if (!r->isOn()) continue;
+    if (!r->isOn() || r->totalLength() < 1e-3f) continue;
     float d = 0;
     float at = r->nearest(p, &d);
     if (d <= bestD) {
