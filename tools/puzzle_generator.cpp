@@ -184,7 +184,7 @@ std::vector<Recipe> recipes() {
   const Pack packs[] = {
       {"LP", 1, 40, 4, 4, 2, 9, 2, 1, 0, false},   {"LP", 2, 40, 4, 5, 5, 12, 2, 2, 1, false},
       {"LP", 3, 40, 5, 5, 7, 15, 2, 3, 2, false},  {"LP", 4, 40, 5, 6, 9, 18, 2, 5, 3, false},
-      {"RP", 1, 20, 4, 4, 2, 8, 2, 1, 2, true},    {"RP", 2, 20, 4, 5, 4, 11, 2, 2, 2, true},
+      {"RP", 1, 20, 4, 4, 2, 8, 2, 1, 2, true},    {"RP", 2, 20, 4, 5, 4, 9, 2, 2, 2, true},
   };
   for (const Pack& p : packs)
     for (int i = 0; i < p.levels; ++i) {

@@ -21,6 +21,7 @@
 #include "puzzle/Ball.h"
 #include "puzzle/ConnectionPoint.h"
 #include "puzzle/GenericDialog.h"
+#include "puzzle/PuzzleSceneSource.h"
 #include "puzzle/LevelCompletedDialog.h"
 #include "puzzle/SoundManagerBall.h"
 #include "puzzle/Tile.h"
@@ -102,6 +103,7 @@ std::string GameManagerBall::levelSceneName(const std::string& mode, int pack, i
 
 void GameManagerBall::Awake() {
   Screen::targetFrameRate = 60;
+  if (isPuzzleScene(World::activeSceneName())) Screen::setOrientation(ScreenOrientation::Portrait);
   if (instance && instance != this) {
     // A copy in a later scene or a dialog: its object stays, so buttons bound to it keep a
     // receiver; their calls reach the live controller.
@@ -134,7 +136,15 @@ void GameManagerBall::Start() {
   playSound(&SoundManagerBall::music);
 }
 
+bool GameManagerBall::isPuzzleScene(const std::string& name) {
+  return name == "HomeScene" || name == "SelectPackScene" || name == "SelectLevel" || PuzzleSceneSource::isLevelName(name);
+}
+
 void GameManagerBall::Update() {
+  // Every screen of the mode is portrait, however it was reached.
+  if (!World::loadPending() && isPuzzleScene(World::activeSceneName()) &&
+      Screen::orientation() != ScreenOrientation::Portrait)
+    Screen::setOrientation(ScreenOrientation::Portrait);
   if (Input::backPressed() && World::activeSceneName() == "HomeScene") ShowExitDialog();
 }
 

@@ -124,8 +124,8 @@ bool PuzzleLevel::parse(const std::string& text, PuzzleLevel& out, std::string& 
       } catch (...) {
         return fail("'size' takes two whole numbers");
       }
-      if (cols < 2 || rows < 2 || cols > kMaxSide || rows > kMaxSide)
-        return fail("the board must have 2 to " + std::to_string(kMaxSide) + " columns and rows");
+      if (cols < 1 || rows < 1 || cols * rows < 2 || cols > kMaxSide || rows > kMaxSide)
+        return fail("the board must have 1 to " + std::to_string(kMaxSide) + " columns and rows, two cells at least");
       out.board = PuzzleBoard(cols, rows);
     } else if (key == "tiles") {
       if (cols == 0) return fail("'size' must come before 'tiles'");
