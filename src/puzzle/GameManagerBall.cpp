@@ -488,12 +488,13 @@ void GameManagerBall::LoadHomeScene() {
 }
 
 void GameManagerBall::leaveForDriving(const std::string& scene) {
+  // The mode's music belongs to the mode.
+  if (SoundManagerBall* s = SoundManagerBall::instance; s && s->music) s->music->stop();
   Screen::setOrientation(ScreenOrientation::Landscape);
   World::loadScene(scene);
 }
 
 void GameManagerBall::BackToModeselection() {
-  if (SoundManagerBall* s = SoundManagerBall::instance; s && s->music) s->music->stop();
   leaveForDriving("LevelSelection");
 }
 

@@ -69,8 +69,8 @@ json tileObject(const PuzzleTile& t, Cell c, Vec2 centre) {
     if (!(sides & s)) continue;
     Vec2 d = dirOf(s);
     bool vertical = d.x == 0;
-    children.push_back(picture(std::string("Rail") + sideLetters(s), "rounded", "#4b3a2d", d.x * 0.24f, d.y * 0.24f,
-                               vertical ? 0.22f : 0.56f, vertical ? 0.56f : 0.22f, 2));
+    children.push_back(picture(std::string("Rail") + sideLetters(s), "rounded", "#4b3a2d", d.x * 0.22f, d.y * 0.22f,
+                               vertical ? 0.22f : 0.52f, vertical ? 0.52f : 0.22f, 2));
     children.push_back(picture(std::string("Sleeper") + sideLetters(s), "rounded", "#8a6a4c", d.x * 0.3f, d.y * 0.3f,
                                vertical ? 0.4f : 0.1f, vertical ? 0.1f : 0.4f, 1, -0.005f));
     ++point;
@@ -174,7 +174,7 @@ std::string PuzzleSceneSource::build(const PuzzleLevel& level, const std::string
   json markers = json::array();
   for (size_t i = 0; i < level.hint.size(); ++i) {
     Vec2 p = centre(level.hint[i]);
-    markers.push_back(picture("HintMarker" + std::to_string(i + 1), "circle", "#ffffff", p.x, p.y, 0.34f, 0.34f, 8, 0));
+    markers.push_back(picture("HintMarker" + std::to_string(i + 1), "circle", "#ffffff00", p.x, p.y, 0.34f, 0.34f, 8, 0));
   }
   objects.push_back({{"name", "Hint"}, {"position", vec(0, 0, -0.2f)}, {"components", json::array({{{"type", "Hint"}}})},
                      {"children", markers}});

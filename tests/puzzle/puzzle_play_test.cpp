@@ -200,6 +200,16 @@ TEST_F(PuzzlePlayTest, CompletionDialogOpensOnlyAfterTheBallHasRestedForOnePoint
   EXPECT_FALSE(b.solved()) << "no level opens joined";
   ASSERT_EQ(PuzzleAutoplay::run(d), "ok complete stars=3");
   EXPECT_TRUE(gm->goalAchieved);
+  // Stars fill one by one, half a second apart, the first half a second after the dialog opens.
+  ok("seconds 0.4");  // autoplay answers 0.2 s after the dialog opened
+  EXPECT_EQ(cmd("get LevelCompletedDialog/Panel/Star1 Image.sprite"), "ok star");
+  EXPECT_EQ(cmd("get LevelCompletedDialog/Panel/Star2 Image.sprite"), "ok star_empty");
+  ok("seconds 1.1");
+  EXPECT_EQ(cmd("get LevelCompletedDialog/Panel/Star3 Image.sprite"), "ok star");
+  ok("call LevelCompletedDialog LevelCompletedDialog.Reset");
+  ok("call LevelCompletedDialog LevelCompletedDialog.ShowStars 0");
+  ok("seconds 1.5");
+  EXPECT_EQ(cmd("get LevelCompletedDialog/Panel/Star1 Image.sprite"), "ok star_empty") << "no stars, nothing fills";
   ok("load LP1_level-3");
   ok("seconds 1.2");
   EXPECT_EQ(gm->stars, 0) << "a new level starts with no stars";
