@@ -1,17 +1,23 @@
 // The list of modules the app is made of.
 #include "app/modules.h"
 
+#include "app/driving_commands.h"
 #include "app/options.h"
+#include "app/physics_commands.h"
 #include "app/puzzle_commands.h"
 #include "app/render_commands.h"
 #include "core/register.h"
+#include "driving/register.h"
+#include "frontend/register.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/ui_system.h"
 #include "platform/window.h"
+#include "platform/wiring.h"
 #include "puzzle/register.h"
 
 void registerAllComponents() {
@@ -19,10 +25,13 @@ void registerAllComponents() {
   if (done) return;
   done = true;
   registerUiComponents();
+  registerWiringComponents();
   registerRenderComponents();
   registerAudioComponents();
   registerCoreComponents();
+  registerFrontendComponents();
   registerPhysicsComponents();
+  registerDrivingComponents();
   registerPuzzleComponents();
   addPuzzleCommands();
 }
@@ -32,6 +41,10 @@ void installSystems(const AppOptions& options) {
   addRenderCommands();
   installUiSystem();
   installPhysicsSystems();
+  addPhysicsCommands();
   installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
+  installTweenSystem();
+  installFrontend(!options.headless);
+  installDrivingCommands();
 }

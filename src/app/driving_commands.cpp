@@ -1,0 +1,24 @@
+// `autoplay` in a driving level: the bot drives until the level's outcome.
+#include "app/driving_commands.h"
+
+#include "app/console.h"
+#include "driving/DrivingBot.h"
+#include "driving/LevelManager.h"
+#include "driving/TrainController.h"
+#include "platform/engine.h"
+
+void installDrivingCommands() {
+  Console::addCommand("autoplay", [](Console& c, const std::vector<std::string>&) -> std::optional<std::string> {
+    if (!TrainController::instance || !LevelManager::instance) return std::nullopt;
+    DrivingBot bot;
+    if (!bot.plan()) return std::string("error the bot finds no route to the end station");
+    int limit = int((LevelManager::instance->LevelTime + 60) / c.frameTime());
+    for (int i = 0; i < limit && !Engine::quitRequested(); ++i) {
+      if (auto r = DrivingBot::outcome(); !r.empty()) return "ok " + r;
+      bot.tick();
+      c.stepFrames(1);
+      if (!TrainController::instance) return std::string("error the level was left during autoplay");
+    }
+    return std::string("error the level reached no outcome");
+  });
+}

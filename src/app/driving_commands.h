@@ -1,0 +1,3 @@
+// The console commands of the driving mode.
+#pragma once
+void installDrivingCommands();

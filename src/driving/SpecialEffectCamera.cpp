@@ -1,0 +1,13 @@
+// Look-at camera.
+#include "driving/SpecialEffectCamera.h"
+
+#include "platform/object.h"
+#include "platform/scene.h"
+
+void SpecialEffectCamera::Start() { CamPos = World::find("CamPos"); }
+
+void SpecialEffectCamera::LateUpdate() {
+  if (CamPos && !CamPos->destroyed()) transform().lookAt(CamPos->transform.position());
+}
+
+void SpecialEffectCamera::describe(Describe<SpecialEffectCamera>& d) { d.field("CamPos", &SpecialEffectCamera::CamPos); }

@@ -1,0 +1,187 @@
+// Driver controls: the shared driving state and the driving screen's buttons.
+#include "driving/TrainController.h"
+
+#include "core/GameEnums1.h"
+#include "core/LoadingPage.h"
+#include "driving/Peers.h"
+#include "driving/SoundManager.h"
+#include "driving/TrainManager.h"
+#include "platform/audio.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/store.h"
+#include "platform/system.h"
+#include "platform/time.h"
+
+TrainController* TrainController::instance = nullptr;
+
+void TrainController::Awake() {
+  becomeInstance(instance);
+  int chosen = GameEnums1::i_CurrentTrainSelected;
+  if (chosen >= 0 && chosen < int(trains.size()) && trains[size_t(chosen)]) trains[size_t(chosen)]->setActive(true);
+  isPanicBrakes = false;
+  if (levelNo) levelNo->text = "Level : " + std::to_string(GameEnums1::iCurrentLevel);
+}
+
+void TrainController::Update() {
+  // While the cab view shows, the player moves the dashboard lever and the normal one follows.
+  if (Dashboard && Dashboard->activeInHierarchy() && scrollbar && Dashboard_Scrollbar)
+    scrollbar->setValue(Dashboard_Scrollbar->value);
+}
+
+void TrainController::afterTurn(const char* tutorialFlag) {
+  Time::timeScale = 1;
+  if (SoundManager::instance) SoundManager::instance->muteStatus("unMute");
+  if (Behaviour* tutorial = peers::find("CutSceneManager")) peers::setField(tutorial, tutorialFlag, true);
+}
+
+void TrainController::TurnLeft() {
+  turnVal = -1;
+  afterTurn("leftArrowPress");
+}
+
+void TrainController::TurnRight() {
+  turnVal = 1;
+  afterTurn("rightArrowPress");
+}
+
+void TrainController::TurnNone() { turnVal = 0; }
+
+void TrainController::BrakePressed() {
+  startSequence("brakeApplied");
+  if (SoundManager::instance && SoundManager::instance->BrakeSource) SoundManager::instance->BrakeSource->play();
+}
+
+Task TrainController::brakeApplied() {
+  isBraking = true;
+  for (int i = 0; i < 5; ++i) {
+    co_await wait(0.2f);
+    isBraking = true;
+  }
+}
+
+void TrainController::BrakeReleased() {
+  isBraking = false;
+  if (SoundManager::instance && SoundManager::instance->BrakeSource) SoundManager::instance->BrakeSource->stop();
+}
+
+void TrainController::showFace(Toggle* t, const std::string& sprite) {
+  if (!t) return;
+  if (auto* img = t->gameObject()->getComponent<Image>()) img->sprite = sprite;
+}
+
+void TrainController::ToggleGear() {
+  bool reverse = (Rev_DriveBtn && Rev_DriveBtn->isOn) || (Rev_DriveDashboardBtn && Rev_DriveDashboardBtn->isOn);
+  TrainManager* train = TrainManager::instance;
+  if (train) train->isReverse = reverse;
+  // Each toggle shows the gear that a press would select.
+  showFace(Rev_DriveBtn, reverse ? Drive_sprite : Reverse_sprite);
+  showFace(Rev_DriveDashboardBtn, reverse ? Drive_sprite_dashboard : Reverse_sprite_dashboard);
+  if (train && train->RevCam) train->RevCam->setActive(reverse);
+}
+
+void TrainController::CameraCheck() {
+  camCount = camCount >= 3 ? 0 : camCount + 1;
+  if (camCount == 1) {
+    if (Dashboard) Dashboard->setActive(true);
+    if (GameUI) GameUI->setActive(false);
+    if (Dashboard_Scrollbar && scrollbar) Dashboard_Scrollbar->setValue(scrollbar->value);
+  } else {
+    if (Dashboard) Dashboard->setActive(false);
+    if (GameUI) GameUI->setActive(true);
+  }
+}
+
+void TrainController::playBonusLevel() {
+  static const struct {
+    int status, counter;
+    const char* scene;
+  } table[] = {{1, 1, "bonuslevel1"}, {2, 3, "bonuslevel3"}, {3, 6, "bonuslevel6"}, {4, 9, "bonuslevel9"}, {5, 12, "bonuslevel12"}};
+  int status = Prefs::getInt("bonusLevelStatus");
+  for (auto& row : table) {
+    if (row.status != status) continue;
+    if (Behaviour* ball = peers::find("GameManagerBall")) peers::setField(ball, "bonusLevelCount", row.counter);
+    World::loadScene(row.scene);
+    return;
+  }
+}
+
+void TrainController::SetDelayOnPause() { Time::timeScale = 0; }
+
+void TrainController::OnClick(std::string id) {
+  auto resume = [this] {
+    // A pause whose freeze is still pending must not freeze the game after it was left.
+    cancelInvoke("SetDelayOnPause");
+    Time::timeScale = 1;
+  };
+  if (id == "PauseBtn") {
+    if (PausePopUp) PausePopUp->setActive(true);
+    invoke("SetDelayOnPause", 0.1f);
+  } else if (id == "pResume") {
+    resume();
+    if (PausePopUp) PausePopUp->setActive(false);
+  } else if (id == "pRestart") {
+    resume();
+    if (PausePopUp) PausePopUp->setActive(false);
+    loadViaLoading(World::activeSceneName());
+  } else if (id == "pHome") {
+    resume();
+    loadViaLoading("Menu");
+  } else if (id == "Retry") {
+    loadViaLoading(World::activeSceneName());
+  } else if (id == "LF_Home" || id == "LC_Home") {
+    loadViaLoading("Menu");
+  } else if (id == "Garage") {
+    loadViaLoading("TrainSelection");
+  } else if (id == "levelSelect") {
+    loadViaLoading("LevelSelection");
+  } else if (id == "Next") {
+    if (GameEnums1::iCurrentLevel > GameEnums1::iTotalLevels) GameEnums1::iCurrentLevel = 1;
+    loadViaLoading("Level" + std::to_string(GameEnums1::iCurrentLevel));
+  } else if (id == "More Games") {
+    SystemServices::openUrl(Settings::get("more_games_url"));
+  } else if (id == "Rate Us") {
+    SystemServices::openUrl(Settings::get("rate_url"));
+  }
+}
+
+void TrainController::describe(Describe<TrainController>& d) {
+  d.field("scrollbar", &TrainController::scrollbar)
+      .field("Dashboard_Scrollbar", &TrainController::Dashboard_Scrollbar)
+      .field("isBraking", &TrainController::isBraking, false)
+      .field("isPanicBrakes", &TrainController::isPanicBrakes, false)
+      .field("turnVal", &TrainController::turnVal, 0)
+      .field("PausePopUp", &TrainController::PausePopUp)
+      .field("LC_PopUp", &TrainController::LC_PopUp)
+      .field("LF_PopUp", &TrainController::LF_PopUp)
+      .field("NextLevelPopUp", &TrainController::NextLevelPopUp)
+      .field("Speed_text", &TrainController::Speed_text)
+      .field("Time_text", &TrainController::Time_text)
+      .field("LC_Distance", &TrainController::LC_Distance)
+      .field("LC_Score", &TrainController::LC_Score)
+      .field("LC_TotalScore", &TrainController::LC_TotalScore)
+      .field("trains", &TrainController::trains)
+      .field("Rev_DriveBtn", &TrainController::Rev_DriveBtn)
+      .field("Rev_DriveDashboardBtn", &TrainController::Rev_DriveDashboardBtn)
+      .field("Reverse_sprite", &TrainController::Reverse_sprite, "gear_reverse")
+      .field("Drive_sprite", &TrainController::Drive_sprite, "gear_forward")
+      .field("Reverse_sprite_dashboard", &TrainController::Reverse_sprite_dashboard, "gear_reverse")
+      .field("Drive_sprite_dashboard", &TrainController::Drive_sprite_dashboard, "gear_forward")
+      .field("mainCam", &TrainController::mainCam)
+      .field("levelNo", &TrainController::levelNo)
+      .field("applyBreaksText", &TrainController::applyBreaksText)
+      .field("camCount", &TrainController::camCount, 0)
+      .field("Dashboard", &TrainController::Dashboard)
+      .field("GameUI", &TrainController::GameUI)
+      .op("TurnLeft", &TrainController::TurnLeft)
+      .op("TurnRight", &TrainController::TurnRight)
+      .op("TurnNone", &TrainController::TurnNone)
+      .op("BrakePressed", &TrainController::BrakePressed)
+      .op("BrakeReleased", &TrainController::BrakeReleased)
+      .op("ToggleGear", &TrainController::ToggleGear)
+      .op("CameraCheck", &TrainController::CameraCheck)
+      .op("playBonusLevel", &TrainController::playBonusLevel)
+      .op("OnClick", &TrainController::OnClick)
+      .op("SetDelayOnPause", &TrainController::SetDelayOnPause)
+      .sequence("brakeApplied", &TrainController::brakeApplied);
+}

@@ -1,0 +1,4 @@
+// The driving mode's components.
+#pragma once
+void registerDrivingComponents();
+

@@ -1,0 +1,760 @@
+#!/usr/bin/env python3
+"""Driving content generator: the nine train models and their driving templates, and the sixteen
+driving levels, from the compact level descriptions in tools/driving_levels.json.
+
+    python3 tools/make_driving_levels.py [--check]
+
+Writes assets/prefabs/trains/model0..8.json, train0..8.json and assets/scenes/Level1..16.json.
+With --check it only reports whether the checked-in files are what the descriptions make."""
+import json
+import math
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ASSETS = os.path.join(ROOT, "assets")
+
+
+def r3(v):
+    return [round(float(x), 3) for x in v]
+
+
+def obj(name, components=None, children=None, position=None, rotation=None, scale=None, tag=None, active=None,
+        prefab=None):
+    o = {"name": name}
+    if prefab:
+        o["prefab"] = prefab
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = r3(position)
+    if rotation is not None:
+        o["rotation"] = r3(rotation)
+    if scale is not None:
+        o["scale"] = r3(scale)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(shape, color, size, **extra):
+    m = {"type": "MeshRenderer", "mesh": shape, "color": color, "size": r3(size)}
+    m.update(extra)
+    return m
+
+
+def box(size, center=(0, 0, 0), trigger=False):
+    return {"type": "BoxCollider", "isTrigger": trigger, "center": r3(center), "size": r3(size)}
+
+
+# ---------------------------------------------------------------------------------------------
+# Trains. Each model is an engine followed by oil-tanker wagons along -z; the engine's centre is
+# the model's origin. Tuning (mass, wheel radius, driven wheels) goes into the driving template.
+
+TRAINS = [
+    # name, engine style, body colour, trim colour, tank colour, wagons, engine length, wheel radius
+    {"style": "diesel", "body": "#c8402e", "trim": "#f2c14e", "tank": "#2b2d33", "wagons": 2, "len": 14, "r": 0.5},
+    {"style": "diesel", "body": "#2f6db5", "trim": "#e8e8e8", "tank": "#d9d9d9", "wagons": 3, "len": 15, "r": 0.5},
+    {"style": "steam", "body": "#1f2326", "trim": "#b8262b", "tank": "#3b3f45", "wagons": 2, "len": 13, "r": 0.55},
+    {"style": "electric", "body": "#2e8b57", "trim": "#f5f5dc", "tank": "#e3b23c", "wagons": 3, "len": 16, "r": 0.5},
+    {"style": "diesel", "body": "#f0a202", "trim": "#202020", "tank": "#6b6e73", "wagons": 4, "len": 15, "r": 0.52},
+    {"style": "bullet", "body": "#e9ecef", "trim": "#d62828", "tank": "#adb5bd", "wagons": 3, "len": 18, "r": 0.48},
+    {"style": "steam", "body": "#5c2a6e", "trim": "#d4af37", "tank": "#1c1c1c", "wagons": 4, "len": 14, "r": 0.55},
+    {"style": "electric", "body": "#8d99ae", "trim": "#ef233c", "tank": "#2b2d42", "wagons": 5, "len": 17, "r": 0.5},
+    {"style": "bullet", "body": "#14213d", "trim": "#fca311", "tank": "#e5e5e5", "wagons": 5, "len": 19, "r": 0.5},
+]
+WAGON_LEN = 12.0
+START = 100.0  # where the front of the train stands on the first piece: room behind for the longest train
+GAP = 1.2
+
+
+def wheel_set(name, z, r, color="#222222"):
+    parts = []
+    for side in (-0.72, 0.72):
+        parts.append(obj(f"{name}{'L' if side < 0 else 'R'}", [mesh("cylinder", color, (2 * r, 0.18, 2 * r), segments=16)],
+                         position=(side, r, z), rotation=(0, 0, 90)))
+    return parts
+
+
+def engine_parts(t):
+    L, r, body, trim = t["len"], t["r"], t["body"], t["trim"]
+    parts = [obj("Frame", [mesh("box", "#2a2a2a", (2.6, 0.5, L))], position=(0, 2 * r + 0.2, 0))]
+    style = t["style"]
+    base = 2 * r + 0.45
+    if style == "diesel":
+        parts += [
+            obj("Hood", [mesh("box", body, (2.4, 2.2, L * 0.62))], position=(0, base + 1.1, -L * 0.14)),
+            obj("Cab", [mesh("box", body, (2.8, 3.0, L * 0.26))], position=(0, base + 1.5, L * 0.3)),
+            obj("CabWindow", [mesh("box", "#9fd3f5", (2.85, 0.8, 0.6))], position=(0, base + 2.3, L * 0.43)),
+            obj("Stripe", [mesh("box", trim, (2.45, 0.3, L * 0.9))], position=(0, base + 0.4, 0)),
+            obj("Exhaust", [mesh("cylinder", "#333333", (0.4, 0.7, 0.4))], position=(0, base + 2.5, -L * 0.2)),
+        ]
+    elif style == "steam":
+        parts += [
+            obj("Boiler", [mesh("cylinder", body, (2.2, L * 0.6, 2.2))], position=(0, base + 1.2, L * 0.1),
+                rotation=(90, 0, 0)),
+            obj("Chimney", [mesh("cylinder", "#111111", (0.6, 1.4, 0.6))], position=(0, base + 2.7, L * 0.33)),
+            obj("Dome", [mesh("sphere", trim, (0.9, 0.9, 0.9))], position=(0, base + 2.3, L * 0.05)),
+            obj("Cab", [mesh("box", body, (2.7, 3.0, L * 0.28))], position=(0, base + 1.5, -L * 0.32)),
+            obj("Buffer", [mesh("box", trim, (2.6, 0.6, 0.4))], position=(0, base, L * 0.48)),
+        ]
+    elif style == "electric":
+        parts += [
+            obj("Body", [mesh("box", body, (2.8, 3.0, L * 0.95))], position=(0, base + 1.5, 0)),
+            obj("Windscreen", [mesh("box", "#9fd3f5", (2.6, 0.9, 0.2))], position=(0, base + 2.3, L * 0.48)),
+            obj("Pantograph", [mesh("box", "#444444", (0.2, 1.0, 2.4))], position=(0, base + 3.5, 0), rotation=(0, 0, 0)),
+            obj("Band", [mesh("box", trim, (2.85, 0.35, L * 0.96))], position=(0, base + 0.8, 0)),
+        ]
+    else:  # bullet nose
+        parts += [
+            obj("Body", [mesh("box", body, (2.8, 2.8, L * 0.7))], position=(0, base + 1.4, -L * 0.15)),
+            obj("Nose", [mesh("cone", body, (2.8, L * 0.3, 2.8))], position=(0, base + 1.2, L * 0.35),
+                rotation=(90, 0, 0)),
+            obj("Windscreen", [mesh("box", "#9fd3f5", (2.5, 0.7, 1.2))], position=(0, base + 2.4, L * 0.2)),
+            obj("Band", [mesh("box", trim, (2.85, 0.4, L * 0.7))], position=(0, base + 0.9, -L * 0.15)),
+        ]
+    for i, z in enumerate((L * 0.35, L * 0.2, -L * 0.2, -L * 0.35)):
+        parts += wheel_set(f"Wheel{i + 1}", z, r)
+    parts.append(obj("HeadLamp", [mesh("sphere", "#fff6c0", (0.5, 0.5, 0.5), unlit=True)], position=(0, base + 0.9, L * 0.5)))
+    return parts
+
+
+def wagon_parts(t, idx):
+    r = t["r"]
+    base = 2 * r + 0.45
+    tank = t["tank"]
+    parts = [
+        obj("Frame", [mesh("box", "#2a2a2a", (2.6, 0.45, WAGON_LEN))], position=(0, 2 * r + 0.2, 0)),
+        obj("Tank", [mesh("cylinder", tank, (2.6, WAGON_LEN * 0.86, 2.6), segments=24)], position=(0, base + 1.35, 0),
+            rotation=(90, 0, 0)),
+        obj("Dome", [mesh("cylinder", tank, (0.9, 0.6, 0.9))], position=(0, base + 2.8, 0)),
+        obj("Walkway", [mesh("box", t["trim"], (0.5, 0.08, WAGON_LEN * 0.8))], position=(0, base + 2.66, 0)),
+        obj("Band", [mesh("box", t["trim"], (2.7, 0.25, 0.25))], position=(0, base + 1.35, WAGON_LEN * 0.3)),
+        obj("Band2", [mesh("box", t["trim"], (2.7, 0.25, 0.25))], position=(0, base + 1.35, -WAGON_LEN * 0.3)),
+    ]
+    for i, z in enumerate((WAGON_LEN * 0.38, WAGON_LEN * 0.26, -WAGON_LEN * 0.26, -WAGON_LEN * 0.38)):
+        parts += wheel_set(f"Wheel{i + 1}", z, r)
+    return parts
+
+
+def car_offsets(t):
+    offs = []
+    z = t["len"] / 2 + GAP + WAGON_LEN / 2
+    for _ in range(t["wagons"]):
+        offs.append(z)
+        z += WAGON_LEN + GAP
+    return offs
+
+
+def engine_model(i):
+    return obj(f"model{i}_engine", children=engine_parts(TRAINS[i]))
+
+
+def wagon_model(i):
+    return obj(f"model{i}_wagon", children=wagon_parts(TRAINS[i], 0))
+
+
+def model(i):
+    t = TRAINS[i]
+    children = [obj("Engine", prefab=f"trains/model{i}_engine")]
+    for w, z in enumerate(car_offsets(t)):
+        children.append(obj(f"Wagon{w + 1}", prefab=f"trains/model{i}_wagon", position=(0, 0, -z)))
+    return obj(f"model{i}", children=children)
+
+
+def driving_train(i):
+    t = TRAINS[i]
+    offs = car_offsets(t)
+    r = t["r"]
+    L = t["len"]
+    wagons = t["wagons"]
+    mass = 45000 + 22000 * wagons
+    driven = [f"DrivenWheel{k + 1}" for k in range(4)]
+    wheels = [obj(n, [{"type": "Rigidbody", "mass": 800, "isKinematic": True}, {"type": "RailWheel", "radius": r},
+                      {"type": "WheelManager", "dragspeed": 0.15}], position=(0, r, z))
+              for n, z in zip(driven, (L * 0.35, L * 0.2, -L * 0.2, -L * 0.35))]
+    cars = [obj(f"Wagon{k + 1}", [{"type": "RailCar", "frontBogie": round(WAGON_LEN * 0.32, 3),
+                                    "rearBogie": round(-WAGON_LEN * 0.32, 3), "load": 20000}],
+                [obj("Body", prefab=f"trains/model{i}_wagon")], position=(0, 0, -z), tag="TrainBody")
+            for k, z in enumerate(offs)]
+    tail = offs[-1] + WAGON_LEN / 2
+    children = [obj("Body", prefab=f"trains/model{i}_engine")] + wheels + cars + [
+        # The follow camera stands `distance` (10) behind its anchor and `height` above it: the
+        # chase anchor sits ahead of the nose, the cab anchor so that the eye is at the windscreen.
+        obj("CamPos", position=(0, 2.5, L / 2 + 6)),
+        obj("DriverPos", position=(0, -0.3, L / 2 + 10.4)),
+        obj("SidePos", position=(7.0, 0.5, -4.0)),
+        obj("TopPos", position=(0, 14.0, -6.0)),
+        obj("RevCam", [{"type": "Camera", "fieldOfView": 55, "depth": 1, "rect": [0.72, 0.62, 0.26, 0.3],
+                         "clearFlags": 0}], position=(0, 3.2, -tail - 0.5), rotation=(8, 180, 0), active=False),
+    ]
+    body_mass = mass - 20000 * wagons
+    comps = [
+        {"type": "Rigidbody", "mass": body_mass, "drag": 0.1, "isKinematic": True},
+        box((2.8, 3.6, L), (0, 2.4, 0)),
+        {"type": "RailCar", "frontBogie": round(L * 0.3, 3), "rearBogie": round(-L * 0.3, 3)},
+        {"type": "RailConsist"},
+        {"type": "TrainManager", "wheelBody": [f"Train/{n}" for n in driven], "RevCam": "Train/RevCam"},
+    ]
+    return obj("Train", comps, children, tag="Engine")
+
+
+def train_length(i):
+    t = TRAINS[i]
+    return t["len"] / 2 + car_offsets(t)[-1] + WAGON_LEN / 2
+
+
+# ---------------------------------------------------------------------------------------------
+# Track layout. The main route is a chain of segments followed like a turtle; heading 0 runs
+# along +z and a positive turn goes to the right (+x).
+
+class Turtle:
+    def __init__(self):
+        self.p = [0.0, 0.0, 0.0]
+        self.h = 0.0
+        self.pts = [tuple(self.p)]
+        self.segs = []  # (start point, heading, length, bend, slope)
+        self.s = 0.0
+
+    def dir(self, h=None):
+        h = self.h if h is None else h
+        return (math.sin(math.radians(h)), 0.0, math.cos(math.radians(h)))
+
+    def straight(self, length, rise=0.0):
+        start, h = tuple(self.p), self.h
+        d = self.dir()
+        n = max(1, int(length // 20))
+        for k in range(1, n + 1):
+            f = k / n
+            self.pts.append((start[0] + d[0] * length * f, start[1] + rise * f, start[2] + d[2] * length * f))
+        self.p = list(self.pts[-1])
+        self.segs.append((start, h, length, 0.0, rise))
+        self.s += length
+
+    def curve(self, angle, radius, rise=0.0):
+        start, h0 = tuple(self.p), self.h
+        length = abs(math.radians(angle)) * radius
+        n = max(2, int(length // 3))
+        cx, cz = self.p[0], self.p[2]
+        for k in range(1, n + 1):
+            f = k / n
+            # exact arc: integrate the heading
+            hh = h0 + angle * f
+            self_len = length / n
+            d = self.dir(h0 + angle * (k - 0.5) / n)
+            cx += d[0] * self_len
+            cz += d[2] * self_len
+            self.pts.append((cx, start[1] + rise * f, cz))
+        self.h = h0 + angle
+        self.p = list(self.pts[-1])
+        self.segs.append((start, h0, length, angle, rise))
+        self.s += length
+
+
+def arclen(pts):
+    acc = [0.0]
+    for a, b in zip(pts, pts[1:]):
+        acc.append(acc[-1] + math.dist(a, b))
+    return acc
+
+
+def point_at(pts, acc, s):
+    s = max(0.0, min(s, acc[-1]))
+    for i in range(1, len(pts)):
+        if acc[i] >= s:
+            seg = acc[i] - acc[i - 1]
+            f = (s - acc[i - 1]) / seg if seg > 1e-9 else 0
+            a, b = pts[i - 1], pts[i]
+            p = tuple(a[k] + (b[k] - a[k]) * f for k in range(3))
+            h = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+            return p, h
+    a, b = pts[-2], pts[-1]
+    return pts[-1], math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+
+
+def split(pts, acc, cuts):
+    """Pieces of the polyline between the arc lengths in `cuts`."""
+    pieces = []
+    bounds = [0.0] + sorted(cuts) + [acc[-1]]
+    for a, b in zip(bounds, bounds[1:]):
+        piece = [point_at(pts, acc, a)[0]]
+        for p, s in zip(pts, acc):
+            if a + 1e-6 < s < b - 1e-6:
+                piece.append(p)
+        piece.append(point_at(pts, acc, b)[0])
+        pieces.append(piece)
+    return pieces
+
+
+def rail_visual(name, start, h, length, bend, rise):
+    pitch = -math.degrees(math.atan2(rise, length)) if rise else 0
+    return obj(name, [mesh("rail", "#8a8d91", (2.0, 0.2, length), bend=round(bend, 3), gauge=1.435, sleeperSpacing=0.7,
+                           segments=max(2, int(length // 3)))], position=start, rotation=(pitch, h, 0))
+
+
+def trigger(name, p, h, size, tag=None, comps=None, active=None):
+    c = [box(size, (0, size[1] / 2, 0), trigger=True)] + (comps or [])
+    return obj(name, c, position=p, rotation=(0, h, 0), tag=tag, active=active)
+
+
+def side(p, h, off):
+    """A point `off` metres to the right of p on a track of heading h."""
+    rx, rz = math.cos(math.radians(h)), -math.sin(math.radians(h))
+    return (p[0] + rx * off, p[1], p[2] + rz * off)
+
+
+def build_level(n, desc):
+    t = Turtle()
+    junction_at = []
+    curve_starts = []
+    signals = []
+    for seg in desc["route"]:
+        kind = seg[0]
+        if kind == "S":
+            t.straight(seg[1], seg[2] if len(seg) > 2 else 0.0)
+        elif kind == "C":
+            curve_starts.append(t.s)
+            t.curve(seg[1], seg[2], seg[3] if len(seg) > 3 else 0.0)
+        elif kind == "G":
+            signals.append(t.s + seg[1])
+            continue
+        elif kind == "J":
+            # a junction here; the route goes on to the branch side (or straight on)
+            junction_at.append((t.s, seg[1], seg[2]))
+            if seg[2] == "branch":
+                t.curve(12 if seg[1] == "right" else -12, 180)
+            else:
+                t.straight(40)
+    main_pts, main_acc = t.pts, arclen(t.pts)
+    total = main_acc[-1]
+    station_s = total - desc.get("after_station", 170)
+
+    objects = []
+    objects.append(obj("GameManager1", [{"type": "GameManager1"}]))
+    objects.append(obj("RenderSettings", [{"type": "RenderSettings", "fogStart": 120, "fogEnd": 650,
+                                           "skyTopColor": desc.get("sky", "#3f73c0")}]))
+    objects.append(obj("Sun", [{"type": "Light", "intensity": 1.05}], rotation=(48, 35, 0)))
+
+    # ground under the whole route
+    xs = [p[0] for p in main_pts]
+    zs = [p[2] for p in main_pts]
+    cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
+    ext = max(max(xs) - min(xs), max(zs) - min(zs)) + 600
+    ys = min(p[1] for p in main_pts)
+    objects.append(obj("Terrain", [mesh("plane", desc.get("ground", "#5d8a3a"), (ext, 1, ext))], position=(cx, ys - 0.05, cz)))
+
+    # main route pieces, split at the junctions
+    cuts = [j[0] for j in junction_at]
+    pieces = split(main_pts, main_acc, cuts)
+    track_children = []
+    wrong_children = []
+    piece_names = []
+    for i, pc in enumerate(pieces):
+        name = f"Piece{i}"
+        piece_names.append(name)
+        track_children.append(obj(name, [{"type": "RailPiece", "points": [r3(p) for p in pc]}, {"type": "MeshCollider"}]))
+    visuals = [rail_visual(f"Rail{i}", s, h, L, b, rise) for i, (s, h, L, b, rise) in enumerate(t.segs)]
+    ground_y = min(p[1] for p in main_pts)
+    banks = []
+    for i, (s0, h, L, b, rise) in enumerate(t.segs):
+        top = s0[1] + max(rise, 0) / 2 + min(rise, 0) / 2
+        height = top - ground_y
+        if height < 0.3:
+            continue
+        d = (math.sin(math.radians(h + b / 2)), math.cos(math.radians(h + b / 2)))
+        mid = (s0[0] + d[0] * L / 2, ground_y + height / 2 - 0.2, s0[2] + d[1] * L / 2)
+        banks.append(obj(f"Embankment{i}", [mesh("box", "#7d6b4f", (7.0, height, L + 2))], position=mid,
+                         rotation=(0, h + b / 2, 0)))
+
+    junction_objs = []
+    hazard_objs = []
+    for k, (s, sidename, choice) in enumerate(junction_at):
+        jp, jh = point_at(main_pts, main_acc, s)
+        # the wrong way: straight on when the route branches, else a branch to `sidename`
+        wt = Turtle()
+        wt.p, wt.h, wt.pts = list(jp), jh, [jp]
+        if choice == "branch":
+            wt.straight(110)
+        else:
+            wt.curve(12 if sidename == "right" else -12, 180)
+            wt.straight(70)
+        wname = f"Wrong{k}"
+        wrong_children.append(obj(wname, [{"type": "RailPiece", "points": [r3(p) for p in wt.pts]}, {"type": "MeshCollider"}]))
+        for si, (a, b, c, d, e) in enumerate(wt.segs):
+            visuals.append(rail_visual(f"WrongRail{k}_{si}", a, b, c, d, e))
+        wacc = arclen(wt.pts)
+        bp, bh = point_at(wt.pts, wacc, wacc[-1] - 45)
+        hazard_objs.append(obj("barricade", [box((4.0, 2.0, 0.6), (0, 1.0, 0)),
+                                             mesh("box", "#d9d9d9", (4.0, 1.2, 0.3))],
+                               children=[obj("Stripe", [mesh("box", "#d62828", (4.05, 0.3, 0.35))], position=(0, 0.3, 0))],
+                               position=bp, rotation=(0, bh, 0)))
+        op, oh = point_at(wt.pts, wacc, wacc[-1] - 15)
+        hazard_objs.append(obj(f"Rockfall{k}", [box((5.0, 3.0, 4.0), (0, 1.5, 0)), mesh("sphere", "#6b5e4e", (4.5, 3.0, 4.0))],
+                               position=op, rotation=(0, oh, 0), tag="Obstacle"))
+        ep, eh = point_at(wt.pts, wacc, wacc[-1] - 0.5)
+        hazard_objs.append(obj(f"BufferStop{k}", [mesh("box", "#a33a2a", (3.0, 1.6, 1.0))], position=ep, rotation=(0, eh, 0)))
+        through = f"Track/{piece_names[k + 1]}" if choice == "through" else f"WrongTrack/{wname}"
+        branch = f"Track/{piece_names[k + 1]}" if choice == "branch" else f"WrongTrack/{wname}"
+        tp, th = point_at(main_pts, main_acc, s - 22)
+        turn = 2 if sidename == "right" else 1
+        junction_objs.append(obj(f"Junction{k + 1}", [{"type": "TrackChanger", "NewTrack": branch, "CurrentTrack": through,
+                                                      "_turnManager": f"Junction{k + 1}/JunctionTrigger"}],
+                                 children=[trigger("JunctionTrigger", (0, 0, 0), 0, (6, 5, 34),
+                                                   comps=[{"type": "TurnManager", "_turn": turn,
+                                                           "_trackChanger": f"Junction{k + 1}"}])],
+                                 position=tp, rotation=(0, th, 0)))
+        # a lever box beside the switch
+        hazard_objs.append(obj(f"SwitchStand{k + 1}", [mesh("box", "#444444", (0.6, 1.2, 0.6))],
+                               children=[obj("Flag", [mesh("box", "#f2c14e" if sidename == "right" else "#3a86ff",
+                                                           (0.8, 0.5, 0.1), unlit=True)], position=(0, 0.9, 0))],
+                               position=side(jp, jh, -3.2 if sidename == "right" else 3.2), rotation=(0, jh, 0)))
+
+    # signals with their crossing traffic standing at its start
+    signal_objs = []
+    for k, s in enumerate(signals):
+        sp, sh = point_at(main_pts, main_acc, s)
+        cp, ch = point_at(main_pts, main_acc, s + 30)
+        lamp_red = obj("Red", [mesh("sphere", "#ff2a2a", (0.5, 0.5, 0.5), unlit=True)], position=(0, 3.6, 0.3))
+        lamp_green = obj("Green", [mesh("sphere", "#2aff6a", (0.5, 0.5, 0.5), unlit=True)], position=(0, 3.0, 0.3),
+                         active=False)
+        signal_objs.append(obj(f"Signal{k + 1}", [{"type": "SignalManager", "Green": f"Signal{k + 1}/Green",
+                                                   "Red": f"Signal{k + 1}/Red"}],
+                               children=[obj("Post", [mesh("cylinder", "#3a3a3a", (0.25, 4.0, 0.25))], position=(0, 2, 0)),
+                                         obj("Head", [mesh("box", "#1a1a1a", (0.8, 1.6, 0.4))], position=(0, 3.3, 0.1)),
+                                         lamp_red, lamp_green],
+                               position=side(sp, sh, 3.0), rotation=(0, sh, 0)))
+        # the crossing line and the train that waits on it
+        cross_h = sh + 90
+        a = side(cp, sh, -90)
+        b = side(cp, sh, 90)
+        visuals.append(rail_visual(f"CrossingRail{k + 1}", a, cross_h, 180, 0, 0))
+        wait_p = side(cp, sh, -55)
+        signal_objs.append(obj(f"CrossingTrain{k + 1}", [box((3.0, 4.0, 16.0), (0, 2.0, 0)),
+                                                         mesh("box", "#4a4e69", (2.8, 3.4, 16.0))],
+                               children=[obj("Cab", [mesh("box", "#f2c14e", (2.9, 1.0, 3.0))], position=(0, 3.0, 6.0))],
+                               position=(wait_p[0], wait_p[1] + 0.05, wait_p[2]), rotation=(0, cross_h, 0),
+                               tag="Obstacle"))
+        en = side(cp, sh, 12)
+        signal_objs.append(trigger(f"GreenSignalEnabler{k + 1}", en, cross_h, (6, 5, 8),
+                                   comps=[{"type": "GreenSignalEnabler", "_signal": f"Signal{k + 1}"}]))
+        mp, mh = point_at(main_pts, main_acc, s - 70)
+        signal_objs.append(trigger(f"AIStart{k + 1}", mp, mh, (8, 5, 4), tag="AI_Start"))
+
+    # track triggers
+    trig = []
+
+    def at(name, s, size=(8, 5, 4), tag=None):
+        p, h = point_at(main_pts, main_acc, s)
+        trig.append(trigger(name, p, h, size, tag=tag))
+
+    for s in curve_starts:
+        at("OverspeedTrigger", s - 40)
+    at("OverspeedTrigger", station_s - 160)
+    at("applybreakscollider", station_s - 130)
+    at("CamTrigger", START + 60)
+    first_j = junction_at[0][0] if junction_at else 200
+    at("TurnTrigger", max(START + 40, first_j - 90))
+    at("StationTrigger", station_s - 260)
+    at("BrakeTrigger", station_s - 200)
+    at("CamEffectTrigger", desc.get("cam_effect", total * 0.5))
+    if n == 1:
+        at("stopTrain", START + 12)
+        for (s, sidename, _c) in junction_at:
+            at("TrackStartLeft" if sidename == "left" else "TrackStartRight", s - 60)
+        if signals:
+            at("SignalInfront", signals[0] - 40)
+        at("StationAhead", station_s - 140)
+    at("EndStation", station_s, size=(10, 6, 30), tag="EndStation")
+
+    # stations: platforms at the start and the end
+    scenery = []
+    for name, s in (("StartStation", START - 40), ("Station", station_s)):
+        p, h = point_at(main_pts, main_acc, s)
+        scenery.append(obj(name, [mesh("box", "#b5a48b", (4.0, 1.0, 60.0))],
+                           children=[obj("Roof", [mesh("box", "#7a4e2d", (5.0, 0.3, 40.0))], position=(0, 4.5, 0)),
+                                     obj("PillarA", [mesh("cylinder", "#555555", (0.3, 4.0, 0.3))], position=(0, 2.5, -15)),
+                                     obj("PillarB", [mesh("cylinder", "#555555", (0.3, 4.0, 0.3))], position=(0, 2.5, 15)),
+                                     obj("Building", [mesh("box", "#d8c3a5", (8.0, 6.0, 20.0))], position=(7.0, 3.0, 0))],
+                           position=side(p, h, 3.6), rotation=(0, h, 0)))
+    ep, eh = point_at(main_pts, main_acc, total - 0.5)
+    scenery.append(obj("EndBuffer", [box((3.0, 2.0, 1.0), (0, 1, 0)), mesh("box", "#a33a2a", (3.0, 1.6, 1.0))],
+                       position=ep, rotation=(0, eh, 0)))
+    # trees along the line for a sense of speed
+    trees = []
+    step = 45
+    k = 0
+    s = 20.0
+    while s < total:
+        p, h = point_at(main_pts, main_acc, s)
+        off = (11 + (k * 7) % 9) * (1 if k % 2 else -1)
+        tp = side(p, h, off)
+        trees.append(obj(f"Tree{k}", [mesh("cone", "#2f5e2e" if k % 3 else "#3b7a3a", (3.2, 6.5, 3.2), segments=10)],
+                         children=[obj("Trunk", [mesh("cylinder", "#5b3a1e", (0.5, 1.6, 0.5), segments=8)],
+                                       position=(0, -3.8, 0))],
+                         position=(tp[0], tp[1] + 4.6, tp[2])))
+        k += 1
+        s += step
+    scenery.append(obj("Trees", children=trees))
+
+    sp, sh = point_at(main_pts, main_acc, START)
+    trains = [obj(f"Train{i}", prefab=f"trains/train{i}", active=False, position=sp, rotation=(0, sh, 0))
+              for i in range(9)]
+
+    # the clock: the station distance at the level's required pace, plus time to get going
+    level_time = int(math.ceil((station_s / desc["pace"] + 25) / 5.0) * 5)
+    objects += [
+        obj("Track", children=track_children),
+        obj("WrongTrack", children=wrong_children),
+        obj("Rails", children=visuals),
+        obj("Embankments", children=banks),
+        obj("Junctions", children=junction_objs),
+        obj("Hazards", children=hazard_objs),
+        obj("Signals", children=signal_objs),
+        obj("Triggers", children=trig),
+        obj("Scenery", children=scenery),
+        obj("Trains", children=trains),
+        obj("LevelManager", [{"type": "LevelManager", "LevelTime": level_time}]),
+        sound_manager(),
+        obj("Main Camera", [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 1200, "depth": 0},
+                            {"type": "AudioListener"}, {"type": "Orbit"}],
+            position=(0, 6, -10)),
+    ]
+    objects += driving_ui(n)
+    objects.append(obj("TrainController", [train_controller()], ))
+    objects[-1]["components"].append(driving_keys())
+    return {"scene": f"Level{n}", "comment": "made by tools/make_driving_levels.py from tools/driving_levels.json",
+            "objects": objects}
+
+
+def sound_manager():
+    srcs = [("TrainSource", "engine_idle", True), ("BrakeSource", "brake", True), ("HornSource", "horn", True),
+            ("GameOverSource", "jingle_win", False), ("popSound", "pop", False), ("rewardPopUp", "pop", False),
+            ("rewardSound", "reward", False), ("TrainIdle", "engine_idle", True)]
+    children = [obj(n, [{"type": "AudioSource", "clip": c, "loop": loop, "volume": 0.8}]) for n, c, loop in srcs]
+    comp = {"type": "SoundManager", "_trainIDLE": "engine_idle", "_trainFAST": "engine_fast", "_trainSLOW": "engine_slow",
+            "_gameOVER": "jingle_win"}
+    for n, _c, _l in srcs:
+        comp[n] = f"SoundManager/{n}"
+    return obj("SoundManager", [comp], children)
+
+
+def train_controller():
+    return {
+        "type": "TrainController",
+        "scrollbar": "Canvas/GameUI/scrollbar",
+        "Dashboard_Scrollbar": "Canvas/Dashboard/Dashboard_Scrollbar",
+        "PausePopUp": "Canvas/PausePopUp",
+        "LC_PopUp": "Canvas/LC_PopUp",
+        "LF_PopUp": "Canvas/LF_PopUp",
+        "NextLevelPopUp": "Canvas/NextLevelPopUp",
+        "Speed_text": "Canvas/Readouts/Speed_text",
+        "Time_text": "Canvas/Readouts/Time_text",
+        "LC_Distance": "Canvas/LC_PopUp/Panel/LC_Distance",
+        "LC_Score": "Canvas/LC_PopUp/Panel/LC_Score",
+        "LC_TotalScore": "Canvas/LC_PopUp/Panel/LC_TotalScore",
+        "trains": [f"Trains/Train{i}" for i in range(9)],
+        "Rev_DriveBtn": "Canvas/GameUI/Rev_DriveBtn",
+        "Rev_DriveDashboardBtn": "Canvas/Dashboard/Rev_DriveDashboardBtn",
+        "mainCam": "Main Camera",
+        "levelNo": "Canvas/Readouts/levelNo",
+        "applyBreaksText": "Canvas/Readouts/applyBreaksText",
+        "Dashboard": "Canvas/Dashboard",
+        "GameUI": "Canvas/GameUI",
+    }
+
+
+def driving_keys():
+    return {"type": "DrivingKeys", "leverSpeed": 1.0}
+
+
+# ---------------------------------------------------------------------------------------------
+# The driving screen.
+
+def rect(amin, amax, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"type": "UIRect", "anchorMin": list(amin), "anchorMax": list(amax), "anchoredPosition": list(pos),
+            "sizeDelta": list(size), "pivot": list(pivot)}
+
+
+FULL = dict(amin=(0, 0), amax=(1, 1), size=(0, 0))
+
+
+def text(name, s, amin, pos, size, font=28, color="#ffffff", bold=False, align=4, active=None, amax=None):
+    return obj(name, [rect(amin, amax or amin, pos, size), {"type": "Text", "text": s, "fontSize": font, "color": color,
+                                                           "bold": bold, "alignment": align}], active=active)
+
+
+def label(s, font=28, color="#ffffff"):
+    return obj("Text", [rect((0, 0), (1, 1), size=(0, 0)),
+                        {"type": "Text", "text": s, "fontSize": font, "color": color, "bold": True, "alignment": 4}])
+
+
+def call(target, comp, op, arg=None):
+    c = {"target": target, "component": comp, "op": op}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def button(name, amin, pos, size, sprite="button", color="#ffffff", caption=None, on_click=None, on_down=None, on_up=None,
+           font=28, caption_color="#ffffff"):
+    b = {"type": "Button"}
+    if on_click:
+        b["onClick"] = on_click
+    if on_down:
+        b["onDown"] = on_down
+    if on_up:
+        b["onUp"] = on_up
+    kids = [label(caption, font, caption_color)] if caption else None
+    return obj(name, [rect(amin, amin, pos, size), {"type": "Image", "sprite": sprite, "color": color}, b], kids)
+
+
+def click(id_):
+    return [call("TrainController", "TrainController", "OnClick", id_)]
+
+
+def op(name):
+    return [call("TrainController", "TrainController", name)]
+
+
+def lever(name, amin, pos):
+    return obj(name, [rect(amin, amin, pos, (84, 330)), {"type": "Image", "sprite": "panel", "color": "#1d2b3ae0"},
+                      {"type": "Scrollbar", "value": 0, "handleSize": 0.22, "direction": 2,
+                       "handle": f"{name}/Handle"}],
+               [obj("Track", [rect((0.5, 0.05), (0.5, 0.95), size=(14, 0)), {"type": "Image", "color": "#0b1624",
+                                                                            "raycastTarget": False}]),
+                obj("Handle", [rect((0, 0), (1, 0.22), size=(0, 0)), {"type": "Image", "sprite": "button",
+                                                                      "color": "#f2c14e"}],
+                    [label("THROTTLE", 14, "#1d2b3a")])])
+
+
+def gear(name, pos):
+    # the face shows the gear a press selects: forward gear at the start, so "reverse"
+    return obj(name, [rect((0, 0), (0, 0), pos, (110, 110)), {"type": "Image", "sprite": "gear_reverse", "color": "#ffffff"},
+                      {"type": "Toggle", "isOn": False, "onValueChanged": op("ToggleGear")}])
+
+
+def control_set(prefix_lever, gear_name, y0=0):
+    return [
+        lever(prefix_lever, (1, 0), (-80, 215 + y0)),
+        button("BrakePressed", (1, 0), (-215, 95 + y0), (130, 130), "icon_brake", "#ffffff",
+               on_down=op("BrakePressed"), on_up=op("BrakeReleased")),
+        button("StartHorn", (1, 0), (-215, 245 + y0), (100, 100), "icon_horn", "#ffffff",
+               on_down=[call("SoundManager", "SoundManager", "StartHorn")],
+               on_up=[call("SoundManager", "SoundManager", "StopHorn")]),
+        button("TurnLeft", (0, 0), (95, 95 + y0), (120, 120), "arrow_left", "#ffffff", on_click=op("TurnLeft")),
+        button("TurnNone", (0, 0), (225, 95 + y0), (96, 96), "button", "#3a6ea5", caption="\u25b2", font=40,
+               on_click=op("TurnNone")),
+        button("TurnRight", (0, 0), (355, 95 + y0), (120, 120), "arrow_right", "#ffffff", on_click=op("TurnRight")),
+        gear(gear_name, (95, 255 + y0)),
+        button("CameraCheck", (1, 1), (-170, -60), (90, 90), "icon_camera", "#ffffff", on_click=op("CameraCheck")),
+        button("PauseBtn", (1, 1), (-60, -60), (90, 90), "icon_pause", "#ffffff", on_click=click("PauseBtn")),
+    ]
+
+
+def panel(name, title, children, color="#f4f1e8", size=(720, 460), active=False, title_color="#1d2b3a"):
+    return obj(name, [rect(**FULL), {"type": "Image", "color": "#0b1624b0"}],
+               [obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), size), {"type": "Image", "sprite": "panel", "color": color}],
+                    [text("Title", title, (0.5, 1), (0, -55), (640, 70), 46, title_color, True)] + children)],
+               active=active)
+
+
+def menu_button(name, pos, caption, color="#3a6ea5", size=(260, 70), on_click=None):
+    return button(name, (0.5, 0.5), pos, size, "button", color, caption=caption, on_click=on_click or click(name))
+
+
+def driving_ui(n):
+    dash_bg = obj("DashPanel", [rect((0, 0), (1, 0), (0, 0), (0, 200), (0.5, 0)),
+                                {"type": "Image", "sprite": "panel", "color": "#2b2118f0", "raycastTarget": False}],
+                  [obj("Gauge", [rect((0.5, 0), (0.5, 0), (0, 100), (240, 150)), {"type": "Image", "sprite": "panel",
+                                                                                 "color": "#101010", "raycastTarget": False}],
+                       [text("CabLabel", "DRIVER'S CAB", (0.5, 0.5), (0, 40), (220, 40), 22, "#f2c14e", True),
+                        text("CabHint", "C: camera   Space: brake", (0.5, 0.5), (0, -20), (230, 40), 16, "#c8c8c8")])])
+    game_ui = obj("GameUI", [rect(**FULL)], control_set("scrollbar", "Rev_DriveBtn"))
+    dashboard = obj("Dashboard", [rect(**FULL)], [dash_bg] + control_set("Dashboard_Scrollbar", "Rev_DriveDashboardBtn"),
+                    active=False)
+    readouts = obj("Readouts", [rect(**FULL)], [
+        obj("Backing", [rect((0, 1), (0, 1), (190, -70), (360, 130)), {"type": "Image", "sprite": "panel",
+                                                                       "color": "#0b1624a0", "raycastTarget": False}]),
+        text("Speed_text", "Speed: 0", (0, 1), (190, -45), (340, 50), 32, "#ffffff", True),
+        text("levelNo", f"Level : {n}", (0, 1), (190, -95), (340, 40), 26, "#f2c14e", True),
+        obj("ClockBacking", [rect((0.5, 1), (0.5, 1), (0, -45), (280, 64)), {"type": "Image", "sprite": "panel",
+                                                                             "color": "#0b1624a0", "raycastTarget": False}]),
+        text("Time_text", "Time 00:00", (0.5, 1), (0, -45), (280, 56), 34, "#ffffff", True),
+        text("applyBreaksText", "Station ahead: apply the brakes!", (0.5, 0.72), (0, 0), (900, 60), 38, "#ffdd57", True,
+             active=False),
+    ])
+    pause = panel("PausePopUp", "Paused", [
+        menu_button("pResume", (0, 70), "Resume", "#2f7d32"),
+        menu_button("pRestart", (0, -10), "Restart"),
+        menu_button("pHome", (0, -90), "Home"),
+        menu_button("pSound", (0, -170), "Sound", "#6c757d"),
+    ], size=(520, 480))
+    complete = panel("LC_PopUp", "Level Complete!", [
+        text("DistanceLabel", "Distance", (0.5, 0.5), (-150, 80), (260, 50), 30, "#26384a", align=3),
+        text("LC_Distance", "0.00 Km", (0.5, 0.5), (150, 80), (260, 50), 30, "#26384a", True, align=5),
+        text("ScoreLabel", "Score", (0.5, 0.5), (-150, 20), (260, 50), 30, "#26384a", align=3),
+        text("LC_Score", "0", (0.5, 0.5), (150, 20), (260, 50), 30, "#26384a", True, align=5),
+        text("TotalLabel", "Coins", (0.5, 0.5), (-150, -40), (260, 50), 30, "#26384a", align=3),
+        text("LC_TotalScore", "0", (0.5, 0.5), (150, -40), (260, 50), 30, "#26384a", True, align=5),
+        menu_button("LC_Home", (0, -150), "Home"),
+    ], color="#e9f5e1", title_color="#2f7d32")
+    nxt = panel("NextLevelPopUp", "Ready for the next run?", [
+        menu_button("Next", (0, 80), "Next Level", "#2f7d32", (320, 80)),
+        menu_button("Garage", (-170, -20), "Garage"),
+        menu_button("levelSelect", (170, -20), "Levels"),
+        button("playBonusLevel", (0.5, 0.5), (0, -110), (320, 70), "button", "#8e44ad", caption="Bonus Puzzle",
+               on_click=op("playBonusLevel")),
+        menu_button("More Games", (-170, -190), "More Games", "#6c757d"),
+        menu_button("Rate Us", (170, -190), "Rate Us", "#6c757d"),
+    ], size=(720, 520))
+    failed = panel("LF_PopUp", "Level Failed", [
+        text("Reason", "The train did not reach the station.", (0.5, 0.5), (0, 60), (640, 50), 28, "#26384a"),
+        menu_button("Retry", (0, -30), "Retry", "#c0392b", (320, 80)),
+        menu_button("LF_Home", (0, -130), "Home"),
+    ], color="#fbe9e7", title_color="#c0392b")
+    canvas = obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                            rect(**FULL)], [game_ui, dashboard, readouts, pause, complete, nxt, failed])
+    return [canvas]
+
+
+# ---------------------------------------------------------------------------------------------
+
+def write(path, data, check, stale):
+    text_ = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+    if check:
+        try:
+            with open(path, encoding="utf-8") as f:
+                if f.read() != text_:
+                    stale.append(path)
+        except OSError:
+            stale.append(path)
+        return
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text_)
+
+
+def main():
+    check = "--check" in sys.argv
+    stale = []
+    with open(os.path.join(ROOT, "tools", "driving_levels.json"), encoding="utf-8") as f:
+        levels = json.load(f)["levels"]
+    for i in range(9):
+        write(os.path.join(ASSETS, "prefabs", "trains", f"model{i}.json"), model(i), check, stale)
+        write(os.path.join(ASSETS, "prefabs", "trains", f"model{i}_engine.json"), engine_model(i), check, stale)
+        write(os.path.join(ASSETS, "prefabs", "trains", f"model{i}_wagon.json"), wagon_model(i), check, stale)
+        write(os.path.join(ASSETS, "prefabs", "trains", f"train{i}.json"), driving_train(i), check, stale)
+    for n, desc in enumerate(levels, start=1):
+        write(os.path.join(ASSETS, "scenes", f"Level{n}.json"), build_level(n, desc), check, stale)
+    if check and stale:
+        print("out of date:", *stale, sep="\n  ")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
