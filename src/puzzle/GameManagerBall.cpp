@@ -3,6 +3,7 @@
 #include "puzzle/GameManagerBall.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "core/GameEnums1.h"
 #include "platform/ads.h"
@@ -154,6 +155,12 @@ int GameManagerBall::columnOf(float x) const { return int(std::floor((x - boardI
 int GameManagerBall::rowOf(float y) const { return int(std::floor((y + boardInitY) / tileSize.y)); }
 
 void GameManagerBall::LoadLevel() {
+  // The bonus counter follows the bonus puzzle that is open, also when the screen that opened it
+  // could not reach the controller to set it.
+  if (inBonusScene()) {
+    int n = std::atoi(World::activeSceneName().c_str() + std::string("bonuslevel").size());
+    if (n >= 1 && n <= 12) bonusLevelCount = n;
+  }
   goalAchieved = false;
   stars = 0;
   pathDone_ = false;
