@@ -289,3 +289,69 @@ TEST_F(PuzzlePlayTest, BackKeyOnHomeOpensTheExitDialogAndShareCopiesTheText) {
   EXPECT_NE(shared.find("id=org.railhaul.game"), std::string::npos);
   EXPECT_EQ(cmd("get ShareNotice/Text").find("Copied"), 17u) << cmd("get ShareNotice/Text");
 }
+
+TEST_F(PuzzlePlayTest, ABonusGroupFromTheLevelSelectionIsPlayedAndReturnsToDriving) {
+  startGame("LevelSelection");
+  ok("frames 2");
+  ok("pref set bonusLevelStatus int 2");
+  ok("load LevelSelection");
+  ok("frames 2");
+  ok("press BonusButton2");
+  ok("frames 2");
+  ASSERT_EQ(cmd("scene"), "ok bonuslevel3");
+  EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
+  const char* next[] = {"bonuslevel4", "bonuslevel5", "Level7"};
+  for (const char* n : next) {
+    ok("seconds 1");
+    EXPECT_EQ(cmd("autoplay"), "ok complete stars=3") << cmd("scene");
+    ok("press playNextBonusLevel");
+    ok("frames 2");
+    EXPECT_EQ(cmd("scene"), std::string("ok ") + n);
+  }
+  EXPECT_EQ(Screen::orientation(), ScreenOrientation::Landscape);
+  ok("load LevelSelection");
+  ok("frames 2");
+  ok("pref set UnblockMode int 1");
+  ok("load LevelSelection");
+  ok("frames 2");
+  ok("press GoMiniGameMode");
+  ok("frames 2");
+  EXPECT_EQ(cmd("scene"), "ok HomeScene");
+  ok("press BackToModeselection");
+  ok("frames 2");
+  EXPECT_EQ(cmd("scene"), "ok LevelSelection");
+  EXPECT_FALSE(SoundManagerBall::instance->music->isPlaying()) << "the mode's music stays behind";
+}
+
+TEST_F(PuzzlePlayTest, TilesPopInThenTilesOffThePathFallAwayAfterTheGoal) {
+  enterMode();
+  GameManagerBall::currentPack = 1;
+  GameManagerBall::currentLevel = 1;
+  ok("load LP1_level-1");
+  GameObject* t = tileAt(0, 0);
+  ASSERT_TRUE(t);
+  EXPECT_FLOAT_EQ(t->transform.localScale.x, 0.1f);
+  ok("set Tile_0_0 Tile.randomTime 0.6");
+  ok("seconds 0.58");
+  EXPECT_EQ(cmd("get Tile_0_0 SpriteRenderer.color"), "ok [0.0,0.0,0.0,0.0]");
+  ok("seconds 0.05");
+  EXPECT_EQ(cmd("get Tile_0_0 SpriteRenderer.color"), "ok [1.0,1.0,1.0,1.0]");
+  ok("seconds 0.12");
+  EXPECT_LT(t->transform.localScale.x, 1.f);
+  ok("seconds 0.25");
+  EXPECT_FLOAT_EQ(t->transform.localScale.x, 1.f) << "full size about 0.3 s after it shows";
+  // The first level's help: a hand 1 s in, gone once the tile reaches its mark.
+  ok("seconds 0.1");
+  EXPECT_EQ(cmd("get HelpHand1"), "ok active=1");
+
+  GameObject* start = GameManagerBall::instance->startTile;
+  Vec3 startPos = start->transform.position();
+  EXPECT_EQ(cmd("autoplay"), "ok complete stars=3");
+  EXPECT_EQ(cmd("get HelpHand1"), "ok active=0");
+  EXPECT_EQ(cmd("get HelpManagerMiniGame HelpManagerMiniGame.current_stepcount"), "ok 1");
+  ok("seconds 4");
+  EXPECT_FLOAT_EQ(t->transform.position().y, -20.f) << "Tile_0_0 is off the path";
+  EXPECT_EQ(cmd("get Tile_0_0 Tile.rb"), "ok null");
+  EXPECT_EQ(start->transform.position(), startPos);
+  EXPECT_TRUE(start->getComponent<Tile>()->rb) << "the start keeps its body";
+}
