@@ -3,14 +3,17 @@
 #include "support/game_fixture.h"
 
 #include "core/GameEnums1.h"
+#include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/settings.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "puzzle/Ball.h"
 #include "puzzle/GameManagerBall.h"
 #include "puzzle/PuzzleAutoplay.h"
+#include "puzzle/PuzzleSolver.h"
 #include "puzzle/SoundManagerBall.h"
 #include "puzzle/Tile.h"
 
@@ -288,6 +291,14 @@ TEST_F(PuzzlePlayTest, BackKeyOnHomeOpensTheExitDialogAndShareCopiesTheText) {
   EXPECT_EQ(shared.rfind("I play this new cool puzzle game - https://", 0), 0u) << shared;
   EXPECT_NE(shared.find("id=org.railhaul.game"), std::string::npos);
   EXPECT_EQ(cmd("get ShareNotice/Text").find("Copied"), 17u) << cmd("get ShareNotice/Text");
+  std::string opened;
+  SystemServices::setOpener([&](const std::string& u) {
+    opened = u;
+    return true;
+  });
+  ok("press RateUs");
+  SystemServices::setOpener(nullptr);
+  EXPECT_EQ(opened, Settings::get("store_url") + "?id=org.railhaul.game");
 }
 
 TEST_F(PuzzlePlayTest, ABonusGroupFromTheLevelSelectionIsPlayedAndReturnsToDriving) {
@@ -354,4 +365,54 @@ TEST_F(PuzzlePlayTest, TilesPopInThenTilesOffThePathFallAwayAfterTheGoal) {
   EXPECT_EQ(cmd("get Tile_0_0 Tile.rb"), "ok null");
   EXPECT_EQ(start->transform.position(), startPos);
   EXPECT_TRUE(start->getComponent<Tile>()->rb) << "the start keeps its body";
+}
+
+TEST_F(PuzzlePlayTest, EveryThirdWinIsFollowedTwoSecondsLaterByAnInterstitial) {
+  enterMode();
+  Ads::init("85460dcd");
+  int before = Ads::shownCount(AdKind::Interstitial);
+  for (int level = 1; level <= 3; ++level) {
+    openLevel("LP", 1, level);
+    ASSERT_EQ(cmd("autoplay"), "ok complete stars=3");
+    if (level < 3) {
+      ok("seconds 1");
+      EXPECT_EQ(Ads::shownCount(AdKind::Interstitial), before) << "after win " << level;
+    }
+  }
+  ok("seconds 0.4");  // 1.8 s after the third win
+  EXPECT_EQ(Ads::shownCount(AdKind::Interstitial), before);
+  ok("seconds 0.4");
+  EXPECT_EQ(Ads::shownCount(AdKind::Interstitial), before + 1);
+}
+
+TEST_F(PuzzlePlayTest, TheDialogWaitsOnePointTwoSecondsAndTapsDuringTheRunAreIgnored) {
+  enterMode();
+  openLevel("RP", 1, 5);
+  PuzzleBoard b;
+  ASSERT_TRUE(PuzzleAutoplay::readBoard(b));
+  PuzzleSolution s = PuzzleSolver::solve(b, true);
+  ASSERT_TRUE(s.solved);
+  auto* gm = GameManagerBall::instance;
+  for (size_t i = 0; i < s.steps.size(); ++i) {
+    const PuzzleMove& m = s.steps[i];
+    if (m.kind == MoveKind::Turn) ok("tap " + cellPixel(m.cell.col, m.cell.row));
+    else ok("drag " + cellPixel(m.cell.col, m.cell.row) + " " + cellPixel(moveTarget(m).col, moveTarget(m).row) + " 0.2");
+    for (int k = 0; k < 60 && gm->busy(); ++k) ok("frames 1");
+  }
+  ASSERT_TRUE(gm->ballScript->move) << "the last move joined the path";
+  // A tap on a rotatable tile while the ball runs turns nothing.
+  for (GameObject* o : gm->tiles)
+    if (Tile* t = o->getComponent<Tile>(); t && t->isRotatable) {
+      Vec3 p = o->transform.position();
+      ok("tap " + cellPixel(int(std::floor(p.x - gm->boardInitX)), int(std::floor(gm->boardInitY - p.y))));
+      EXPECT_FALSE(t->rotating);
+      break;
+    }
+  for (int k = 0; k < 60 * 20 && !gm->goalAchieved; ++k) ok("frames 1");
+  ASSERT_TRUE(gm->goalAchieved);
+  EXPECT_EQ(cmd("get LevelCompletedDialog").rfind("ok active=0", 0), 0u);
+  ok("seconds 1.1");
+  EXPECT_EQ(cmd("get LevelCompletedDialog").rfind("ok active=0", 0), 0u) << "not before 1.2 s";
+  ok("seconds 0.15");
+  EXPECT_EQ(cmd("get LevelCompletedDialog").rfind("ok active=1", 0), 0u);
 }
