@@ -111,7 +111,8 @@ void BM_FrameDuringSlide(benchmark::State& st) {
   GameObject* tile = nullptr;
   for (GameObject* o : gm->tiles) {
     Vec3 p = o->transform.position();
-    if (int(std::floor(p.x - gm->boardInitX)) == slide.cell.col && int(std::floor(gm->boardInitY - p.y)) == slide.cell.row)
+    if (int(std::floor(p.x - gm->boardInitX)) == slide.cell.col &&
+        int(std::floor(gm->boardInitY - p.y)) == slide.cell.row)
       tile = o;
   }
   if (!found || !tile) {

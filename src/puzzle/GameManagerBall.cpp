@@ -20,13 +20,13 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "puzzle/Ball.h"
+#include "puzzle/Board.h"
 #include "puzzle/ConnectionPoint.h"
 #include "puzzle/GenericDialog.h"
-#include "puzzle/PuzzleSceneSource.h"
 #include "puzzle/LevelCompletedDialog.h"
+#include "puzzle/PuzzleSceneSource.h"
 #include "puzzle/SoundManagerBall.h"
 #include "puzzle/Tile.h"
-#include "puzzle/Board.h"
 
 GameManagerBall* GameManagerBall::instance = nullptr;
 int GameManagerBall::StandartMode_maxLevels = 40;
@@ -79,7 +79,8 @@ std::string encodeQuery(const std::string& s) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '~') out += char(c);
+    if (std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '~')
+      out += char(c);
     else {
       out += '%';
       out += hex[c >> 4];
@@ -124,8 +125,10 @@ void GameManagerBall::Start() {
   hintCount = Prefs::getInt("Hints");
   if (Prefs::hasKey("SoundSettings")) {
     int v = Prefs::getInt("SoundSettings");
-    if (v == 1) soundEnabled = true;
-    else if (v == 0) soundEnabled = false;
+    if (v == 1)
+      soundEnabled = true;
+    else if (v == 0)
+      soundEnabled = false;
   } else {
     Prefs::setInt("SoundSettings", 1);
     soundEnabled = true;
@@ -138,7 +141,8 @@ void GameManagerBall::Start() {
 }
 
 bool GameManagerBall::isPuzzleScene(const std::string& name) {
-  return name == "HomeScene" || name == "SelectPackScene" || name == "SelectLevel" || PuzzleSceneSource::isLevelName(name);
+  return name == "HomeScene" || name == "SelectPackScene" || name == "SelectLevel" ||
+         PuzzleSceneSource::isLevelName(name);
 }
 
 void GameManagerBall::Update() {
@@ -306,12 +310,16 @@ void GameManagerBall::CheckClickPosition() {
   moveToY = rowOf(cell.y);
   if (!targetTile || boardState != NO_MOVE) return;
   if (tileY == moveToY) {
-    if (moveToX == tileX - 1) boardState = MOV_LEFT;
-    else if (moveToX == tileX + 1) boardState = MOV_RIGHT;
+    if (moveToX == tileX - 1)
+      boardState = MOV_LEFT;
+    else if (moveToX == tileX + 1)
+      boardState = MOV_RIGHT;
   }
   if (tileX == moveToX) {
-    if (moveToY == tileY - 1) boardState = MOV_DOWN;
-    else if (moveToY == tileY + 1) boardState = MOV_UP;
+    if (moveToY == tileY - 1)
+      boardState = MOV_DOWN;
+    else if (moveToY == tileY + 1)
+      boardState = MOV_UP;
   }
   targetPosition = Vec3(cell.x, cell.y, targetTile->transform.position().z);
 }
@@ -320,8 +328,7 @@ void GameManagerBall::UpdateLevel() {
   bool ballMoving = ballScript && ballScript->move;
   // Presses that a dialog or button took are not presses on the board.
   bool overUI = Input::pointerOverUI();
-  if (Input::getMouseButtonDown(0) && !overUI && boardState == NO_MOVE && !ballMoving && !goalAchieved &&
-      !settling_) {
+  if (Input::getMouseButtonDown(0) && !overUI && boardState == NO_MOVE && !ballMoving && !goalAchieved && !settling_) {
     startSwipe = true;
     targetTile = GetTileClicked();
   }
@@ -490,8 +497,10 @@ void GameManagerBall::LoadSelectLevelScene() {
 }
 
 void GameManagerBall::LoadHomeScene() {
-  if (inBonusScene()) leaveForDriving("Menu");
-  else World::loadScene("HomeScene");
+  if (inBonusScene())
+    leaveForDriving("Menu");
+  else
+    World::loadScene("HomeScene");
 }
 
 void GameManagerBall::leaveForDriving(const std::string& scene) {
@@ -501,9 +510,7 @@ void GameManagerBall::leaveForDriving(const std::string& scene) {
   World::loadScene(scene);
 }
 
-void GameManagerBall::BackToModeselection() {
-  leaveForDriving("LevelSelection");
-}
+void GameManagerBall::BackToModeselection() { leaveForDriving("LevelSelection"); }
 
 void GameManagerBall::RestartLevelW() { World::loadScene(World::activeSceneName()); }
 
@@ -521,9 +528,12 @@ void GameManagerBall::PlayNextLevel() {
 void GameManagerBall::playNextBonusLevel() {
   ++bonusLevelCount;
   LOG_INFO("bonuslevelCount : {}", bonusLevelCount);
-  if (bonusLevelCount > 12) leaveForDriving("LevelSelection");
-  else if (bonusLevelCount % 3 != 0) World::loadScene("bonuslevel" + std::to_string(bonusLevelCount));
-  else leaveForDriving("Level" + std::to_string(GameEnums1::iCurrentLevel));
+  if (bonusLevelCount > 12)
+    leaveForDriving("LevelSelection");
+  else if (bonusLevelCount % 3 != 0)
+    World::loadScene("bonuslevel" + std::to_string(bonusLevelCount));
+  else
+    leaveForDriving("Level" + std::to_string(GameEnums1::iCurrentLevel));
 }
 
 // ---- dialogs ----

@@ -131,7 +131,7 @@ class GameManagerBall : public Behaviour {
   int columnOf(float x) const;
   int rowOf(float y) const;
   Vec2 pointerWorld() const;
-  bool pathDone_ = false;       // the walk found a complete path for this level
-  bool settling_ = false;       // a move ended; the path check waits for one physics step
+  bool pathDone_ = false;  // the walk found a complete path for this level
+  bool settling_ = false;  // a move ended; the path check waits for one physics step
   double settledAfter_ = 0;
 };

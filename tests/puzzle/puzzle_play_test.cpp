@@ -1,7 +1,5 @@
 // The puzzle mode played headless through the console: screens, keys, moves, hints, bonus
 // groups, sound, dialogs and autoplay through the real input path.
-#include "support/game_fixture.h"
-
 #include "core/GameEnums1.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
@@ -16,6 +14,7 @@
 #include "puzzle/PuzzleSolver.h"
 #include "puzzle/SoundManagerBall.h"
 #include "puzzle/Tile.h"
+#include "support/game_fixture.h"
 
 class PuzzlePlayTest : public GameTest {
  protected:
@@ -225,7 +224,8 @@ TEST_F(PuzzlePlayTest, BonusGroupsReturnToTheDrivingLevelOrTheLevelSelection) {
   struct Step {
     int from;
     const char* to;
-  } steps[] = {{1, "bonuslevel2"}, {2, "Level13"}, {3, "bonuslevel4"}, {5, "Level13"}, {11, "Level13"}, {12, "LevelSelection"}};
+  } steps[] = {{1, "bonuslevel2"}, {2, "Level13"},  {3, "bonuslevel4"},
+               {5, "Level13"},     {11, "Level13"}, {12, "LevelSelection"}};
   for (auto& s : steps) {
     GameManagerBall::bonusLevelCount = s.from;
     ok("load bonuslevel" + std::to_string(s.from));
@@ -395,8 +395,10 @@ TEST_F(PuzzlePlayTest, TheDialogWaitsOnePointTwoSecondsAndTapsDuringTheRunAreIgn
   auto* gm = GameManagerBall::instance;
   for (size_t i = 0; i < s.steps.size(); ++i) {
     const PuzzleMove& m = s.steps[i];
-    if (m.kind == MoveKind::Turn) ok("tap " + cellPixel(m.cell.col, m.cell.row));
-    else ok("drag " + cellPixel(m.cell.col, m.cell.row) + " " + cellPixel(moveTarget(m).col, moveTarget(m).row) + " 0.2");
+    if (m.kind == MoveKind::Turn)
+      ok("tap " + cellPixel(m.cell.col, m.cell.row));
+    else
+      ok("drag " + cellPixel(m.cell.col, m.cell.row) + " " + cellPixel(moveTarget(m).col, moveTarget(m).row) + " 0.2");
     for (int k = 0; k < 60 && gm->busy(); ++k) ok("frames 1");
   }
   ASSERT_TRUE(gm->ballScript->move) << "the last move joined the path";

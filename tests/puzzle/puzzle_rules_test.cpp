@@ -1,7 +1,12 @@
 // The puzzle rules as plain data: touching points, connectivity, moves, the walk, level files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/scene.h"
 #include "puzzle/PuzzleLevel.h"
+#include "puzzle/PuzzleSceneSource.h"
 #include "puzzle/PuzzleSolver.h"
 
 namespace {
@@ -22,12 +27,12 @@ TEST(PuzzleRules, ConnectedNeedsEveryPointTouchingAndSolidNeverIs) {
     Cell cell;
     bool connected;
   } cases[] = {
-      {"SE IEW GW", {1, 0}, true},    // both points of the straight touch
-      {"SE IEW GW", {2, 0}, true},    // the goal's single point decides
-      {"SE IEW GN", {1, 0}, false},   // one point touching is not enough
-      {"SE X GW", {1, 0}, false},     // a solid tile never joins
-      {"SE INS GW", {0, 0}, false},   // a straight turned the other way does not meet the start
-      {"SE LSW GW", {1, 0}, false},   // a curve's second end points down, off the board's row
+      {"SE IEW GW", {1, 0}, true},   // both points of the straight touch
+      {"SE IEW GW", {2, 0}, true},   // the goal's single point decides
+      {"SE IEW GN", {1, 0}, false},  // one point touching is not enough
+      {"SE X GW", {1, 0}, false},    // a solid tile never joins
+      {"SE INS GW", {0, 0}, false},  // a straight turned the other way does not meet the start
+      {"SE LSW GW", {1, 0}, false},  // a curve's second end points down, off the board's row
   };
   for (auto& c : cases) {
     PuzzleLevel l = parsed(std::string("size 3 1\ntiles\n") + c.row + "\n");
@@ -93,9 +98,9 @@ TEST(PuzzleRules, DamagedLevelFilesAreRefusedWithTheLine) {
     const char* text;
     const char* says;
   } cases[] = {
-      {"size 2 2\ntiles\nSE GW\n", "ends after 1 rows"},     // a row is missing
+      {"size 2 2\ntiles\nSE GW\n", "ends after 1 rows"},  // a row is missing
       {"size 2 1\ntiles\nSE QW\n", "unknown tile 'QW'"},
-      {"size 2 1\ntiles\nSE IES\n", "unknown tile 'IES'"},    // a straight cannot bend
+      {"size 2 1\ntiles\nSE IES\n", "unknown tile 'IES'"},  // a straight cannot bend
       {"size 2 1\ntiles\nSE X\n", "exactly one start and one goal"},
       {"size 9 2\n", "1 to 8"},
       {"tiles\n", "'size' must come before"},
@@ -117,4 +122,25 @@ TEST(PuzzleRules, LevelFilesReadBackAsWritten) {
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 3; ++c) EXPECT_EQ(again.board.at({c, r}).code(), l.board.at({c, r}).code());
   EXPECT_TRUE(again.board.at({1, 0}).star);
+}
+
+TEST(PuzzleRules, ADamagedLevelFileGivesNoSceneAndNoCrash) {
+  namespace fs = std::filesystem;
+  std::string saved = World::assetRoot();
+  fs::path dir = fs::temp_directory_path() / "railhaul-puzzle-damaged";
+  fs::create_directories(dir / "puzzle");
+  fs::copy_file(std::string(RAILHAUL_SOURCE_DIR) + "/assets/puzzle/LevelScreen.json", dir / "puzzle/LevelScreen.json",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "puzzle/LP1_level-2.txt") << "size 4 4\ntiles\nSE GW\n";
+  fs::copy_file(std::string(RAILHAUL_SOURCE_DIR) + "/assets/puzzle/LP1_level-3.txt", dir / "puzzle/LP1_level-3.txt",
+                fs::copy_options::overwrite_existing);
+  World::setAssetRoot(dir.string());
+  EXPECT_FALSE(PuzzleSceneSource::sceneFor("LP1_level-2"));
+  EXPECT_FALSE(PuzzleSceneSource::sceneFor("LP1_level-9")) << "missing file";
+  EXPECT_FALSE(PuzzleSceneSource::sceneFor("../LP1_level-3")) << "names only";
+  auto good = PuzzleSceneSource::sceneFor("LP1_level-3");
+  ASSERT_TRUE(good);
+  EXPECT_NE(good->find("\"Tiles\""), std::string::npos);
+  World::setAssetRoot(saved);
+  fs::remove_all(dir);
 }
