@@ -96,7 +96,11 @@ void TrainController::playBonusLevel() {
   static const struct {
     int status, counter;
     const char* scene;
-  } table[] = {{1, 1, "bonuslevel1"}, {2, 3, "bonuslevel3"}, {3, 6, "bonuslevel6"}, {4, 9, "bonuslevel9"}, {5, 12, "bonuslevel12"}};
+  } table[] = {{1, 1, "bonuslevel1"},
+               {2, 3, "bonuslevel3"},
+               {3, 6, "bonuslevel6"},
+               {4, 9, "bonuslevel9"},
+               {5, 12, "bonuslevel12"}};
   int status = Prefs::getInt("bonusLevelStatus");
   for (auto& row : table) {
     if (row.status != status) continue;

@@ -103,9 +103,10 @@ TEST_F(ControlsTest, PanelButtonsHandTheirTargetsToTheLoadingScreen) {
     const char* id;
     int level;
     const char* target;
-  } cases[] = {{"Retry", 7, "Level7"},       {"LF_Home", 7, "Menu"},     {"Garage", 7, "TrainSelection"},
-               {"levelSelect", 7, "LevelSelection"}, {"Next", 8, "Level8"}, {"Next", 17, "Level1"},
-               {"pRestart", 7, "Level7"},    {"pHome", 7, "Menu"}};
+  } cases[] = {{"Retry", 7, "Level7"},          {"LF_Home", 7, "Menu"},
+               {"Garage", 7, "TrainSelection"}, {"levelSelect", 7, "LevelSelection"},
+               {"Next", 8, "Level8"},           {"Next", 17, "Level1"},
+               {"pRestart", 7, "Level7"},       {"pHome", 7, "Menu"}};
   startLevel(7);
   for (auto& c : cases) {
     ok("load Level7");
@@ -134,7 +135,8 @@ TEST_F(ControlsTest, TheBonusButtonOpensTheBonusPuzzleOfTheStoredStatus) {
   struct Case {
     int status;
     const char* scene;
-  } cases[] = {{1, "bonuslevel1"}, {2, "bonuslevel3"}, {3, "bonuslevel6"}, {4, "bonuslevel9"}, {5, "bonuslevel12"}, {0, "Level2"}, {6, "Level2"}};
+  } cases[] = {{1, "bonuslevel1"},  {2, "bonuslevel3"}, {3, "bonuslevel6"}, {4, "bonuslevel9"},
+               {5, "bonuslevel12"}, {0, "Level2"},      {6, "Level2"}};
   startLevel(2);
   for (auto& c : cases) {
     ok("load Level2");
