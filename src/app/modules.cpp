@@ -3,6 +3,7 @@
 
 #include "app/driving_commands.h"
 #include "app/options.h"
+#include "app/physics_commands.h"
 #include "app/render_commands.h"
 #include "core/register.h"
 #include "driving/register.h"
@@ -31,6 +32,7 @@ void installSystems(const AppOptions& options) {
   addRenderCommands();
   installUiSystem();
   installPhysicsSystems();
+  addPhysicsCommands();
   installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
   installDrivingCommands();
