@@ -126,6 +126,13 @@ void WorldOps::installSubtree(GameObject* root) {
   }
 }
 
+static std::vector<World::DestroyListener>& destroyListeners() {
+  static std::vector<World::DestroyListener> v;
+  return v;
+}
+
+void World::addDestroyListener(DestroyListener fn) { destroyListeners().push_back(std::move(fn)); }
+
 // Ends the objects of a subtree now: OnDisable, OnDestroy, and the engine forgets them.
 static void endSubtree(const std::vector<GameObject*>& sub) {
   for (GameObject* o : sub) {
@@ -151,6 +158,8 @@ static void endSubtree(const std::vector<GameObject*>& sub) {
     }
     o->destroyed_ = true;
   }
+  for (auto& listener : destroyListeners())
+    for (GameObject* o : sub) listener(o);
 }
 
 void WorldOps::destroyNow(GameObject* obj) {
@@ -543,6 +552,7 @@ void World::shutdown() {
   ws.persistent.clear();
   ws.roots.clear();
   ws.behaviours.clear();
+  ws.quit = false;  // a world started again (tests) runs until it is asked to quit again
   ws.behaviourHoles = 0;
   ws.hasPendingLoad = false;
   ws.fixedAccumulator = 0;
