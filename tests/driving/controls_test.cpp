@@ -46,12 +46,11 @@ TEST_F(ControlsTest, GearTogglesShowTheGearAPressWouldSelect) {
   EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "gear_forward");
   EXPECT_EQ(face("Canvas/Dashboard/Rev_DriveDashboardBtn"), "gear_forward");
   EXPECT_TRUE(tm->RevCam->activeSelf());
-  // Either toggle on means reverse; both off means forward.
-  tc->Rev_DriveDashboardBtn->setIsOn(true);
-  tc->Rev_DriveBtn->setIsOn(false);
-  EXPECT_TRUE(tm->isReverse);
+  // The two toggles follow each other, so the gear chosen on one screen is undone on the other.
+  EXPECT_TRUE(tc->Rev_DriveDashboardBtn->isOn);
   tc->Rev_DriveDashboardBtn->setIsOn(false);
   EXPECT_FALSE(tm->isReverse);
+  EXPECT_FALSE(tc->Rev_DriveBtn->isOn);
   EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "gear_reverse");
   EXPECT_FALSE(tm->RevCam->activeSelf());
 }
