@@ -75,7 +75,7 @@ void LevelSelection::drawButtons(const std::vector<GameObject*>& buttons, int co
   }
 }
 
-void LevelSelection::OnLevelClick(std::string text) {
+void LevelSelection::OnLevelClick(const std::string& text) {
   int n = 0;
   auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), n);
   if (err != std::errc() || end != text.data() + text.size() || n < 1) return;
@@ -94,12 +94,12 @@ void LevelSelection::playBonusLevels(int bonusNo) {
   World::loadScene("bonuslevel" + std::to_string(e.count));
 }
 
-void LevelSelection::unlockUnblockMode(std::string unlockType) {
+void LevelSelection::unlockUnblockMode(const std::string& unlockType) {
   if (unlockType == "usingCoins")
     unlockWithCoins(kUnblockMode, unblockModeLock, unblockModeNoCoins, "unblockModeNoCoinsDeactivate");
 }
 
-void LevelSelection::unlockManageTrainMode(std::string unlockType) {
+void LevelSelection::unlockManageTrainMode(const std::string& unlockType) {
   if (unlockType == "usingCoins")
     unlockWithCoins(kManageTrainMode, manageTrainModeLock, manageModeNoCoins, "manageModeNoCoinsDeactivate");
 }
