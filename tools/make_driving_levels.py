@@ -183,8 +183,10 @@ def driving_train(i):
             for k, z in enumerate(offs)]
     tail = offs[-1] + WAGON_LEN / 2
     children = [obj("Body", prefab=f"trains/model{i}_engine")] + wheels + cars + [
-        obj("CamPos", position=(0, 2.0, 2.0)),
-        obj("DriverPos", position=(0, -0.8, L * 0.3 + 10.5)),
+        # The follow camera stands `distance` (10) behind its anchor and `height` above it: the
+        # chase anchor sits ahead of the nose, the cab anchor so that the eye is at the windscreen.
+        obj("CamPos", position=(0, 2.5, L / 2 + 6)),
+        obj("DriverPos", position=(0, -0.3, L / 2 + 10.4)),
         obj("SidePos", position=(7.0, 0.5, -4.0)),
         obj("TopPos", position=(0, 14.0, -6.0)),
         obj("RevCam", [{"type": "Camera", "fieldOfView": 55, "depth": 1, "rect": [0.72, 0.62, 0.26, 0.3],
@@ -667,8 +669,10 @@ def menu_button(name, pos, caption, color="#3a6ea5", size=(260, 70), on_click=No
 def driving_ui(n):
     dash_bg = obj("DashPanel", [rect((0, 0), (1, 0), (0, 0), (0, 200), (0.5, 0)),
                                 {"type": "Image", "sprite": "panel", "color": "#2b2118f0", "raycastTarget": False}],
-                  [obj("Gauge", [rect((0.5, 0), (0.5, 0), (0, 110), (220, 160)), {"type": "Image", "sprite": "panel",
-                                                                                 "color": "#101010", "raycastTarget": False}])])
+                  [obj("Gauge", [rect((0.5, 0), (0.5, 0), (0, 100), (240, 150)), {"type": "Image", "sprite": "panel",
+                                                                                 "color": "#101010", "raycastTarget": False}],
+                       [text("CabLabel", "DRIVER'S CAB", (0.5, 0.5), (0, 40), (220, 40), 22, "#f2c14e", True),
+                        text("CabHint", "C: camera   Space: brake", (0.5, 0.5), (0, -20), (230, 40), 16, "#c8c8c8")])])
     game_ui = obj("GameUI", [rect(**FULL)], control_set("scrollbar", "Rev_DriveBtn"))
     dashboard = obj("Dashboard", [rect(**FULL)], [dash_bg] + control_set("Dashboard_Scrollbar", "Rev_DriveDashboardBtn"),
                     active=False)

@@ -3,6 +3,8 @@
 
 #include "app/driving_commands.h"
 #include "app/options.h"
+#include "app/physics_commands.h"
+#include "app/puzzle_commands.h"
 #include "app/render_commands.h"
 #include "core/register.h"
 #include "driving/register.h"
@@ -16,6 +18,7 @@
 #include "platform/ui_system.h"
 #include "platform/window.h"
 #include "platform/wiring.h"
+#include "puzzle/register.h"
 
 void registerAllComponents() {
   static bool done = false;
@@ -29,6 +32,8 @@ void registerAllComponents() {
   registerFrontendComponents();
   registerPhysicsComponents();
   registerDrivingComponents();
+  registerPuzzleComponents();
+  addPuzzleCommands();
 }
 
 void installSystems(const AppOptions& options) {
@@ -36,6 +41,7 @@ void installSystems(const AppOptions& options) {
   addRenderCommands();
   installUiSystem();
   installPhysicsSystems();
+  addPhysicsCommands();
   installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
   installTweenSystem();

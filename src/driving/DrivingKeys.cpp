@@ -1,6 +1,7 @@
-// Key and gamepad mapping: W/S or Up/Down (left stick, right trigger) move the lever; Space (B,
-// left trigger) brakes; H (A) blows the horn; A and D (shoulders) choose the branch; R (X) flips
-// the gear; C (Y) changes the camera; Escape (Start) pauses and resumes.
+// Key mapping: W/S or Up/Down move the lever; Space brakes; H blows the horn; A/D or Left/Right
+// choose the branch and X straight on; R flips the gear; C changes the camera; Escape pauses and
+// resumes. The window maps a gamepad's buttons onto these keys; its left stick ("Vertical") and
+// right trigger ("Throttle") move the lever and its left trigger ("Brake") brakes.
 #include "driving/DrivingKeys.h"
 
 #include <cmath>
@@ -8,16 +9,20 @@
 #include "driving/TrainController.h"
 #include "platform/input.h"
 #include "platform/object.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 
 namespace {
 bool usable(Clickable* c) { return c && c->isActiveAndEnabled() && c->interactable; }
 
-bool down(const char* a, const char* b, const char* pad) {
-  return Input::getKeyDown(a) || (b && Input::getKeyDown(b)) || Input::getKeyDown(pad);
-}
-bool held(const char* a, const char* b, const char* pad) {
-  return Input::getKey(a) || (b && Input::getKey(b)) || Input::getKey(pad);
+bool down(const char* a, const char* b = nullptr) { return Input::getKeyDown(a) || (b && Input::getKeyDown(b)); }
+bool held(const char* a, const char* b = nullptr) { return Input::getKey(a) || (b && Input::getKey(b)); }
+
+// The widget of that name that a player can touch now.
+Clickable* onScreen(const std::string& name) {
+  for (Clickable* c : World::findObjectsOfType<Clickable>())
+    if (c->gameObject()->name == name && usable(c)) return c;
+  return nullptr;
 }
 
 void click(Clickable* c) {
@@ -25,6 +30,17 @@ void click(Clickable* c) {
   c->pointerDown();
   c->click();
   c->pointerUp();
+}
+
+// A held control: pressed when its key goes down, released when the key comes up.
+void hold(bool on, Clickable*& current, const std::string& name) {
+  if (on && !current) {
+    current = onScreen(name);
+    if (current) current->pointerDown();
+  } else if (!on && current) {
+    if (!current->gameObject()->destroyed()) current->pointerUp();
+    current = nullptr;
+  }
 }
 }  // namespace
 
@@ -36,43 +52,34 @@ void DrivingKeys::Update() {
   if (usable(lever)) {
     float dt = Time::unscaledDeltaTime;
     float move = 0;
-    if (held("W", "Up", "PadDpadUp")) move += 1;
-    if (held("S", "Down", "PadDpadDown")) move -= 1;
-    float stick = Input::axis("LeftY");
+    if (held("W", "Up")) move += 1;
+    if (held("S", "Down")) move -= 1;
+    float stick = Input::axis("Vertical");
     if (std::fabs(stick) > 0.2f) move += stick;
-    if (Input::axis("TriggerRight") > 0.2f) move += Input::axis("TriggerRight");
+    if (Input::axis("Throttle") > 0.2f) move += Input::axis("Throttle");
     if (move != 0) lever->setValue(lever->value + move * leverSpeed * dt);
   }
-
-  bool brake = held("Space", nullptr, "PadB") || Input::axis("TriggerLeft") > 0.5f;
-  if (brake != brakeHeld_ && usable(brakeButton)) {
-    brakeHeld_ = brake;
-    if (brake) brakeButton->pointerDown();
-    else brakeButton->pointerUp();
-  }
-  bool horn = held("H", nullptr, "PadA");
-  if (horn != hornHeld_ && usable(hornButton)) {
-    hornHeld_ = horn;
-    if (horn) hornButton->pointerDown();
-    else hornButton->pointerUp();
-  }
-  if (down("A", nullptr, "PadLeftShoulder")) click(leftButton);
-  if (down("D", nullptr, "PadRightShoulder")) click(rightButton);
-  if (down("R", nullptr, "PadX")) click(cab ? tc->Rev_DriveDashboardBtn : tc->Rev_DriveBtn);
-  if (down("C", nullptr, "PadY")) click(cameraButton);
-  if (down("Escape", nullptr, "PadStart")) {
-    if (tc->PausePopUp && tc->PausePopUp->activeInHierarchy()) click(resumeButton);
-    else click(pauseButton);
+  hold(held("Space") || Input::axis("Brake") > 0.5f, heldBrake_, brakeButton);
+  hold(held("H"), heldHorn_, hornButton);
+  if (down("A", "Left")) click(onScreen(leftButton));
+  if (down("D", "Right")) click(onScreen(rightButton));
+  if (down("X")) click(onScreen(straightButton));
+  if (down("R")) click(cab ? tc->Rev_DriveDashboardBtn : tc->Rev_DriveBtn);
+  if (down("C")) click(onScreen(cameraButton));
+  if (down("Escape")) {
+    if (tc->PausePopUp && tc->PausePopUp->activeInHierarchy()) click(onScreen(resumeButton));
+    else click(onScreen(pauseButton));
   }
 }
 
 void DrivingKeys::describe(Describe<DrivingKeys>& d) {
-  d.field("brakeButton", &DrivingKeys::brakeButton)
-      .field("hornButton", &DrivingKeys::hornButton)
-      .field("leftButton", &DrivingKeys::leftButton)
-      .field("rightButton", &DrivingKeys::rightButton)
-      .field("cameraButton", &DrivingKeys::cameraButton)
-      .field("pauseButton", &DrivingKeys::pauseButton)
-      .field("resumeButton", &DrivingKeys::resumeButton)
+  d.field("brakeButton", &DrivingKeys::brakeButton, "BrakePressed")
+      .field("hornButton", &DrivingKeys::hornButton, "StartHorn")
+      .field("leftButton", &DrivingKeys::leftButton, "TurnLeft")
+      .field("rightButton", &DrivingKeys::rightButton, "TurnRight")
+      .field("straightButton", &DrivingKeys::straightButton, "TurnNone")
+      .field("cameraButton", &DrivingKeys::cameraButton, "CameraCheck")
+      .field("pauseButton", &DrivingKeys::pauseButton, "PauseBtn")
+      .field("resumeButton", &DrivingKeys::resumeButton, "pResume")
       .field("leverSpeed", &DrivingKeys::leverSpeed, 1.f);
 }

@@ -1,24 +1,28 @@
 // Keyboard and gamepad for the driving screen: each key works the widget a player would touch,
-// so a key does exactly what its button does and nothing while that button is hidden.
+// found by its name among the widgets on screen, so a key does exactly what its button does
+// (in the normal overlay or the cab dashboard) and nothing while that button is hidden.
 #pragma once
+#include <string>
+
 #include "platform/registry.h"
 #include "platform/ui.h"
 
 class DrivingKeys : public Behaviour {
  public:
-  Button* brakeButton = nullptr;
-  Button* hornButton = nullptr;
-  Button* leftButton = nullptr;
-  Button* rightButton = nullptr;
-  Button* cameraButton = nullptr;
-  Button* pauseButton = nullptr;
-  Button* resumeButton = nullptr;
+  std::string brakeButton = "BrakePressed";
+  std::string hornButton = "StartHorn";
+  std::string leftButton = "TurnLeft";
+  std::string rightButton = "TurnRight";
+  std::string straightButton = "TurnNone";
+  std::string cameraButton = "CameraCheck";
+  std::string pauseButton = "PauseBtn";
+  std::string resumeButton = "pResume";
   float leverSpeed = 1;  // lever travel per second while a key is held
 
   void Update() override;
   static void describe(Describe<DrivingKeys>& d);
 
  private:
-  bool brakeHeld_ = false;
-  bool hornHeld_ = false;
+  Clickable* heldBrake_ = nullptr;
+  Clickable* heldHorn_ = nullptr;
 };

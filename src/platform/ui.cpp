@@ -6,10 +6,29 @@
 #include "platform/object.h"
 #include "platform/time.h"
 
+template <>
+struct FieldCodec<ScreenMatchMode> {
+  static constexpr const char* names[] = {"MatchWidthOrHeight", "Expand", "Shrink"};
+  static void fromJson(ScreenMatchMode& v, const json& j, LoadContext&) {
+    if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < 3) {
+      v = ScreenMatchMode(j.get<int>());
+      return;
+    }
+    for (int i = 0; i < 3; ++i)
+      if (j.is_string() && j.get<std::string>() == names[i]) {
+        v = ScreenMatchMode(i);
+        return;
+      }
+    throw FieldError("expected \"MatchWidthOrHeight\", \"Expand\" or \"Shrink\"");
+  }
+  static json toJson(const ScreenMatchMode& v) { return names[int(v)]; }
+};
+
 void Canvas::describe(Describe<Canvas>& d) {
   d.field("referenceResolution", &Canvas::referenceResolution)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .field("sortingOrder", &Canvas::sortingOrder);
+      .field("sortingOrder", &Canvas::sortingOrder)
+      .field("screenMatchMode", &Canvas::screenMatchMode);
 }
 
 void UIRect::describe(Describe<UIRect>& d) {

@@ -9,11 +9,16 @@
 
 // Root of a UI tree. Widgets below it are laid out against `referenceResolution` and scaled to
 // the window, blending width and height matching by `matchWidthOrHeight` (0 width, 1 height).
+// `screenMatchMode` Expand scales so that the whole reference rectangle fits the window (screens
+// that must fit any shape); Shrink so that it covers the window.
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+
 class Canvas : public Behaviour {
  public:
   Vec2 referenceResolution{1280, 720};
   float matchWidthOrHeight = 0.5f;
   int sortingOrder = 0;
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   static void describe(Describe<Canvas>& d);
 };
 

@@ -82,6 +82,8 @@ void collectCanvases(GameObject* o, std::vector<std::pair<Canvas*, GameObject*>>
 
 float UILayout::canvasScale(const Canvas& c, float w, float h) {
   float rw = std::max(1.f, c.referenceResolution.x), rh = std::max(1.f, c.referenceResolution.y);
+  if (c.screenMatchMode == ScreenMatchMode::Expand) return std::min(w / rw, h / rh);
+  if (c.screenMatchMode == ScreenMatchMode::Shrink) return std::max(w / rw, h / rh);
   float m = clamp01(c.matchWidthOrHeight);
   return std::exp2((1 - m) * std::log2(w / rw) + m * std::log2(h / rh));
 }

@@ -2,11 +2,14 @@
 #include "platform/physics/physics.h"
 
 #include "platform/engine.h"
+#include "platform/physics/debug_view.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/physics3d.h"
 #include "platform/physics/rail.h"
+#include "platform/physics/test_driver.h"
 #include "platform/physics/world2d.h"
 #include "platform/physics/world3d.h"
+#include "platform/render.h"
 
 namespace {
 ScreenRayFn& rayFn() {
@@ -17,7 +20,13 @@ ScreenRayFn& rayFn() {
 
 void setScreenRay(ScreenRayFn fn) { rayFn() = std::move(fn); }
 
-bool screenRay(const Vec2& screen, Ray& ray) { return rayFn() && rayFn()(screen, ray); }
+bool screenRay(const Vec2& screen, Ray& ray) {
+  if (rayFn()) return rayFn()(screen, ray);
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  cam->screenPointToRay(screen, ray.origin, ray.direction);
+  return true;
+}
 
 void registerPhysicsComponents() {
   auto& r = ComponentRegistry::get();
@@ -32,6 +41,8 @@ void registerPhysicsComponents() {
   r.add<RailConsist>("RailConsist");
   r.add<RailCar>("RailCar");
   r.add<RailWheel>("RailWheel");
+  r.add<PhysicsDebugView>("PhysicsDebugView");
+  r.add<RailTestDriver>("RailTestDriver");
 }
 
 void installPhysicsSystems() {

@@ -6,8 +6,8 @@
 
 struct Ray;
 
-// How a screen point (pixels, origin bottom left) becomes a world ray; the camera installs it.
-// Without one, taps reach the 2D world at the screen point itself.
+// How a screen point (pixels, origin bottom left) becomes a world ray. Without a function of
+// its own the main camera's is used; with no camera, taps reach the 2D world at the screen point.
 using ScreenRayFn = std::function<bool(const Vec2& screen, Ray& ray)>;
 void setScreenRay(ScreenRayFn fn);
 bool screenRay(const Vec2& screen, Ray& ray);

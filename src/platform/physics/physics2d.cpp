@@ -177,7 +177,6 @@ void World2D::remove(Collider2D* c) {
   }
   if (!unloading_)
     for (auto& e : ended) dispatch(e);
-  moved_ = true;
 }
 
 void World2D::add(Rigidbody2D* rb) {
@@ -199,7 +198,7 @@ void World2D::remove(Rigidbody2D* rb) {
   rb->body_->body = nullptr;
   rb->body_->registered = false;
   bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
-  attachDirty_ = moved_ = true;
+  attachDirty_ = true;
 }
 
 void World2D::destroyFixture(Collider2D* c) {
@@ -293,13 +292,13 @@ void World2D::sync() {
       def.angle = a;
       def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
       b.body = world_->CreateBody(&def);
-      moved_ = true;
+      b.moved = true;
     }
     if (b.body->GetType() != b2Type(rb->bodyType)) {
       b.body->SetType(b2Type(rb->bodyType));
       for (Collider2D* c : colliders_)
         if (c->fixture_->rb == rb) c->fixture_->key.clear();  // mass data again
-      moved_ = true;
+      b.moved = true;
     }
     bool fixedRot = (int(rb->constraints) & int(RigidbodyConstraints2D::FreezeRotation)) != 0;
     if (b.body->IsFixedRotation() != fixedRot) b.body->SetFixedRotation(fixedRot);
@@ -311,7 +310,7 @@ void World2D::sync() {
       b2Vec2 cur = b.body->GetPosition();
       if (cur.x != p.x || cur.y != p.y || b.body->GetAngle() != a) {
         b.body->SetTransform(b2Vec2(p.x, p.y), a);
-        moved_ = true;
+        b.moved = true;
       }
     }
   }
@@ -321,7 +320,7 @@ void World2D::sync() {
     if (f.key.empty() || !f.fixture) {
       destroyFixture(c);
       buildFixture(c);
-      moved_ = true;
+      f.dirty = true;
       continue;
     }
     // Size, offset, trigger flag or place on the body changed: a new fixture.
@@ -339,14 +338,14 @@ void World2D::sync() {
     if (changed) {
       destroyFixture(c);
       buildFixture(c);
-      moved_ = true;
+      f.dirty = true;
     } else if (f.ownBody) {
       Vec3 p = c->transform().position();
       float a = zAngle(c->transform().rotation());
       b2Vec2 cur = f.ownBody->GetPosition();
       if (cur.x != p.x || cur.y != p.y || f.ownBody->GetAngle() != a) {
         f.ownBody->SetTransform(b2Vec2(p.x, p.y), a);
-        moved_ = true;
+        f.dirty = true;
       }
     }
   }
@@ -362,7 +361,7 @@ void World2D::fixedStep(float dt) {
       b.body->ApplyTorque(b.accTorque, true);
       b.body->ApplyLinearImpulseToCenter(b2Vec2(b.pendingImpulse.x, b.pendingImpulse.y), true);
       b.body->ApplyAngularImpulse(b.pendingAngular, true);
-      if (b.body->IsAwake()) moved_ = true;
+      if (b.body->IsAwake()) b.moved = true;
     }
     b.accForce = b.pendingImpulse = Vec2(0);
     b.accTorque = b.pendingAngular = 0;
@@ -396,37 +395,57 @@ void World2D::fixedStep(float dt) {
 // Box2D only reports contacts that involve a dynamic body; triggers on kinematic tiles over
 // static cells need their own test.
 void World2D::detectTriggers() {
-  if (!moved_) return;
+  // Only colliders that moved or changed can start or end an overlap.
+  std::vector<Collider2D*> dirty;
+  for (Collider2D* c : colliders_) {
+    auto& f = *c->fixture_;
+    bool d = moved_ || f.dirty || (f.rb && f.rb->body_->moved);
+    f.dirty = false;
+    if (d && f.fixture) dirty.push_back(c);
+  }
+  for (Rigidbody2D* rb : bodies_) rb->body_->moved = false;
   moved_ = false;
+  if (dirty.empty()) return;
+  std::sort(dirty.begin(), dirty.end());
+  auto isDirty = [&](Collider2D* c) { return std::binary_search(dirty.begin(), dirty.end(), c); };
+  std::set<Pair> before;
+  for (auto it = overlaps_.begin(); it != overlaps_.end();) {
+    if (isDirty(it->first) || isDirty(it->second)) {
+      before.insert(*it);
+      it = overlaps_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   std::set<Pair> now;
-  for (Collider2D* a : colliders_) {
-    auto* fa = a->fixture_->fixture;
-    if (!fa || isStaticBody(a)) continue;
-    struct Query : b2QueryCallback {
-      std::vector<b2Fixture*> hits;
-      bool ReportFixture(b2Fixture* f) override {
-        hits.push_back(f);
-        return true;
-      }
-    } q;
+  struct Query : b2QueryCallback {
+    std::vector<b2Fixture*> hits;
+    bool ReportFixture(b2Fixture* f) override {
+      hits.push_back(f);
+      return true;
+    }
+  } q;
+  for (Collider2D* a : dirty) {
+    b2Fixture* fa = a->fixture_->fixture;
+    q.hits.clear();
     world_->QueryAABB(&q, fa->GetAABB(0));
     for (b2Fixture* fb : q.hits) {
       if (fb == fa || fb->GetBody() == fa->GetBody()) continue;
       auto* b = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
       if (!b || !(a->isTrigger || b->isTrigger)) continue;
-      if (!isStaticBody(b) && b->serial_ < a->serial_) continue;  // each moving pair once
+      if (isStaticBody(a) && isStaticBody(b)) continue;
+      Pair p = a->serial_ < b->serial_ ? Pair{a, b} : Pair{b, a};
+      if (now.count(p)) continue;
       if (!b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, fa->GetBody()->GetTransform(), fb->GetBody()->GetTransform()))
         continue;
-      now.insert(a->serial_ < b->serial_ ? Pair{a, b} : Pair{b, a});
+      now.insert(p);
     }
   }
-  std::vector<Event> events;
   for (const Pair& p : now)
-    if (!overlaps_.count(p)) events.push_back({p.first, p.second, p.first->serial_, p.second->serial_, 0, {}, {}});
-  for (const Pair& p : overlaps_)
-    if (!now.count(p)) events.push_back({p.first, p.second, p.first->serial_, p.second->serial_, 1, {}, {}});
-  overlaps_ = std::move(now);
-  for (auto& e : events) pending_.push_back(e);
+    if (!before.count(p)) pending_.push_back({p.first, p.second, p.first->serial_, p.second->serial_, 0, {}, {}});
+  for (const Pair& p : before)
+    if (!now.count(p)) pending_.push_back({p.first, p.second, p.first->serial_, p.second->serial_, 1, {}, {}});
+  overlaps_.insert(now.begin(), now.end());
 }
 
 void World2D::BeginContact(b2Contact* contact) {

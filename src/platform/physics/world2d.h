@@ -17,6 +17,7 @@ struct Collider2DFixture {
   Rigidbody2D* rb = nullptr;
   std::vector<float> key;
   bool registered = false;
+  bool dirty = true;  // moved or rebuilt since the last overlap test
 };
 
 struct Rigidbody2D::Body {
@@ -26,6 +27,7 @@ struct Rigidbody2D::Body {
   Vec2 pendingImpulse{0};
   float pendingAngular = 0;
   bool registered = false;
+  bool moved = true;
 };
 
 class World2D : public System, b2ContactListener {

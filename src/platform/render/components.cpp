@@ -77,13 +77,14 @@ Camera* Camera::main() {
 }
 
 Mat4 Camera::viewMatrix() const {
-  // The camera looks along its +z; the GL view looks along -z, hence the flip.
+  // The camera looks along its +z with +x to its right; the GL view looks along -z, hence the
+  // flip of z alone.
   Mat4 world = transform().worldMatrix();
   world[0] = glm::normalize(world[0]);
   world[1] = glm::normalize(world[1]);
   world[2] = glm::normalize(world[2]);
   Mat4 view = glm::inverse(world);
-  return glm::scale(Mat4(1), Vec3(-1, 1, -1)) * view;
+  return glm::scale(Mat4(1), Vec3(1, 1, -1)) * view;
 }
 
 Mat4 Camera::projectionMatrix(float aspect) const {

@@ -1,0 +1,94 @@
+// Driving mode: a headless frame of the largest level, loading it from its file, and whole levels
+// driven by the bot (levels simulated per second). Peak resident memory is printed at the end.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "app/app.h"
+#include "core/GameEnums1.h"
+#include "driving/DrivingBot.h"
+#include "driving/LevelManager.h"
+#include "driving/TrainController.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+namespace {
+const char* kLargest = "Level16";
+
+void start() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  std::random_device rd;
+  auto dir = std::filesystem::temp_directory_path() / ("railhaul-bench-driving-" + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  setenv("RAILHAUL_ASSETS", (std::string(RAILHAUL_SOURCE_DIR) + "/assets").c_str(), 1);
+  setenv("RAILHAUL_QUIET", "1", 1);
+  AppOptions o;
+  o.headless = true;
+  o.dataDir = dir.string();
+  o.exePath = RAILHAUL_BINARY;
+  o.startScene = "Consent";
+  if (!App::setup(o).empty() || !App::start().empty()) std::abort();
+  Engine::setRenderEnabled(false);
+}
+
+void openLevel(const std::string& name) {
+  GameEnums1::iCurrentLevel = std::stoi(name.substr(5));
+  if (!World::loadSceneNow(name).empty()) std::abort();
+  for (int i = 0; i < 3; ++i) Engine::frame(1.f / 60);
+}
+
+void BM_FrameOfLargestLevel(benchmark::State& st) {
+  start();
+  openLevel(kLargest);
+  TrainController::instance->TurnRight();  // the first junction's branch
+  TrainController::instance->scrollbar->setValue(1);
+  for (int i = 0; i < 600; ++i) Engine::frame(1.f / 60);  // under way, with the train moving
+  for (auto _ : st) Engine::frame(1.f / 60);
+}
+BENCHMARK(BM_FrameOfLargestLevel)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_LoadLargestLevel(benchmark::State& st) {
+  start();
+  for (auto _ : st) {
+    if (!World::loadSceneNow(kLargest).empty()) st.SkipWithError("level did not load");
+  }
+}
+BENCHMARK(BM_LoadLargestLevel)->Unit(benchmark::kMillisecond);
+
+void BM_BotDrivesAWholeLevel(benchmark::State& st) {
+  start();
+  int level = 1, won = 0;
+  for (auto _ : st) {
+    openLevel("Level" + std::to_string(level));
+    DrivingBot bot;
+    if (!bot.plan()) st.SkipWithError("no route");
+    int limit = (LevelManager::instance->LevelTime + 60) * 60;
+    for (int i = 0; i < limit && DrivingBot::outcome().empty(); ++i) {
+      bot.tick();
+      Engine::frame(1.f / 60);
+    }
+    won += DrivingBot::outcome() == "complete";
+    level = level % 16 + 1;
+  }
+  st.counters["levels_per_s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
+  st.counters["won"] = won;
+}
+BENCHMARK(BM_BotDrivesAWholeLevel)->Unit(benchmark::kMillisecond)->Iterations(16);
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf("peak resident memory: %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
+  App::shutdown();
+  return 0;
+}

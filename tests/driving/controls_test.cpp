@@ -1,0 +1,190 @@
+// Driver controls: brake sequence, gear faces, camera cycle, turn choice, pause and the panels'
+// buttons, and the keys that work the same widgets.
+#include "driving_fixture.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+
+class ControlsTest : public DrivingTest {};
+
+TEST_F(ControlsTest, StartShowsTheChosenTrainAndTheLevelLabel) {
+  startLevel(4, 5);
+  EXPECT_TRUE(shows("Trains/Train5"));
+  EXPECT_FALSE(shows("Trains/Train0"));
+  EXPECT_EQ(tm->gameObject()->name, "Train5");
+  EXPECT_EQ(cmd("get levelNo"), "ok active=1 text=Level : 4");
+  EXPECT_FALSE(tc->isPanicBrakes);
+  EXPECT_EQ(tc->camCount, 0);
+  EXPECT_EQ(tc->turnVal, 0);
+}
+
+TEST_F(ControlsTest, AQuickBrakeTapStaysAppliedUntilTheNextRelease) {
+  startLevel(2);
+  auto* brake = World::find("Canvas/GameUI/BrakePressed")->getComponent<Button>();
+  brake->pointerDown();
+  EXPECT_TRUE(tc->isBraking);
+  ok("seconds 0.3");
+  brake->pointerUp();
+  EXPECT_FALSE(tc->isBraking);
+  ok("seconds 0.25");
+  EXPECT_TRUE(tc->isBraking) << "the sequence sets the flag again every 0.2 s for a second";
+  ok("seconds 1");
+  EXPECT_FALSE(tc->isSequenceRunning("brakeApplied"));
+  EXPECT_TRUE(tc->isBraking) << "the flag stays until the next release";
+  tc->BrakeReleased();
+  EXPECT_FALSE(tc->isBraking);
+}
+
+TEST_F(ControlsTest, GearTogglesShowTheGearAPressWouldSelect) {
+  startLevel(2);
+  auto face = [](const char* path) { return World::findIncludingInactive(path)->getComponent<Image>()->sprite; };
+  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "gear_reverse");
+  EXPECT_FALSE(tm->RevCam->activeSelf());
+  tc->Rev_DriveBtn->setIsOn(true);
+  EXPECT_TRUE(tm->isReverse);
+  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "gear_forward");
+  EXPECT_EQ(face("Canvas/Dashboard/Rev_DriveDashboardBtn"), "gear_forward");
+  EXPECT_TRUE(tm->RevCam->activeSelf());
+  // Either toggle on means reverse; both off means forward.
+  tc->Rev_DriveDashboardBtn->setIsOn(true);
+  tc->Rev_DriveBtn->setIsOn(false);
+  EXPECT_TRUE(tm->isReverse);
+  tc->Rev_DriveDashboardBtn->setIsOn(false);
+  EXPECT_FALSE(tm->isReverse);
+  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "gear_reverse");
+  EXPECT_FALSE(tm->RevCam->activeSelf());
+}
+
+TEST_F(ControlsTest, FourCameraPressesReturnToTheChaseViewAndOnlyTheCabShowsTheDashboard) {
+  startLevel(2);
+  tc->scrollbar->setValue(0.6f);
+  std::vector<int> seen;
+  for (int i = 0; i < 4; ++i) {
+    ok("press CameraCheck");
+    seen.push_back(tc->camCount);
+    EXPECT_EQ(shows("Canvas/Dashboard"), tc->camCount == 1) << "view " << tc->camCount;
+    EXPECT_EQ(shows("Canvas/GameUI"), tc->camCount != 1);
+    if (tc->camCount == 1) {
+      EXPECT_FLOAT_EQ(tc->Dashboard_Scrollbar->value, 0.6f);
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0}));
+}
+
+TEST_F(ControlsTest, TheDashboardLeverDrivesTheNormalOneWhileTheCabShows) {
+  startLevel(2);
+  ok("press CameraCheck");
+  tc->Dashboard_Scrollbar->setValue(0.8f);
+  ok("frames 3");
+  EXPECT_FLOAT_EQ(tc->scrollbar->value, 0.8f);
+  EXPECT_FLOAT_EQ(tm->speedSlider, 0.8f);
+}
+
+TEST_F(ControlsTest, PauseFreezesAfterATenthAndAQuickResumeDoesNotFreezeLater) {
+  startLevel(2);
+  ok("press PauseBtn");
+  EXPECT_TRUE(shows("PausePopUp"));
+  EXPECT_EQ(Time::timeScale, 1.f);
+  ok("seconds 0.15");
+  EXPECT_EQ(Time::timeScale, 0.f);
+  ok("press pResume");
+  EXPECT_EQ(Time::timeScale, 1.f);
+  EXPECT_FALSE(shows("PausePopUp"));
+  // Resumed before the freeze was due: the pending freeze is dropped.
+  ok("press PauseBtn");
+  ok("press pResume");
+  ok("seconds 0.3");
+  EXPECT_EQ(Time::timeScale, 1.f);
+}
+
+TEST_F(ControlsTest, PanelButtonsHandTheirTargetsToTheLoadingScreen) {
+  struct Case {
+    const char* id;
+    int level;
+    const char* target;
+  } cases[] = {{"Retry", 7, "Level7"},       {"LF_Home", 7, "Menu"},     {"Garage", 7, "TrainSelection"},
+               {"levelSelect", 7, "LevelSelection"}, {"Next", 8, "Level8"}, {"Next", 17, "Level1"},
+               {"pRestart", 7, "Level7"},    {"pHome", 7, "Menu"}};
+  startLevel(7);
+  for (auto& c : cases) {
+    ok("load Level7");
+    GameEnums1::iCurrentLevel = c.level;
+    TrainController::instance->OnClick(c.id);
+    ok("frames 1");
+    EXPECT_EQ(World::activeSceneName(), "Loading") << c.id;
+    EXPECT_EQ(GameEnums1::sSceneToBeLoaded, c.target) << c.id;
+    EXPECT_EQ(Time::timeScale, 1.f);
+    if (c.level == 17) {
+      EXPECT_EQ(GameEnums1::iCurrentLevel, 1) << "Next after the last level starts again at 1";
+    }
+  }
+}
+
+TEST_F(ControlsTest, UnknownIdentifiersAndTheSoundButtonChangeNothing) {
+  startLevel(3);
+  for (const char* id : {"pSound", "", "nothing", "pause"}) TrainController::instance->OnClick(id);
+  ok("frames 2");
+  EXPECT_EQ(World::activeSceneName(), "Level3");
+  EXPECT_EQ(Time::timeScale, 1.f);
+  EXPECT_FALSE(shows("PausePopUp"));
+}
+
+TEST_F(ControlsTest, TheBonusButtonOpensTheBonusPuzzleOfTheStoredStatus) {
+  struct Case {
+    int status;
+    const char* scene;
+  } cases[] = {{1, "bonuslevel1"}, {2, "bonuslevel3"}, {3, "bonuslevel6"}, {4, "bonuslevel9"}, {5, "bonuslevel12"}, {0, "Level2"}, {6, "Level2"}};
+  startLevel(2);
+  for (auto& c : cases) {
+    ok("load Level2");
+    Prefs::setInt("bonusLevelStatus", c.status);
+    TrainController::instance->playBonusLevel();
+    ok("frames 1");
+    EXPECT_EQ(World::activeSceneName(), c.scene) << "status " << c.status;
+  }
+}
+
+TEST_F(ControlsTest, KeysWorkTheSameWidgetsAsTouches) {
+  startLevel(2);
+  ok("key W down");
+  ok("seconds 0.5");
+  ok("key W up");
+  EXPECT_NEAR(tc->scrollbar->value, 0.5f, 0.05f);
+  ok("key Space down");
+  EXPECT_TRUE(tc->isBraking);
+  ok("key Space up");
+  EXPECT_FALSE(tc->isBraking);
+  ok("key D down");
+  ok("key D up");
+  EXPECT_EQ(tc->turnVal, 1);
+  ok("key A down");
+  ok("key A up");
+  EXPECT_EQ(tc->turnVal, -1);
+  ok("key R down");
+  ok("key R up");
+  EXPECT_TRUE(tm->isReverse);
+  ok("key C down");
+  ok("key C up");
+  EXPECT_EQ(tc->camCount, 1);
+  ok("key Escape down");
+  ok("key Escape up");
+  EXPECT_TRUE(shows("PausePopUp"));
+  ok("key Escape down");
+  ok("key Escape up");
+  EXPECT_FALSE(shows("PausePopUp"));
+}
+
+TEST_F(ControlsTest, AGamepadsTriggersWorkTheLeverAndTheBrake) {
+  startLevel(2);
+  Input::setAxis("Throttle", 1);
+  ok("seconds 0.5");
+  Input::setAxis("Throttle", 0);
+  EXPECT_NEAR(tc->scrollbar->value, 0.5f, 0.05f);
+  Input::setAxis("Brake", 1);
+  ok("frames 1");
+  EXPECT_TRUE(tc->isBraking);
+  Input::setAxis("Brake", 0);
+  ok("frames 1");
+  EXPECT_FALSE(tc->isBraking);
+}

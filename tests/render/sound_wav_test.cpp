@@ -1,0 +1,134 @@
+// Sound through OpenAL's wave output: the game, started with --audio-wav, plays the horn at
+// pitch 1 and then at pitch 0.2; the second sounds five times lower in the written file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "support/game_fixture.h"
+
+namespace {
+struct Wav {
+  int rate = 0, channels = 0, bits = 0;
+  bool isFloat = false;
+  std::vector<float> mono;  // the first channel
+};
+
+uint32_t le32(const char* p) {
+  return uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16 | uint32_t(uint8_t(p[3])) << 24;
+}
+uint16_t le16(const char* p) { return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8); }
+
+bool readWav(const std::string& path, Wav& w) {
+  std::ifstream in(path, std::ios::binary);
+  std::string b((std::istreambuf_iterator<char>(in)), {});
+  if (b.size() < 44 || b.compare(0, 4, "RIFF") || b.compare(8, 4, "WAVE")) return false;
+  size_t pos = 12;
+  while (pos + 8 <= b.size()) {
+    std::string id = b.substr(pos, 4);
+    size_t len = le32(&b[pos + 4]);
+    const char* d = &b[pos + 8];
+    if (id == "fmt ") {
+      uint16_t tag = le16(d);
+      w.channels = le16(d + 2);
+      w.rate = int(le32(d + 4));
+      w.bits = le16(d + 14);
+      w.isFloat = tag == 3 || (tag == 0xFFFE && len >= 26 && le16(d + 24) == 3);
+    } else if (id == "data") {
+      // A writer that was not closed leaves the length open: read to the end.
+      if (len == 0 || pos + 8 + len > b.size()) len = b.size() - pos - 8;
+      int bytes = w.bits / 8, frame = bytes * w.channels;
+      if (frame <= 0) return false;
+      for (size_t i = 0; i + size_t(frame) <= len; i += size_t(frame)) {
+        if (w.isFloat && bytes == 4) {
+          float f;
+          std::memcpy(&f, d + i, 4);
+          w.mono.push_back(f);
+        } else if (bytes == 2) {
+          w.mono.push_back(float(int16_t(le16(d + i))) / 32768.f);
+        } else if (bytes == 1) {
+          w.mono.push_back((float(uint8_t(d[i])) - 128.f) / 128.f);
+        }
+      }
+      return true;
+    }
+    pos += 8 + len + (len & 1);
+  }
+  return false;
+}
+
+// Starts of the loud stretches (20 ms windows above a threshold after at least 100 ms of quiet).
+std::vector<size_t> onsets(const Wav& w) {
+  std::vector<size_t> out;
+  size_t win = size_t(w.rate / 50);
+  int quiet = 100;
+  for (size_t i = 0; i + win <= w.mono.size(); i += win) {
+    double e = 0;
+    for (size_t k = i; k < i + win; ++k) e += double(w.mono[k]) * double(w.mono[k]);
+    bool loud = std::sqrt(e / double(win)) > 0.01;
+    if (loud && quiet >= 5) out.push_back(i);
+    quiet = loud ? 0 : quiet + 1;
+  }
+  return out;
+}
+
+double crossingsPerSecond(const Wav& w, size_t from, double seconds) {
+  size_t n = size_t(seconds * w.rate);
+  int c = 0;
+  for (size_t i = from + 1; i < from + n && i < w.mono.size(); ++i)
+    if ((w.mono[i - 1] < 0) != (w.mono[i] < 0)) ++c;
+  return c / seconds;
+}
+}  // namespace
+
+TEST(SoundWavTest, AClipAtPitchPointTwoPlaysFiveTimesLowerThanAtOne) {
+  std::string dir = freshTempDir("wav");
+  std::string wav = dir + "/out.wav";
+  std::string cmd = std::string(RAILHAUL_BINARY) + " --headless --data-dir " + dir + " --audio-wav " + wav + " > " +
+                    dir + "/answers.txt 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "w");
+  ASSERT_NE(p, nullptr);
+  auto say = [&](const char* line, int waitMs) {
+    std::fputs(line, p);
+    std::fflush(p);
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+  };
+  say("frames 1\n", 600);
+  say("sound horn 1\n", 1700);
+  say("sound horn 0.2\n", 2200);
+  say("quit\n", 0);
+  ASSERT_EQ(pclose(p), 0);
+  std::ifstream answers(dir + "/answers.txt");
+  std::string all((std::istreambuf_iterator<char>(answers)), {});
+  EXPECT_EQ(all, "ok\nok\nok\nok\n") << "the wave output opened (no 'silent')";
+
+  Wav w;
+  ASSERT_TRUE(readWav(wav, w)) << wav;
+  ASSERT_GT(w.rate, 0);
+  auto starts = onsets(w);
+  ASSERT_GE(starts.size(), 2u);
+  double normal = crossingsPerSecond(w, starts[0] + size_t(0.3 * w.rate), 0.6);
+  double low = crossingsPerSecond(w, starts[1] + size_t(0.5 * w.rate), 1.2);
+  ASSERT_GT(low, 0);
+  EXPECT_NEAR(normal / low, 5.0, 0.75) << normal << " and " << low << " crossings a second";
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SoundWavTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce) {
+  std::string dir = freshTempDir("silent");
+  std::string cmd = "printf 'sound horn\\nsound pop 2\\nsound nothing\\nquit\\n' | ALSOFT_DRIVERS=no_such_driver " +
+                    std::string(RAILHAUL_BINARY) + " --headless --data-dir " + dir + " > " + dir + "/out.txt 2> " + dir +
+                    "/log.txt";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream out(dir + "/out.txt"), log(dir + "/log.txt");
+  std::string answers((std::istreambuf_iterator<char>(out)), {}), lines((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_EQ(answers, "ok silent\nok silent\nerror no sound clip 'nothing'\nok\n");
+  size_t first = lines.find("runs silent");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(lines.find("runs silent", first + 1), std::string::npos);
+  std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,118 @@
+// The 3D renderer: a scene of meshes under a sky, cameras by depth and viewport, geometry that
+// faces outward, and the camera's screen mapping (+x to the right of where it looks).
+#include "platform/render.h"
+#include "platform/render/geometry.h"
+#include "platform/render/sprites.h"
+#include "platform/ui_system.h"
+#include "render/render_support.h"
+
+class WorldRenderTest : public GameTest {
+ protected:
+  void SetUp() override {
+    useRenderFixtures();
+    startGame("RenderWorld");
+    ok("frames 1");
+  }
+  bool shoot(Picture& pic) {
+    std::string png = dataDir_ + "/shot.png";
+    std::string r = cmd("screenshot " + png);
+    if (r.find("no OpenGL") != std::string::npos) return false;
+    EXPECT_EQ(r, "ok");
+    return pic.load(png);
+  }
+};
+
+TEST_F(WorldRenderTest, SkyAboveGroundBelowAndTheSwitchedCameraDraws) {
+  Picture pic;
+  if (!shoot(pic)) GTEST_SKIP() << "no GL on this machine";
+  const uint8_t* sky = pic.at(640, 700);
+  const uint8_t* ground = pic.at(640, 200);
+  EXPECT_GT(int(sky[2]), int(sky[0]) + 30) << "blue sky at the top";
+  EXPECT_GT(int(ground[1]), int(ground[2]) + 20) << "green terrain below";
+
+  // A second camera with a higher depth takes over; switching it off gives the view back.
+  GameObject* top = World::createObject("TopCamera");
+  top->transform.localPosition = Vec3(0, 60, 10);
+  top->transform.setLocalEulerAngles(Vec3(-90, 0, 0));  // looking up at the empty sky
+  auto* cam = top->addComponent<Camera>();
+  cam->depth = 5;
+  cam->clearFlags = CameraClear::SolidColor;
+  cam->backgroundColor = Color(1, 0, 1, 1);
+  cam->rect = Vec4(0.75f, 0.75f, 0.25f, 0.25f);
+  ok("frames 1");
+  Picture inset;
+  ASSERT_TRUE(shoot(inset));
+  EXPECT_EQ(Camera::main(), cam);
+  const uint8_t* corner = inset.at(1275, 715);
+  EXPECT_EQ(int(corner[0]), 255) << "the inset's own background in its viewport";
+  EXPECT_EQ(int(corner[1]), 0);
+  const uint8_t* outside = inset.at(20, 700);
+  EXPECT_LT(int(outside[1]), 250);
+  EXPECT_NE(int(outside[0]), 255) << "the main view still draws outside the inset";
+  top->setActive(false);
+  EXPECT_NE(Camera::main(), cam);
+}
+
+TEST_F(WorldRenderTest, CameraMapsItsRightToTheRightOfTheScreenAndRaysBack) {
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  Vec3 ahead = cam->transform().position() + cam->transform().forward() * 20.f;
+  Vec2 c = cam->worldToScreenPoint(ahead);
+  EXPECT_NEAR(c.x, 640, 1);
+  EXPECT_NEAR(c.y, 360, 1);
+  EXPECT_GT(cam->worldToScreenPoint(ahead + cam->transform().right() * 3.f).x, c.x + 50);
+  EXPECT_GT(cam->worldToScreenPoint(ahead + cam->transform().up() * 3.f).y, c.y + 50);
+  Vec3 o, d;
+  cam->screenPointToRay(Vec2(900, 200), o, d);
+  Vec2 back = cam->worldToScreenPoint(o + d * 37.f);
+  EXPECT_NEAR(back.x, 900, 0.5);
+  EXPECT_NEAR(back.y, 200, 0.5);
+}
+
+TEST(MeshGeometryTest, ClosedShapesFaceOutwardAndRailsBendToTheRight) {
+  for (const char* shape : {"box", "cylinder", "cone", "sphere"}) {
+    MeshRenderer m;
+    m.mesh = shape;
+    MeshData d = buildMesh(m);
+    ASSERT_FALSE(d.indices.empty()) << shape;
+    int inward = 0;
+    for (size_t i = 0; i + 2 < d.indices.size(); i += 3) {
+      Vec3 a = d.vertices[d.indices[i]].pos, b = d.vertices[d.indices[i + 1]].pos, c = d.vertices[d.indices[i + 2]].pos;
+      Vec3 n = glm::cross(b - a, c - a);
+      if (glm::length(n) < 1e-7f) continue;
+      if (glm::dot(n, (a + b + c) / 3.f) < 0) ++inward;
+      if (glm::dot(d.vertices[d.indices[i]].normal, (a + b + c) / 3.f) < -1e-4f) ++inward;
+    }
+    EXPECT_EQ(inward, 0) << shape;
+  }
+  MeshRenderer rail;
+  rail.mesh = "rail";
+  rail.size = Vec3(1, 1, 30);
+  rail.bend = 45;
+  MeshData d = buildMesh(rail);
+  float maxX = -1e9f, maxZ = -1e9f;
+  for (auto& v : d.vertices) {
+    maxX = std::max(maxX, v.pos.x);
+    maxZ = std::max(maxZ, v.pos.z);
+  }
+  EXPECT_GT(maxX, 5.f) << "a positive bend turns toward +x";
+  EXPECT_LT(maxZ, 30.f);
+  EXPECT_NE(meshKey(rail), meshKey(MeshRenderer()));
+}
+
+TEST(SpriteAtlasTest, EveryNamedSpriteIsPaintedAndUnknownNamesFallBackToAPanel) {
+  SpriteAtlas& a = SpriteAtlas::get();
+  for (const char* n : {"button", "panel", "sky_gradient", "lock", "star", "star_empty", "coin", "arrow_left",
+                        "arrow_right", "circle", "rounded", "icon_play", "icon_pause", "icon_home", "icon_restart",
+                        "icon_sound_on", "icon_sound_off", "icon_settings", "icon_camera", "icon_horn", "icon_brake",
+                        "gear_forward", "gear_reverse", "icon_back", "icon_share", "icon_rate", "icon_video"}) {
+    ASSERT_TRUE(a.has(n)) << n;
+    const SpriteInfo& s = a.find(n);
+    int opaque = 0;
+    for (int y = s.y; y < s.y + s.h; ++y)
+      for (int x = s.x; x < s.x + s.w; ++x)
+        if (a.pixels()[(size_t(y) * size_t(a.width()) + size_t(x)) * 4 + 3] > 200) ++opaque;
+    EXPECT_GT(opaque, s.w * s.h / 12) << n;
+  }
+  EXPECT_EQ(a.find("no_such_sprite").name, "rounded");
+}
