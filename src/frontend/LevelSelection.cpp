@@ -12,10 +12,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/store.h"
-#if __has_include("puzzle/GameManagerBall.h")
 #include "puzzle/GameManagerBall.h"
-#define RAILHAUL_HAS_PUZZLE 1
-#endif
 
 LevelSelection* LevelSelection::instance = nullptr;
 
@@ -87,9 +84,7 @@ void LevelSelection::OnLevelClick(const std::string& text) {
 void LevelSelection::playBonusLevels(int bonusNo) {
   if (bonusNo < 1 || bonusNo > 5 || bonusNo - 1 >= Prefs::getInt("bonusLevelStatus")) return;
   const BonusEntry& e = kBonus[bonusNo - 1];
-#ifdef RAILHAUL_HAS_PUZZLE
   GameManagerBall::bonusLevelCount = e.count;
-#endif
   if (e.level) GameEnums1::iCurrentLevel = e.level;
   World::loadScene("bonuslevel" + std::to_string(e.count));
 }
