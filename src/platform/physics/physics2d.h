@@ -52,10 +52,10 @@ struct ContactPoint2D {
 };
 
 struct Collision2D {
-  GameObject* gameObject = nullptr;  // the other object
-  Collider2D* collider = nullptr;    // the other collider
+  GameObject* gameObject = nullptr;     // the other object
+  Collider2D* collider = nullptr;       // the other collider
   Collider2D* otherCollider = nullptr;  // this side's collider
-  Rigidbody2D* rigidbody = nullptr;  // the other body, if any
+  Rigidbody2D* rigidbody = nullptr;     // the other body, if any
   Vec2 relativeVelocity{0};
   std::vector<ContactPoint2D> contacts;
 };
