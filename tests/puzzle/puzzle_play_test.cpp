@@ -418,3 +418,20 @@ TEST_F(PuzzlePlayTest, TheDialogWaitsOnePointTwoSecondsAndTapsDuringTheRunAreIgn
   ok("seconds 0.15");
   EXPECT_EQ(cmd("get LevelCompletedDialog").rfind("ok active=1", 0), 0u);
 }
+
+// The rules the solver proves are the rules the game plays: every shipped level, opened as a scene
+// and played through the input, ends with its three stars.
+TEST_F(PuzzlePlayTest, EveryShippedLevelIsWonInTheGameWithItsThreeStars) {
+  enterMode();
+  int won = 0;
+  for (auto& e : std::filesystem::directory_iterator(std::string(RAILHAUL_SOURCE_DIR) + "/assets/puzzle")) {
+    if (e.path().extension() != ".txt") continue;
+    std::string name = e.path().stem().string();
+    ok("load " + name);
+    ok("seconds 1");
+    std::string r = cmd("autoplay");
+    EXPECT_EQ(r, "ok complete stars=3") << name;
+    won += r == "ok complete stars=3";
+  }
+  EXPECT_EQ(won, 212);
+}
