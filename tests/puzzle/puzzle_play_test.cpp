@@ -435,3 +435,18 @@ TEST_F(PuzzlePlayTest, EveryShippedLevelIsWonInTheGameWithItsThreeStars) {
   }
   EXPECT_EQ(won, 212);
 }
+
+TEST_F(PuzzlePlayTest, ConnectionPointsFollowTheTrackEndsThatMeet) {
+  enterMode();
+  openLevel("LP", 1, 1);  // row 0: IEW, LSW, free, ...: the straight's east end meets the curve's west end
+  EXPECT_EQ(cmd("get Tile_0_0/connection_point_1 ConnectionPoint.connectedTile"), "ok Tiles/Tile_1_0");
+  EXPECT_EQ(cmd("get Tile_0_0 Tile.p1Connected"), "ok true");
+  EXPECT_EQ(cmd("get Tile_0_0 Tile.p2Connected"), "ok false") << "its west end is at the board's edge";
+  EXPECT_EQ(cmd("get Tile_1_0 Tile.p1Connected"), "ok false") << "the curve's south end meets a straight across";
+  EXPECT_EQ(cmd("get Tile_1_0 Tile.p2Connected"), "ok true");
+  ok("drag " + cellPixel(1, 0) + " " + cellPixel(2, 0) + " 0.2");
+  ok("frames 5");
+  EXPECT_EQ(cmd("get Tile_0_0 Tile.p1Connected"), "ok false");
+  EXPECT_EQ(cmd("get Tile_0_0/connection_point_1 ConnectionPoint.connectedTile"), "ok null");
+  EXPECT_EQ(cmd("get Tile_1_0 Tile.p2Connected"), "ok false");
+}
