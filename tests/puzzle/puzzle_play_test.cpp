@@ -450,3 +450,18 @@ TEST_F(PuzzlePlayTest, ConnectionPointsFollowTheTrackEndsThatMeet) {
   EXPECT_EQ(cmd("get Tile_0_0/connection_point_1 ConnectionPoint.connectedTile"), "ok null");
   EXPECT_EQ(cmd("get Tile_1_0 Tile.p2Connected"), "ok false");
 }
+
+TEST_F(PuzzlePlayTest, ALevelOpenedByNameTakesItsModePackAndLevelFromTheName) {
+  enterMode();
+  GameManagerBall::levelMode = "LP";
+  GameManagerBall::currentPack = 1;
+  GameManagerBall::currentLevel = 1;
+  ok("load RP2_level-5");
+  ok("seconds 1.2");
+  EXPECT_EQ(cmd("get LevelPackText"), "ok active=1 text=Level Pack 2");
+  EXPECT_EQ(cmd("get LevelText"), "ok active=1 text=Level 5");
+  EXPECT_EQ(cmd("autoplay"), "ok complete stars=3");
+  EXPECT_EQ(cmd("pref get RP2_level-5stars"), "ok int 3");
+  EXPECT_EQ(cmd("pref get RP2_level-6"), "ok int 1");
+  EXPECT_EQ(cmd("pref get LP1_level-1stars"), "ok absent") << "the level played last is not credited";
+}
