@@ -193,3 +193,26 @@ TEST_F(ContactTest, OverlapSphereFindsTheShapesItTouches) {
   EXPECT_EQ(names(Physics::overlapSphere(Vec3(0), 1)), (std::vector<std::string>{"Near", "Zone"}));
   EXPECT_EQ(names(Physics::overlapSphere(Vec3(0), 1, false)), (std::vector<std::string>{"Near"}));
 }
+
+TEST_F(ContactTest, EveryColliderShapeReportsAKinematicBodyEnteringIt) {
+  struct Case {
+    json shape;
+    float edge;  // how far from its centre the shape reaches along x
+  };
+  const std::vector<Case> cases = {
+      {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2, 2, 2}}}, 1},
+      {{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 1}}, 1},
+      {{{"type", "CapsuleCollider"}, {"isTrigger", true}, {"radius", 0.5}, {"height", 4}, {"direction", 0}}, 2},
+      {{{"type", "MeshCollider"}, {"isTrigger", true}, {"convex", true}, {"size", {2, 2, 2}}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape.dump());
+    loadObjects({{{"name", "Volume"}, {"components", {c.shape, {{"type", "ContactProbe"}}}}},
+                 box("Cart", Vec3(c.edge + 0.6f, 0, 0), Vec3(1, 1, 1), false, "Untagged", "kinematic")});
+    frames(2);
+    EXPECT_TRUE(comp<ContactProbe>("Volume")->log.empty()) << "the cart starts outside";
+    obj("Cart")->transform.localPosition.x = c.edge + 0.3f;
+    frames(2);
+    EXPECT_EQ(comp<ContactProbe>("Volume")->log, (std::vector<std::string>{"enter Cart"}));
+  }
+}
