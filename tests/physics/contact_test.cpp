@@ -137,6 +137,9 @@ TEST_F(ContactTest, TrainStandingFarFromAnyTrackWaitsWithoutHarm) {
   obj("Train")->transform.localPosition = Vec3(0, 0, 30);
   seconds(2);
   EXPECT_TRUE(comp<RailConsist>("Train")->attached());
+  // Two seconds of full throttle from rest, not the pushes of the time off the track as well.
+  EXPECT_GT(comp<RailConsist>("Train")->speed(), 1);
+  EXPECT_LT(comp<RailConsist>("Train")->speed(), 4);
 }
 
 // As the train does with a one-shot trigger: the trigger is switched off inside its own enter.

@@ -396,9 +396,14 @@ bool RailConsist::movedByOthers() const {
   return posed_ && glm::distance(transform().position(), lastRootPos_) > 1e-3f;
 }
 
+void RailConsist::clearForces() {
+  for (Rigidbody* rb : bodies_) rb->accForce_ = rb->accTorque_ = rb->accImpulse_ = rb->accAngularImpulse_ = Vec3(0);
+}
+
 void RailConsist::step(float dt) {
   if (!attached() || movedByOthers()) {
-    if (!place()) return;
+    // Off the track nothing acts: pushes must not pile up until the train is put on one.
+    if (!place()) return clearForces();
   }
   Vec3 fwd = heading();
   float mass = totalMass();
@@ -440,6 +445,7 @@ void RailConsist::step(float dt) {
 
 // Cars moved by game code along their heading: carry the move along the track.
 void RailConsist::follow() {
+  clearForces();  // moved by position: forces play no part
   if (!attached()) {
     if (!place()) return;
   }
