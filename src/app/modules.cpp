@@ -4,27 +4,36 @@
 #include "app/driving_commands.h"
 #include "app/options.h"
 #include "app/physics_commands.h"
+#include "app/puzzle_commands.h"
 #include "app/render_commands.h"
 #include "core/register.h"
 #include "driving/register.h"
+#include "frontend/register.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/ui_system.h"
 #include "platform/window.h"
+#include "platform/wiring.h"
+#include "puzzle/register.h"
 
 void registerAllComponents() {
   static bool done = false;
   if (done) return;
   done = true;
   registerUiComponents();
+  registerWiringComponents();
   registerRenderComponents();
   registerAudioComponents();
   registerCoreComponents();
+  registerFrontendComponents();
   registerPhysicsComponents();
   registerDrivingComponents();
+  registerPuzzleComponents();
+  addPuzzleCommands();
 }
 
 void installSystems(const AppOptions& options) {
@@ -35,5 +44,7 @@ void installSystems(const AppOptions& options) {
   addPhysicsCommands();
   installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
+  installTweenSystem();
+  installFrontend(!options.headless);
   installDrivingCommands();
 }

@@ -1,11 +1,16 @@
-// Console commands of the window, renderer and sound: `screenshot PATH`, `sound CLIP [PITCH]`.
+// Console commands of the window, renderer and sound: `screenshot PATH`, `sprite NAME PATH`,
+// `sound CLIP [PITCH]`.
 #include "app/render_commands.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/console.h"
+#include <stb_image_write.h>
+
 #include "platform/audio.h"
+#include "platform/render/sprites.h"
 #include "platform/window.h"
 
 void addRenderCommands() {
@@ -16,6 +21,18 @@ void addRenderCommands() {
     if (a.size() != 2) return "error usage: screenshot PATH";
     std::string err = Window::screenshot(a[1]);
     return err.empty() ? "ok" : "error " + err;
+  });
+  Console::addCommand("sprite", [](Console&, const std::vector<std::string>& a) -> std::optional<std::string> {
+    if (a.size() != 3) return "error usage: sprite NAME PATH";
+    SpriteAtlas& atlas = SpriteAtlas::get();
+    if (!atlas.has(a[1])) return "error no sprite '" + a[1] + "'";
+    const SpriteInfo& s = atlas.find(a[1]);
+    std::vector<uint8_t> px(size_t(s.w) * size_t(s.h) * 4);
+    for (int y = 0; y < s.h; ++y)
+      std::memcpy(&px[size_t(y) * size_t(s.w) * 4],
+                  &atlas.pixels()[(size_t(s.y + s.h - 1 - y) * size_t(atlas.width()) + size_t(s.x)) * 4], size_t(s.w) * 4);
+    if (!stbi_write_png(a[2].c_str(), s.w, s.h, 4, px.data(), s.w * 4)) return "error cannot write '" + a[2] + "'";
+    return std::string("ok");
   });
   Console::addCommand("sound", [](Console&, const std::vector<std::string>& a) -> std::optional<std::string> {
     if (a.size() < 2 || a.size() > 3) return "error usage: sound CLIP [PITCH]";

@@ -60,6 +60,10 @@ class World {
   static void destroy(GameObject* obj, float delay = 0);
   static void destroy(Behaviour* component);
   static void dontDestroyOnLoad(GameObject* obj);
+  // Called for every object as it ends (destroyed, its scene unloaded, shutdown), before its
+  // memory goes: services that hold object pointers (tweens) forget them here.
+  using DestroyListener = std::function<void(GameObject*)>;
+  static void addDestroyListener(DestroyListener fn);
 
   // Scenes. Loads happen at the end of the frame in which they are requested.
   static void loadScene(const std::string& name);

@@ -20,6 +20,8 @@ class Window {
   // Rendering in the frame loop (the windowed game); headless runs only render for screenshots.
   static void setRenderEachFrame(bool on);
   static double lastRenderMs();  // CPU time of the last rendered frame
+  // Draws the current frame offscreen now (benchmarks); `finish` waits until the GPU is done.
+  static bool drawNow(bool finish);
 };
 
 void installWindowSystems(bool headless, int width, int height);

@@ -20,6 +20,9 @@
 #include "platform/settings.h"
 
 namespace {
+// Lighting is worked out per vertex (diffuse from the sun, hemisphere ambient, a little shine,
+// linear fog): faces of these meshes are flat or gently curved, and the fragments stay cheap
+// enough for a software rasteriser.
 const char* kMeshVs = R"(#version 330 core
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
@@ -30,26 +33,10 @@ layout(location=5) in vec4 iM2;
 layout(location=6) in vec4 iM3;
 layout(location=7) in vec4 iColor;
 layout(location=8) in float iUnlit;
+layout(location=9) in vec3 iN0;
+layout(location=10) in vec3 iN1;
+layout(location=11) in vec3 iN2;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vWorld;
-flat out float vUnlit;
-void main() {
-  mat4 m = mat4(iM0, iM1, iM2, iM3);
-  vec4 w = m * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = transpose(inverse(mat3(m))) * aNormal;
-  vColor = aColor * iColor;
-  vUnlit = iUnlit;
-  gl_Position = uViewProj * w;
-})";
-
-const char* kMeshFs = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vWorld;
-flat in float vUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbSky;
@@ -57,42 +44,55 @@ uniform vec3 uAmbGround;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-out vec4 frag;
+out vec3 vColor;
 void main() {
-  vec3 n = normalize(vNormal);
+  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  vec4 w = m * vec4(aPos, 1.0);
+  vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
+  vec3 base = aColor.rgb * iColor.rgb;
+  bool unlit = max(iUnlit, 1.0 - aColor.a) > 0.5;  // batched vertices carry the flag in alpha
   vec3 l = -uLightDir;
   float diff = max(dot(n, l), 0.0);
   vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
-  vec3 v = normalize(uCamPos - vWorld);
+  vec3 v = normalize(uCamPos - w.xyz);
   float spec = pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.12 * step(0.0001, diff);
-  vec3 c = vUnlit > 0.5 ? vColor.rgb : vColor.rgb * (amb + uLightColor * diff) + uLightColor * spec;
-  float d = length(uCamPos - vWorld);
+  vec3 c = unlit ? base : base * (amb + uLightColor * diff) + uLightColor * spec;
+  float d = length(uCamPos - w.xyz);
   float f = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
-  frag = vec4(mix(c, uFogColor, f), 1.0);
+  vColor = mix(c, uFogColor, f);
+  gl_Position = uViewProj * w;
 })";
 
+const char* kMeshFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 frag;
+void main() { frag = vec4(vColor, 1.0); })";
+
+// The sky is a coarse grid over the viewport whose vertices carry the gradient colour: the
+// fragments only interpolate, which keeps a software rasteriser fast.
 const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
-})";
-
-const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
-out vec4 frag;
+out vec3 vColor;
+const int N = 24;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
+  int qx = quad % N, qy = quad / N;
+  ivec2 offs[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+  vec2 p = (vec2(qx, qy) + vec2(offs[corner])) / float(N) * 2.0 - 1.0;
+  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
   vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 5.0, 0.0, 1.0));
-  frag = vec4(c, 1.0);
+  vColor = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 5.0, 0.0, 1.0));
+  gl_Position = vec4(p, 0.0, 1.0);
 })";
+
+const char* kSkyFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 frag;
+void main() { frag = vec4(vColor, 1.0); })";
 
 const char* kQuadVs = R"(#version 330 core
 layout(location=0) in vec3 aPos;
@@ -179,6 +179,19 @@ bool GlRenderer::init() {
   glGenVertexArrays(1, &quadVao_);
   glGenBuffers(1, &quadVbo_);
   glGenBuffers(1, &instVbo_);
+  glGenVertexArrays(1, &spriteVao_);
+  glGenBuffers(1, &spriteVbo_);
+  glGenVertexArrays(1, &batchVao_);
+  glGenBuffers(1, &batchVbo_);
+  glBindVertexArray(batchVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glBindVertexArray(0);
 
   // The atlas, premultiplied so that filtering never darkens the edges of white icons.
   SpriteAtlas& atlas = SpriteAtlas::get();
@@ -196,7 +209,14 @@ bool GlRenderer::init() {
   TextCache::get().releaseTexture = [](unsigned t) { glDeleteTextures(1, &t); };
   int maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::clamp(Settings::getInt("render_msaa", 4), 0, maxSamples);
+  // A software rasteriser pays for every sample in frame time: there the window's frames go
+  // without multisampling by default, while still pictures (screenshots) keep it.
+  std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+              renderer.find("Software") != std::string::npos;
+  stillSamples_ = std::clamp(Settings::getInt("render_msaa", 4), 0, maxSamples);
+  samples_ = software_ ? std::clamp(Settings::getInt("render_msaa_software", 0), 0, maxSamples) : stillSamples_;
+  LOG_INFO("drawing with {} ({} samples, {} for still pictures)", renderer, samples_, stillSamples_);
   return true;
 }
 
@@ -219,6 +239,10 @@ void GlRenderer::shutdown() {
   glDeleteFramebuffers(2, fbs);
   glDeleteBuffers(1, &quadVbo_);
   glDeleteBuffers(1, &instVbo_);
+  glDeleteBuffers(1, &batchVbo_);
+  glDeleteBuffers(1, &spriteVbo_);
+  glDeleteVertexArrays(1, &spriteVao_);
+  glDeleteVertexArrays(1, &batchVao_);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteVertexArrays(1, &quadVao_);
   glDeleteProgram(meshProg_);
@@ -239,9 +263,9 @@ void GlRenderer::ensureTargets(int w, int h) {
     glGenTextures(1, &color_);
   }
   glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, activeSamples_, GL_RGBA8, w, h);
   glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, activeSamples_, GL_DEPTH_COMPONENT24, w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
@@ -273,13 +297,50 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::stri
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
-  for (int i = 3; i <= 8; ++i) {
+  for (int i = 3; i <= 11; ++i) {
     glEnableVertexAttribArray(GLuint(i));
     glVertexAttribDivisor(GLuint(i), 1);
   }
   glBindVertexArray(0);
   g.count = int(d.indices.size());
+  if (d.vertices.size() <= 600) g.cpu = std::move(d);
   return meshes_[key] = g;
+}
+
+// Streams data into a buffer that keeps its storage from frame to frame (a new allocation per
+// frame costs a software driver page faults).
+void GlRenderer::upload(unsigned buffer, const void* data, size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  size_t& cap = capacity_[buffer];
+  if (bytes > cap) {
+    cap = bytes + bytes / 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cap), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+}
+
+void GlRenderer::appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir) {
+  Mat4 m;
+  std::memcpy(&m[0][0], in.m, sizeof in.m);
+  glm::mat3 n;
+  std::memcpy(&n[0][0], in.n, sizeof in.n);
+  auto b8 = [](float v) { return uint8_t(clamp01(v) * 255.f + 0.5f); };
+  uint8_t col[4] = {b8(in.color[0]), b8(in.color[1]), b8(in.color[2]), uint8_t(in.unlit > 0.5f ? 0 : 255)};
+  const auto& idx = g.cpu.indices;
+  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+    MeshVertex o[3];
+    for (int k = 0; k < 3; ++k) {
+      const MeshVertex& v = g.cpu.vertices[idx[t + size_t(k)]];
+      o[k].pos = Vec3(m * Vec4(v.pos, 1));
+      o[k].normal = n * v.normal;
+      for (int c = 0; c < 3; ++c) o[k].color[c] = uint8_t((v.color[c] * col[c] + 127) / 255);
+      o[k].color[3] = col[3];
+    }
+    // Triangles facing away from the eye are dropped here rather than by the rasteriser.
+    Vec3 face = glm::cross(o[1].pos - o[0].pos, o[2].pos - o[0].pos);
+    if (glm::dot(face, ortho ? viewDir : o[0].pos - eye) >= 0) continue;
+    batch_.insert(batch_.end(), o, o + 3);
+  }
 }
 
 void GlRenderer::evictMeshes() {
@@ -322,7 +383,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       setColor(skyProg_, "uHorizon", env.fog ? env.fogColor : env.skyHorizonColor);
       setColor(skyProg_, "uGround", env.groundColor);
       glBindVertexArray(skyVao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDrawArrays(GL_TRIANGLES, 0, 24 * 24 * 6);
     }
   }
 
@@ -335,11 +396,26 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     }
   std::unordered_map<std::string, std::vector<Instance>> groups;
   std::unordered_map<std::string, const MeshRenderer*> sample;
+  // The view volume's planes, for skipping unit shapes that lie wholly outside it.
+  Vec4 planes[6];
+  for (int i = 0; i < 3; ++i) {
+    Vec4 row(vp[0][i], vp[1][i], vp[2][i], vp[3][i]), w(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+    planes[i * 2] = w + row;
+    planes[i * 2 + 1] = w - row;
+  }
   for (MeshRenderer* m : World::findObjectsOfType<MeshRenderer>()) {
     if (!m->isActiveAndEnabled()) continue;
-    std::string key = meshKey(*m);
     Mat4 model = m->transform().worldMatrix();
-    if (m->mesh != "rail" && m->mesh != "terrain") model = glm::scale(model, m->size);
+    if (!meshHasOwnColours(*m)) {
+      model = glm::scale(model, m->size);
+      Vec3 centre(model[3]);
+      float r = 0.87f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+      bool outside = false;
+      for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), centre) + p.w < -r * glm::length(Vec3(p))) outside = true;
+      if (outside) continue;
+    }
+    std::string key = meshKey(*m);
     Instance in;
     std::memcpy(in.m, &model[0][0], sizeof in.m);
     Color c = meshHasOwnColours(*m) ? Color(1, 1, 1, 1) : m->color;
@@ -348,13 +424,19 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     in.color[2] = c.b;
     in.color[3] = 1;
     in.unlit = m->unlit ? 1.f : 0.f;
+    // The normal matrix once per instance, not once per vertex.
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+    std::memcpy(in.n, &nm[0][0], sizeof in.n);
     groups[key].push_back(in);
     sample.emplace(key, m);
   }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
+  // Meshes wind counter-clockwise seen from outside; the view's z flip mirrors that on screen.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
   if (!groups.empty()) {
     glUseProgram(meshProg_);
     glUniformMatrix4fv(loc(meshProg_, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
@@ -366,19 +448,60 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     setVec3(meshProg_, "uCamPos", cam.transform().position());
     setColor(meshProg_, "uFogColor", env.fogColor);
     glUniform2f(loc(meshProg_, "uFog"), env.fogStart, env.fog ? env.fogEnd : env.fogStart);
+    Vec3 eye = cam.transform().position();
+    // Small meshes in numbers (boxes, posts, trees) are merged into one pre-transformed batch:
+    // one draw instead of many instances, which a software rasteriser handles far faster.
+    batch_.clear();
+    inst_.clear();
+    std::vector<std::pair<GpuMesh*, size_t>> instanced;  // mesh, first instance in inst_
     for (auto& [key, list] : groups) {
+      std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) {
+        return glm::distance(Vec3(a.m[12], a.m[13], a.m[14]), eye) < glm::distance(Vec3(b.m[12], b.m[13], b.m[14]), eye);
+      });
       GpuMesh& g = meshFor(*sample[key], key);
       g.lastUsed = frame_;
+      if (!g.cpu.vertices.empty() && list.size() > 1) {
+        for (const Instance& in : list) appendBatch(g, in, eye, cam.orthographic, cam.transform().forward());
+        continue;
+      }
+      instanced.push_back({&g, inst_.size()});
+      inst_.insert(inst_.end(), list.begin(), list.end());
+    }
+    if (!inst_.empty()) upload(instVbo_, inst_.data(), inst_.size() * sizeof(Instance));
+    for (size_t k = 0; k < instanced.size(); ++k) {
+      GpuMesh& g = *instanced[k].first;
+      size_t first = instanced[k].second, count = (k + 1 < instanced.size() ? instanced[k + 1].second : inst_.size()) - first;
       glBindVertexArray(g.vao);
       glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
+      size_t base = first * sizeof(Instance);
+      auto at = [&](size_t off) { return reinterpret_cast<void*>(base + off); };
       for (int i = 0; i < 4; ++i)
-        glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(sizeof(float) * 4 * size_t(i)));
-      glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, color)));
-      glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, unlit)));
-      glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(list.size()));
+        glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(sizeof(float) * 4 * size_t(i)));
+      glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+      glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, unlit)));
+      for (int i = 0; i < 3; ++i)
+        glVertexAttribPointer(GLuint(9 + i), 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, n) + sizeof(float) * 3 * size_t(i)));
+      glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+    }
+    if (!batch_.empty()) {
+      glBindVertexArray(batchVao_);
+      glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+      upload(batchVbo_, batch_.data(), batch_.size() * sizeof(MeshVertex));
+      // The instance attributes stand at identity: the vertices are already in the world.
+      glVertexAttrib4f(3, 1, 0, 0, 0);
+      glVertexAttrib4f(4, 0, 1, 0, 0);
+      glVertexAttrib4f(5, 0, 0, 1, 0);
+      glVertexAttrib4f(6, 0, 0, 0, 1);
+      glVertexAttrib4f(7, 1, 1, 1, 1);
+      glVertexAttrib1f(8, 0);
+      glVertexAttrib3f(9, 1, 0, 0);
+      glVertexAttrib3f(10, 0, 1, 0);
+      glVertexAttrib3f(11, 0, 0, 1);
+      glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
     }
   }
+
+  glDisable(GL_CULL_FACE);
 
   // World sprites: by sorting order, then far to near.
   std::vector<SpriteRenderer*> sprites;
@@ -417,9 +540,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     glUniform1i(loc(quadProg_, "uAlphaTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas.glTexture);
-    glBindVertexArray(quadVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(SpriteVertex)), verts.data(), GL_STREAM_DRAW);
+    glBindVertexArray(spriteVao_);
+    upload(spriteVbo_, verts.data(), verts.size() * sizeof(SpriteVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), nullptr);
     glEnableVertexAttribArray(1);
@@ -453,7 +575,7 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
   glUniformMatrix4fv(loc(quadProg_, "uProj"), 1, GL_FALSE, &proj[0][0]);
   glBindVertexArray(quadVao_);
   glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.verts.size() * sizeof(UIVertex)), list.verts.data(), GL_STREAM_DRAW);
+  upload(quadVbo_, list.verts.data(), list.verts.size() * sizeof(UIVertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), nullptr);
   glEnableVertexAttribArray(1);
@@ -486,8 +608,13 @@ void GlRenderer::drawUI(int w, int h) {
   TextCache::get().trim();
 }
 
-void GlRenderer::renderFrame(int w, int h) {
+void GlRenderer::renderFrame(int w, int h, bool still) {
   ++frame_;
+  int want = still ? stillSamples_ : (software_ ? std::min(samples_, stillSamples_) : samples_);
+  if (want != activeSamples_) {
+    activeSamples_ = want;
+    tw_ = 0;  // remade at the new sample count
+  }
   ensureTargets(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
   glViewport(0, 0, w, h);

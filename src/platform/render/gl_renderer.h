@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/render/geometry.h"
 #include "platform/render/ui_draw.h"
 
 class Camera;
@@ -15,8 +16,9 @@ class GlRenderer {
  public:
   bool init();  // with a current GL context
   void shutdown();
-  // Draws the world and the UI at w x h into the offscreen target.
-  void renderFrame(int w, int h);
+  // Draws the world and the UI at w x h into the offscreen target; a still picture (a
+  // screenshot) is always multisampled where the driver can.
+  void renderFrame(int w, int h, bool still = false);
   // Copies the finished frame to the window's framebuffer.
   void present(int drawableW, int drawableH);
   // The finished frame, RGBA rows from the top.
@@ -29,24 +31,32 @@ class GlRenderer {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int count = 0;
     uint64_t lastUsed = 0;
+    MeshData cpu;  // kept for small meshes, which are batched
   };
   struct Instance {
     float m[16];
     float color[4];
     float unlit;
+    float n[9];  // normal matrix
   };
   void ensureTargets(int w, int h);
   void drawCamera(Camera& cam, int w, int h);
   void drawUI(int w, int h);
   GpuMesh& meshFor(const class MeshRenderer& m, const std::string& key);
   void evictMeshes();
+  void appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir);
+  void upload(unsigned buffer, const void* data, size_t bytes);
+  std::map<unsigned, size_t> capacity_;
+  unsigned spriteVao_ = 0, spriteVbo_ = 0;
   unsigned textTexture(const TextImage* t);
   void drawQuads2D(const UIDrawList& list, const Mat4& proj);
 
   unsigned meshProg_ = 0, skyProg_ = 0, quadProg_ = 0;
-  unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, instVbo_ = 0;
+  unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, instVbo_ = 0, batchVao_ = 0, batchVbo_ = 0;
+  std::vector<MeshVertex> batch_;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0, fbo_ = 0, color_ = 0;
-  int tw_ = 0, th_ = 0, samples_ = 0;
+  int tw_ = 0, th_ = 0, samples_ = 0, stillSamples_ = 0, activeSamples_ = -1;
+  bool software_ = false;
   std::map<std::string, GpuMesh> meshes_;
   uint64_t frame_ = 0;
   UIDrawList ui_;

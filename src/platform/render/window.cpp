@@ -19,6 +19,8 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include <epoxy/gl.h>
+
 #include "platform/render/gl_renderer.h"
 #include "platform/render/sprites.h"
 
@@ -171,10 +173,10 @@ void applyOrientation() {
   Screen::height = dh;
 }
 
-void drawFrame() {
+void drawFrame(bool still = false) {
   auto& s = ws();
   auto t0 = std::chrono::steady_clock::now();
-  s.renderer.renderFrame(std::max(1, Screen::width), std::max(1, Screen::height));
+  s.renderer.renderFrame(std::max(1, Screen::width), std::max(1, Screen::height), still);
   s.lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -321,12 +323,19 @@ bool Window::pumpEvents() {
 std::string Window::screenshot(const std::string& path) {
   if (!ensureContext()) return "no OpenGL context can be made for drawing";
   auto& s = ws();
-  drawFrame();
+  drawFrame(true);
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   if (!s.renderer.readPixels(px, w, h)) return "the frame cannot be read";
   if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) return "cannot write '" + path + "'";
   return "";
+}
+
+bool Window::drawNow(bool finish) {
+  if (!ensureContext()) return false;
+  drawFrame();
+  if (finish) glFinish();
+  return true;
 }
 
 void installWindowSystems(bool headless, int width, int height) {

@@ -1,0 +1,82 @@
+// Front-end screens: loading each scene (file, objects, first frame), a steady frame of each,
+// the garage with its nine trains, and the peak memory of the whole run.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "app/app.h"
+#include "app/options.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/tween.h"
+
+namespace {
+const char* kScenes[] = {"Menu", "ModeSelection", "LevelSelection", "TrainSelection"};
+
+void startApp() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  setenv("RAILHAUL_QUIET", "1", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  setenv("RAILHAUL_ASSETS", RAILHAUL_SOURCE_DIR "/assets", 0);
+  std::random_device rd;
+  auto dir = std::filesystem::temp_directory_path() / ("railhaul-bench-frontend-" + std::to_string(rd()));
+  AppOptions o;
+  o.headless = true;
+  o.dataDir = dir.string();
+  o.exePath = RAILHAUL_BINARY;
+  if (!App::setup(o).empty() || !App::start().empty()) std::abort();
+}
+
+void peakMemory(benchmark::State& st) {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  st.counters["peak_MB"] = double(ru.ru_maxrss) / 1024.0;
+}
+
+void BM_LoadScene(benchmark::State& st) {
+  startApp();
+  const char* name = kScenes[st.range(0)];
+  st.SetLabel(name);
+  for (auto _ : st) {
+    if (auto err = World::loadSceneNow(name); !err.empty()) {
+      st.SkipWithError(err.c_str());
+      break;
+    }
+    Engine::frame(1.f / 60);  // Start of every component, the first layout
+  }
+  peakMemory(st);
+}
+BENCHMARK(BM_LoadScene)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_FrameOfScene(benchmark::State& st) {
+  startApp();
+  const char* name = kScenes[st.range(0)];
+  st.SetLabel(name);
+  World::loadSceneNow(name);
+  for (int i = 0; i < 60; ++i) Engine::frame(1.f / 60);  // past the pop-ins
+  for (auto _ : st) Engine::frame(1.f / 60);
+  peakMemory(st);
+}
+BENCHMARK(BM_FrameOfScene)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_HundredPopIns(benchmark::State& st) {
+  startApp();
+  World::loadSceneNow("ModeSelection");
+  for (int i = 0; i < 100; ++i) {
+    GameObject* o = World::createObject("Pop" + std::to_string(i));
+    Tween::scale(o, Vec3(1), 1e9f).setFrom(Vec3(0));  // still running when the timing ends
+  }
+  Engine::frame(1.f / 60);  // tweens do not move in the frame that started them
+  for (auto _ : st) Tween::update(1.f / 60, 1.f / 60);
+  st.counters["tweens"] = Tween::count();
+}
+BENCHMARK(BM_HundredPopIns)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();

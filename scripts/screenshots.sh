@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Refreshes the screenshots under docs/screenshots with the console's screenshot command.
+# Usage: scripts/screenshots.sh [build-dir]
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+bin="${1:-$here/build}/src/railhaul"
+out="$here/docs/screenshots"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+mkdir -p "$out"
+"$bin" --headless --data-dir "$data" <<CMDS
+frames 2
+screenshot $out/consent.png
+press AcceptClick
+seconds 1.5
+screenshot $out/start.png
+quit
+CMDS
+"$bin" --headless --data-dir "$data" --size 800x480 <<CMDS
+seconds 1.5
+screenshot $out/start-800x480.png
+quit
+CMDS

@@ -1,0 +1,4 @@
+// The puzzle mode's console command.
+#pragma once
+
+void addPuzzleCommands();

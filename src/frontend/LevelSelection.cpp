@@ -1,0 +1,158 @@
+// Level selection steps: locks drawn from the stored counts, level and bonus presses, coin
+// unlocks of the side modes and the rewarded video.
+#include "frontend/LevelSelection.h"
+
+#include <charconv>
+
+#include "core/GameEnums1.h"
+#include "core/GameManager1.h"
+#include "core/LoadingPage.h"
+#include "platform/ads.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+#include "puzzle/GameManagerBall.h"
+
+LevelSelection* LevelSelection::instance = nullptr;
+
+namespace {
+struct BonusEntry {
+  int count;
+  int level;  // driving level the puzzle mode returns to; 0 leaves it unchanged
+};
+// Bonus k opens "bonuslevel" + count; the puzzles sit between driving levels.
+constexpr BonusEntry kBonus[5] = {{1, 4}, {3, 7}, {6, 10}, {9, 13}, {12, 0}};
+
+constexpr LevelSelection::ModeUnlock kUnblockMode{"UnblockMode", 5000};
+constexpr LevelSelection::ModeUnlock kManageTrainMode{"ManageTrainMode", 10000};
+}  // namespace
+
+void LevelSelection::Awake() {
+  becomeInstance(instance);
+  if (!Prefs::hasKey(GameEnums1::sTotalUnlockedLevels)) {
+    Prefs::setInt(GameEnums1::sTotalUnlockedLevels, 1);
+    Prefs::setInt(kUnblockMode.key, 0);
+    Prefs::setInt(kManageTrainMode.key, 0);
+  }
+  if (Prefs::getInt(kUnblockMode.key) == 1 && unblockModeLock) unblockModeLock->setActive(false);
+  if (Prefs::getInt(kManageTrainMode.key) == 1 && manageTrainModeLock) manageTrainModeLock->setActive(false);
+  showBalance();
+}
+
+void LevelSelection::Start() {
+  CheckForLocks();
+  Prefs::setInt(GameEnums1::PageCount_LevelSelection, Prefs::getInt(GameEnums1::PageCount_LevelSelection) + 1);
+  Ads::setOnRewarded([] {
+    GameManager1::changeCoins(1000);
+    if (instance) instance->showBalance();
+  });
+  Ads::loadBanner(BannerPosition::Top);
+}
+
+void LevelSelection::OnDestroy() { Ads::clearOnRewarded(); }
+
+void LevelSelection::showBalance() {
+  if (totalCoins) totalCoins->text = std::to_string(Prefs::getInt("totalCoins"));
+}
+
+void LevelSelection::CheckForLocks() {
+  drawButtons(LevelButton, Prefs::getInt(GameEnums1::sTotalUnlockedLevels));
+  drawButtons(bonusLevelButton, Prefs::getInt("bonusLevelStatus"));
+}
+
+void LevelSelection::drawButtons(const std::vector<GameObject*>& buttons, int count) {
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    GameObject* b = buttons[i];
+    if (!b) continue;
+    bool open = int(i) < count;
+    size_t face = open ? 0 : 1;
+    if (auto* img = b->getComponent<Image>(); img && face < _sprites.size()) img->sprite = _sprites[face];
+    if (!b->children().empty()) b->children()[0]->setActive(open);
+  }
+}
+
+void LevelSelection::OnLevelClick(const std::string& text) {
+  int n = 0;
+  auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (err != std::errc() || end != text.data() + text.size() || n < 1) return;
+  if (n > Prefs::getInt(GameEnums1::sTotalUnlockedLevels)) return;
+  loadViaLoading("TrainSelection");
+  GameEnums1::iCurrentLevel = n;
+}
+
+void LevelSelection::playBonusLevels(int bonusNo) {
+  if (bonusNo < 1 || bonusNo > 5 || bonusNo - 1 >= Prefs::getInt("bonusLevelStatus")) return;
+  const BonusEntry& e = kBonus[bonusNo - 1];
+  GameManagerBall::bonusLevelCount = e.count;
+  if (e.level) GameEnums1::iCurrentLevel = e.level;
+  World::loadScene("bonuslevel" + std::to_string(e.count));
+}
+
+void LevelSelection::unlockUnblockMode(const std::string& unlockType) {
+  if (unlockType == "usingCoins")
+    unlockWithCoins(kUnblockMode, unblockModeLock, unblockModeNoCoins, "unblockModeNoCoinsDeactivate");
+}
+
+void LevelSelection::unlockManageTrainMode(const std::string& unlockType) {
+  if (unlockType == "usingCoins")
+    unlockWithCoins(kManageTrainMode, manageTrainModeLock, manageModeNoCoins, "manageModeNoCoinsDeactivate");
+}
+
+void LevelSelection::unlockWithCoins(const ModeUnlock& mode, GameObject* lock, GameObject* notice,
+                                     const char* hideNotice) {
+  // More than the price is needed: a balance of exactly the price is not enough.
+  if (Prefs::getInt("totalCoins") > mode.price) {
+    GameManager1::changeCoins(-mode.price);
+    showBalance();
+    if (lock) lock->setActive(false);
+    Prefs::setInt(mode.key, 1);
+  } else {
+    if (notice) notice->setActive(true);
+    invoke(hideNotice, 1.5f);
+  }
+}
+
+void LevelSelection::unblockModeNoCoinsDeactivate() {
+  if (unblockModeNoCoins) unblockModeNoCoins->setActive(false);
+}
+
+void LevelSelection::manageModeNoCoinsDeactivate() {
+  if (manageModeNoCoins) manageModeNoCoins->setActive(false);
+}
+
+void LevelSelection::rewardVideo() {
+  if (Ads::isRewardedVideoAvailable()) Ads::showRewardedVideo();
+}
+
+void LevelSelection::GoMiniGameMode() {
+  Ads::hideBanner();
+  Screen::setOrientation(ScreenOrientation::Portrait);
+  World::loadScene("HomeScene");
+}
+
+void LevelSelection::goToTrainManagerMode() { World::loadScene("TrainManagerLevelSelection"); }
+
+void LevelSelection::OnBackClick() { loadViaLoading("Menu"); }
+
+void LevelSelection::describe(Describe<LevelSelection>& d) {
+  d.field("LevelButton", &LevelSelection::LevelButton)
+      .field("totalCoins", &LevelSelection::totalCoins)
+      .field("bonusLevelButton", &LevelSelection::bonusLevelButton)
+      .field("unblockModeLock", &LevelSelection::unblockModeLock)
+      .field("manageTrainModeLock", &LevelSelection::manageTrainModeLock)
+      .field("unblockModeNoCoins", &LevelSelection::unblockModeNoCoins)
+      .field("manageModeNoCoins", &LevelSelection::manageModeNoCoins)
+      .field("_sprites", &LevelSelection::_sprites)
+      .op("OnLevelClick", &LevelSelection::OnLevelClick)
+      .op("playBonusLevels", &LevelSelection::playBonusLevels)
+      .op("unlockUnblockMode", &LevelSelection::unlockUnblockMode)
+      .op("unlockManageTrainMode", &LevelSelection::unlockManageTrainMode)
+      .op("rewardVideo", &LevelSelection::rewardVideo)
+      .op("GoMiniGameMode", &LevelSelection::GoMiniGameMode)
+      .op("goToTrainManagerMode", &LevelSelection::goToTrainManagerMode)
+      .op("OnBackClick", &LevelSelection::OnBackClick)
+      .op("CheckForLocks", &LevelSelection::CheckForLocks)
+      .op("unblockModeNoCoinsDeactivate", &LevelSelection::unblockModeNoCoinsDeactivate)
+      .op("manageModeNoCoinsDeactivate", &LevelSelection::manageModeNoCoinsDeactivate);
+}

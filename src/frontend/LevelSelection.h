@@ -1,0 +1,50 @@
+// The driving mode's level selection: sixteen levels, five bonus puzzles, the two side modes
+// behind locks that progress or coins remove, the balance and a rewarded video for coins.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+#include "platform/ui.h"
+
+class LevelSelection : public Behaviour {
+ public:
+  static LevelSelection* instance;
+
+  std::vector<GameObject*> LevelButton;
+  Text* totalCoins = nullptr;
+  std::vector<GameObject*> bonusLevelButton;
+  GameObject* unblockModeLock = nullptr;
+  GameObject* manageTrainModeLock = nullptr;
+  GameObject* unblockModeNoCoins = nullptr;
+  GameObject* manageModeNoCoins = nullptr;
+  std::vector<std::string> _sprites;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnLevelClick(const std::string& text);
+  void playBonusLevels(int bonusNo);
+  void unlockUnblockMode(const std::string& unlockType);
+  void unlockManageTrainMode(const std::string& unlockType);
+  void rewardVideo();
+  void GoMiniGameMode();
+  void goToTrainManagerMode();
+  void OnBackClick();
+  void CheckForLocks();
+  void unblockModeNoCoinsDeactivate();
+  void manageModeNoCoinsDeactivate();
+  static void describe(Describe<LevelSelection>& d);
+
+ public:
+  // A side mode's stored key and its price in coins.
+  struct ModeUnlock {
+    const char* key;
+    int price;
+  };
+
+ private:
+  void unlockWithCoins(const ModeUnlock& mode, GameObject* lock, GameObject* notice, const char* hideNotice);
+  void drawButtons(const std::vector<GameObject*>& buttons, int count);
+  void showBalance();
+};

@@ -1,0 +1,42 @@
+// Showing and hiding objects from button calls; keyboard shortcuts for buttons.
+#include "platform/wiring.h"
+
+#include <map>
+
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/time.h"
+#include "platform/ui_system.h"
+
+void ActiveSwitch::SetActive(bool on) { gameObject()->setActive(on); }
+void ActiveSwitch::Toggle() { gameObject()->setActive(!gameObject()->activeSelf()); }
+
+void ActiveSwitch::describe(Describe<ActiveSwitch>& d) {
+  d.op("SetActive", &ActiveSwitch::SetActive).op("Toggle", &ActiveSwitch::Toggle);
+}
+
+void KeyShortcut::Update() {
+  static std::map<std::string, uint64_t> firedInFrame;
+  if (!Input::getKeyDown(key)) return;
+  Clickable* target = button ? button : gameObject()->getComponent<Clickable>();
+  if (!target || !target->isActiveAndEnabled() || !target->interactable) return;
+  auto fired = firedInFrame.find(key);
+  if (fired != firedInFrame.end() && fired->second == Time::frameCount) return;
+  const UIElement* e = UILayout::elementOf(target->gameObject());
+  if (!e) return;
+  if (UILayout::clickableOf(UILayout::hitTest((e->min + e->max) * 0.5f)) != target) return;
+  firedInFrame[key] = Time::frameCount;
+  target->pointerDown();
+  target->click();
+  target->pointerUp();
+}
+
+void KeyShortcut::describe(Describe<KeyShortcut>& d) {
+  d.field("key", &KeyShortcut::key, std::string("Escape")).field("button", &KeyShortcut::button);
+}
+
+void registerWiringComponents() {
+  auto& r = ComponentRegistry::get();
+  r.add<ActiveSwitch>("ActiveSwitch");
+  r.add<KeyShortcut>("KeyShortcut");
+}

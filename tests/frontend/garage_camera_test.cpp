@@ -1,0 +1,78 @@
+// The garage camera: drags move the follow point within its limits, only from inside the
+// touch band and only while dragging is on; the turntable and spinners turn.
+#include "frontend/CenterBaseRotation.h"
+#include "frontend/LoadingRotate.h"
+#include "frontend/TrainSelectionCamera.h"
+#include "platform/object.h"
+#include "support/game_fixture.h"
+
+namespace {
+class GarageCameraTest : public GameTest {
+ protected:
+  void SetUp() override {
+    startGame("TrainSelection");
+    ok("frames 2");
+    cam = World::findObjectOfType<TrainSelectionCamera>();
+    ASSERT_NE(cam, nullptr);
+    ASSERT_NE(cam->_Target, nullptr) << "the first train's follow point";
+    start = cam->_Target->transform.localPosition;
+  }
+  Vec3 follow() const { return cam->_Target->transform.localPosition; }
+  TrainSelectionCamera* cam = nullptr;
+  Vec3 start{0};
+};
+
+TEST_F(GarageCameraTest, TouchBandComesFromTheScreenSize) {
+  EXPECT_FLOAT_EQ(cam->xTouchLowerPos, 160);
+  EXPECT_FLOAT_EQ(cam->xTouchHigherPos, 1120);
+  EXPECT_FLOAT_EQ(cam->yTouchLowerPos, 72);
+  EXPECT_FLOAT_EQ(cam->yTouchHigherPos, 648);
+  EXPECT_EQ(cmd("get TrainSelectionUI").substr(0, 11), "ok active=1");
+}
+
+TEST_F(GarageCameraTest, DragRightMovesTheFollowPointUpToTwoUnits) {
+  ok("drag 600 360 700 360 0.3");
+  EXPECT_NEAR(follow().x, start.x + 2.f, 1e-4f);
+  ok("drag 600 360 700 360 0.3");
+  EXPECT_NEAR(follow().x, start.x + 2.f, 1e-4f) << "held at the limit";
+  EXPECT_NEAR(follow().y, start.y, 1e-4f);
+}
+
+TEST_F(GarageCameraTest, DragUpLowersTheFollowPointNeverBelowZero) {
+  ok("drag 640 400 640 350 0.2");
+  EXPECT_NEAR(follow().y, start.y - 1.f, 1e-4f);
+  ok("drag 640 620 640 10 0.3");
+  ok("drag 640 620 640 10 0.3");
+  EXPECT_FLOAT_EQ(follow().y, 0.f);
+}
+
+TEST_F(GarageCameraTest, DragsFromTheEdgesOrWithDraggingOffDoNothing) {
+  ok("drag 100 360 400 360 0.3");
+  ok("drag 640 700 640 400 0.3");
+  EXPECT_EQ(follow(), start);
+  ok("set TrainSelectionHandler TrainSelectionHandler.isCamRotation false");
+  ok("drag 600 360 700 300 0.3");
+  EXPECT_EQ(follow(), start);
+  ok("call TrainSelectionHandler TrainSelectionHandler.enableCameraTouched");
+  ok("drag 600 360 650 360 0.3");
+  EXPECT_NEAR(follow().x, start.x + 1.f, 1e-4f);
+}
+
+TEST_F(GarageCameraTest, CameraGlidesToTheFollowPointAndTurntablesTurn) {
+  Vec3 before = cam->transform().position();
+  float gap = glm::length(cam->_Target->transform.position() - before);
+  ok("seconds 2");
+  EXPECT_LT(glm::length(cam->_Target->transform.position() - cam->transform().position()), gap * 0.1f);
+  auto* base = World::findObjectOfType<CenterBaseRotation>();
+  ASSERT_NE(base, nullptr);
+  Quat q0 = base->transform().localRotation;
+  ok("seconds 1");
+  float turned = glm::degrees(glm::angle(base->transform().localRotation * glm::inverse(q0)));
+  EXPECT_NEAR(turned, 10.f, 0.5f);
+
+  GameObject* icon = World::createObject("Spinner");
+  icon->addComponent<LoadingRotate>();
+  ok("seconds 0.5");
+  EXPECT_NEAR(icon->transform.localEulerAngles().z, 310.f, 0.5f) << "clockwise, 100 degrees a second";
+}
+}  // namespace

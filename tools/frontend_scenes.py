@@ -1,0 +1,461 @@
+#!/usr/bin/env python3
+"""Writes the front end's scene files (Menu, ModeSelection, LevelSelection, TrainSelection) and
+the house advert template. The output is checked in; run this after changing a layout here:
+    tools/frontend_scenes.py [assets-dir]
+Layouts are in reference pixels of a 1280x720 canvas; anchors keep each group at its edge of
+the window, so the screens fit any window size."""
+import json
+import sys
+from pathlib import Path
+
+CENTER = (0.5, 0.5)
+TOP_LEFT, TOP, TOP_RIGHT = (0, 1), (0.5, 1), (1, 1)
+LEFT, RIGHT = (0, 0.5), (1, 0.5)
+BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT = (0, 0), (0.5, 0), (1, 0)
+
+INK = "#1d2b3a"
+PAPER = "#f4f1e8"
+GREEN = "#2f7d32"
+BLUE = "#3a6ea5"
+ORANGE = "#e08e1b"
+RED = "#b03a2e"
+SHADE = "#0b1624c0"
+
+
+def rect(anchor=CENTER, pos=(0, 0), size=(100, 100), pivot=None):
+    return {"type": "UIRect", "anchorMin": list(anchor), "anchorMax": list(anchor),
+            "pivot": list(pivot or anchor), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch(inset=0):
+    return {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+            "anchoredPosition": [0, 0], "sizeDelta": [-2 * inset, -2 * inset]}
+
+
+def image(sprite="", color="#ffffff", raycast=True):
+    c = {"type": "Image", "color": color}
+    if sprite:
+        c["sprite"] = sprite
+    if not raycast:
+        c["raycastTarget"] = False
+    return c
+
+
+def text(t, size=30, color="#ffffff", bold=False, align=4):
+    return {"type": "Text", "text": t, "fontSize": size, "color": color, "bold": bold, "alignment": align}
+
+
+def obj(name, *components, children=(), active=True, **extra):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    o.update(extra)
+    o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def call(target, component, op, arg=None):
+    c = {"target": target, "component": component, "op": op}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def label(t, size=30, color="#ffffff", bold=True, name="Text"):
+    return obj(name, stretch(), text(t, size, color, bold))
+
+
+def button(name, calls, caption=None, anchor=CENTER, pos=(0, 0), size=(260, 76), color=GREEN,
+           sprite="button", caption_size=30, icon=None, children=(), active=True, escape=False):
+    kids = []
+    if icon:
+        kids.append(obj("Icon", rect(LEFT, (14, 0), (size[1] - 24, size[1] - 24)), image(icon, raycast=False)))
+    if caption is not None:
+        kids.append(obj("Text", rect(CENTER, ((size[1] - 24) / 2 if icon else 0, 0),
+                                     (size[0] - (size[1] if icon else 16), size[1])),
+                        text(caption, caption_size, "#ffffff", True)))
+    kids.extend(children)
+    comps = [rect(anchor, pos, size), image(sprite, color), {"type": "Button", "onClick": calls}]
+    if escape:
+        comps.append({"type": "KeyShortcut", "key": "Escape"})  # the back key presses it
+    return obj(name, *comps, children=kids, active=active)
+
+
+def pop_in(time=0.35, delay=0.0):
+    return {"type": "ScaleEffectHandler", "scaleTime": time, "scaleDelay": delay}
+
+
+def fade_in(time=0.4, amount=1.0, delay=0.0):
+    return {"type": "FadeEffectHandler", "_fademode": 0, "fadeAmount": amount, "fadeTime": time, "fadeDelay": delay}
+
+
+def canvas(*children):
+    return obj("Canvas", {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+               stretch(), children=children)
+
+
+def background(color_top_sprite="sky_gradient"):
+    return obj("Background", stretch(), image(color_top_sprite, raycast=False))
+
+
+def dialog(name, title, body, buttons, size=(720, 420), active=False, switch=True, extra_children=()):
+    """A shaded full-screen pop-up with a panel that pops in."""
+    panel = obj("Panel", rect(CENTER, (0, 0), size), image("panel", PAPER), pop_in(),
+                children=[obj("Heading", rect(TOP, (0, -56), (size[0] - 60, 64), pivot=CENTER),
+                              text(title, 40, INK, True)),
+                          obj("Body", rect(CENTER, (0, 30), (size[0] - 80, size[1] - 220)),
+                              text(body, 28, "#26384a"))] + list(extra_children) + list(buttons))
+    comps = [stretch(), image("", SHADE), fade_in(0.25, 0.75)]
+    if switch:
+        comps.append({"type": "ActiveSwitch"})
+    return obj(name, *comps, children=[panel], active=active)
+
+
+def coin_balance(name, anchor=TOP_RIGHT, pos=(-24, -24)):
+    """The coin balance: a pill with a coin and the number."""
+    return obj("Balance", rect(anchor, pos, (250, 70)), image("panel", "#00000066", raycast=False),
+               children=[obj("Coin", rect(LEFT, (12, 0), (50, 50), pivot=LEFT), image("coin", raycast=False)),
+                         obj(name, rect(RIGHT, (-18, 0), (170, 60), pivot=RIGHT), text("0", 34, "#ffe28a", True, 5))])
+
+
+# ---- ModeSelection ----
+
+def mode_card(name, op, title, body, icon, x, color, target="ModeSelectionScript"):
+    s = "ModeSelectionScript"
+    return obj(name, rect(CENTER, (x, -10), (340, 400)), image("panel", PAPER),
+               {"type": "Button", "onClick": [call(target, s, op)]}, pop_in(0.35, 0.08 * (x + 420) / 420),
+               children=[
+                   obj("Picture", rect(TOP, (0, -30), (300, 170), pivot=TOP), image("", color, raycast=False),
+                       children=[obj("Icon", rect(CENTER, (0, 0), (110, 110)), image(icon, raycast=False))]),
+                   obj("Title", rect(CENTER, (0, -30), (320, 56)), text(title, 34, INK, True)),
+                   obj("Body", rect(CENTER, (0, -110), (300, 100)), text(body, 24, "#26384a")),
+               ])
+
+
+def mode_selection():
+    s = "ModeSelectionScript"
+    return {
+        "scene": "ModeSelection",
+        "comment": "Written by tools/frontend_scenes.py.",
+        "objects": [
+            obj(s, {"type": s}),
+            canvas(background(),
+                   obj("Title", rect(TOP, (0, -70), (900, 80), pivot=CENTER), text("Choose a mode", 54, "#ffffff", True)),
+                   button("backBtnPressed", [call(s, s, "backBtnPressed")], None, TOP_LEFT, (24, -24), (84, 84),
+                          BLUE, children=[obj("Icon", stretch(14), image("icon_back", raycast=False))], escape=True),
+                   mode_card("goToTrainSelectionPage", "goToTrainSelectionPage", "Garage",
+                             "Choose and buy the train you drive.", "icon_settings", -380, BLUE),
+                   mode_card("goToManageTrainLevelSelection", "goToManageTrainLevelSelection", "Manage Trains",
+                             "Set signals and switches for busy tracks.", "icon_play", 0, GREEN),
+                   mode_card("goToTruckGame", "goToTruckGame", "Tanker Truck",
+                             "Deliver fuel by road against the clock.", "icon_play", 380, ORANGE)),
+        ],
+    }
+
+
+# ---- Menu ----
+
+def menu():
+    m = "MenuManager"
+    on = lambda ident: [call(m, m, "OnClick", ident)]
+    settings_buttons = [
+        button("privacy", on("privacy"), "Privacy Policy", CENTER, (-170, -40), (300, 70), BLUE, caption_size=26),
+        button("terms", on("terms"), "Terms of Use", CENTER, (170, -40), (300, 70), BLUE, caption_size=26),
+        button("CloseSettings", on("CloseSettings"), "Close", CENTER, (0, -140), (240, 70), GREEN, escape=True),
+    ]
+    settings = dialog("Settings", "Settings",
+                      "Railhaul keeps your progress on this computer. Adverts are the game's own and never "
+                      "leave it.", settings_buttons, switch=False)
+    privacy = dialog("PrivacyPopUp", "Your privacy",
+                     "We use your approximate location only for the weather report and an anonymous "
+                     "advertising identifier for adverts. Your progress stays on this computer.",
+                     [button("privacy", on("privacy"), "Privacy Policy", CENTER, (-170, -110), (300, 66), BLUE,
+                             caption_size=26),
+                      button("terms", on("terms"), "Terms of Use", CENTER, (170, -110), (300, 66), BLUE,
+                             caption_size=26),
+                      button("ClosePrivacy", [call("PrivacyPopUp", "ActiveSwitch", "SetActive", "0")], "OK",
+                             CENTER, (0, -195), (240, 70), GREEN, escape=True)], size=(760, 500))
+    cross = obj("CrossPromo", stretch(), image("", SHADE), fade_in(0.25, 0.75), active=False, children=[
+        obj("Panel", rect(CENTER, (0, 0), (760, 480)), image("panel", PAPER), pop_in(), children=[
+            obj("Heading", rect(TOP, (0, -50), (700, 60), pivot=CENTER), text("Try our other game", 38, INK, True)),
+            obj("PromoImage", rect(CENTER, (0, 40), (660, 240)), image("sky_gradient"),
+                {"type": "Button", "onClick": on("ClickPromo")}, children=[
+                    obj("promoText", stretch(16), text("", 30, "#ffffff", True))]),
+            button("ClickPromo", on("ClickPromo"), "Get it", CENTER, (-140, -170), (240, 70), GREEN),
+            button("ClosePromo", on("ClosePromo"), "Close", CENTER, (140, -170), (240, 70), BLUE, escape=True)])])
+    no_connection = dialog("NoConnection", "No connection",
+                           "The internet cannot be reached just now. Every mode still plays offline.",
+                           [button("CloseNoConnection", [call("NoConnection", "ActiveSwitch", "SetActive", "0")],
+                                   "OK", CENTER, (0, -140), (240, 70), GREEN, escape=True)])
+    exit_popup = dialog("ExitPopUp", "Leave Railhaul?", "Your progress is saved.",
+                        [button("exityes", on("exityes"), "Quit", CENTER, (-140, -120), (240, 70), RED),
+                         button("exitno", [call("ExitPopUp", "ActiveSwitch", "SetActive", "0")], "Stay",
+                                CENTER, (140, -120), (240, 70), GREEN, escape=True)], size=(640, 360))
+    play = button("Play", on("Play"), "Play", TOP, (0, 0), (400, 96), GREEN, icon="icon_play", caption_size=40)
+    play["components"].append({"type": "UIAnimator", "amplitude": 0.04, "period": 1.4})
+    # The side modes open from a panel that carries the mode selection's buttons.
+    modes = obj("ModeSelection", stretch(), image("", SHADE), fade_in(0.25, 0.8), {"type": "ActiveSwitch"},
+                {"type": "ModeSelectionScript"}, active=False, children=[
+                    obj("Title", rect(TOP, (0, -70), (900, 80), pivot=CENTER),
+                        text("More ways to play", 50, "#ffffff", True)),
+                    mode_card("goToTrainSelectionPage", "goToTrainSelectionPage", "Garage",
+                              "Choose and buy the train you drive.", "icon_settings", -380, BLUE,
+                              target="ModeSelection"),
+                    mode_card("goToManageTrainLevelSelection", "goToManageTrainLevelSelection", "Manage Trains",
+                              "Set signals and switches for busy tracks.", "icon_play", 0, GREEN,
+                              target="ModeSelection"),
+                    mode_card("goToTruckGame", "goToTruckGame", "Tanker Truck",
+                              "Deliver fuel by road against the clock.", "icon_play", 380, ORANGE,
+                              target="ModeSelection"),
+                    button("CloseModes", [call("ModeSelection", "ActiveSwitch", "SetActive", "0")], "Close",
+                           BOTTOM, (0, 40), (240, 70), BLUE, escape=True)])
+    main_column = obj("Buttons", rect(CENTER, (0, -40), (420, 420)), children=[
+        play,
+        button("FbShareTrain", on("FbShareTrain"), "Garage", TOP, (0, -116), (400, 80), BLUE, icon="icon_settings"),
+        button("Modes", [call("ModeSelection", "ActiveSwitch", "SetActive", "1")], "More Modes", TOP, (0, -214),
+               (400, 80), ORANGE, icon="icon_play"),
+        button("weather", on("weather"), "Weather", TOP, (0, -312), (400, 80), BLUE,
+               children=[obj("Sun", rect(LEFT, (14, 0), (56, 56)), image("circle", "#ffd54a", raycast=False))]),
+    ])
+    corner = [
+        button("SettingsButton", on("Settings"), None, BOTTOM_LEFT, (24, 24), (84, 84), BLUE, icon=None,
+               children=[obj("Icon", stretch(14), image("icon_settings", raycast=False))]),
+        button("more games", on("more games"), "More Games", BOTTOM_LEFT, (126, 24), (240, 84), BLUE,
+               caption_size=26),
+        button("LikeUs", on("LikeUs"), "Like Us", BOTTOM_LEFT, (384, 24), (200, 84), BLUE, icon="icon_rate",
+               caption_size=26),
+        button("Exit", [call("ExitPopUp", "ActiveSwitch", "SetActive", "1")], "Quit", BOTTOM_RIGHT, (-24, 24),
+               (180, 84), RED, caption_size=28, escape=True),
+    ]
+    title = [
+        obj("Title", rect(TOP_LEFT, (48, -40), (620, 100), pivot=TOP_LEFT), text("Railhaul", 84, "#ffffff", True, 3)),
+        obj("Subtitle", rect(TOP_LEFT, (52, -136), (620, 44), pivot=TOP_LEFT),
+            text("Oil-tanker train driving", 30, "#e8eef5", False, 3)),
+    ]
+    return {
+        "scene": "Menu",
+        "comment": "Written by tools/frontend_scenes.py.",
+        "objects": [
+            obj("GameManager1", {"type": "GameManager1"}),
+            obj("_menuAudio", {"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": True,
+                               "volume": 0.5}),
+            obj("MenuManager", {"type": "MenuManager", "_menuAudio": "_menuAudio", "CrossPromo": "Canvas/CrossPromo",
+                                "Settings": "Canvas/Settings", "promoText": "CrossPromo/Panel/PromoImage/promoText",
+                                "NoConnection": "Canvas/NoConnection", "totalCoins": "Canvas/Balance/totalCoins",
+                                "PrivacyPopUp": "Canvas/PrivacyPopUp"}),
+            canvas(background(), *title, coin_balance("totalCoins"), main_column, *corner,
+                   modes, settings, cross, no_connection, exit_popup, privacy),
+        ],
+    }
+
+
+# ---- LevelSelection ----
+
+def level_selection():
+    ls = "LevelSelection"
+    levels = []
+    for n in range(1, 17):
+        row, col = divmod(n - 1, 8)
+        levels.append(obj(f"LevelButton{n}", rect(CENTER, (-455 + col * 130, 150 - row * 130), (112, 112)),
+                          image("button", "#ffffff"), {"type": "Button", "onClick": [call(ls, ls, "OnLevelClick", str(n))]},
+                          children=[obj("Text", stretch(), text(str(n), 44, INK, True))]))
+    bonus = []
+    for k in range(1, 6):
+        bonus.append(obj(f"BonusButton{k}", rect(CENTER, (-300 + (k - 1) * 150, -100), (120, 96)),
+                         image("button", "#ffd36b"), {"type": "Button", "onClick": [call(ls, ls, "playBonusLevels", str(k))]},
+                         children=[obj("Text", stretch(), text(f"B{k}", 36, INK, True))]))
+
+    def side_mode(name, op, title, x, lock_name, unlock_op, price, notice_name, color):
+        return obj(name, rect(BOTTOM, (x, 28), (400, 130), pivot=BOTTOM), image("button", color),
+                   {"type": "Button", "onClick": [call(ls, ls, op)]}, children=[
+                       obj("Text", rect(CENTER, (0, 0), (380, 110)), text(title, 34, "#ffffff", True)),
+                       obj(lock_name, stretch(), image("panel", "#141c26"), children=[
+                           obj("Lock", rect(LEFT, (20, 0), (70, 70), pivot=LEFT), image("lock", raycast=False)),
+                           obj("Text", rect(CENTER, (40, 30), (300, 44)), text(title, 26, "#ffffff", True)),
+                           button(unlock_op, [call(ls, ls, unlock_op, "usingCoins")], f"Unlock {price}", CENTER,
+                                  (40, -24), (280, 58), ORANGE, caption_size=26, icon="coin"),
+                           obj(notice_name, rect(TOP, (0, 56), (420, 56), pivot=BOTTOM), image("panel", RED),
+                               pop_in(0.25), active=False,
+                               children=[obj("Text", stretch(), text("Not enough coins", 28, "#ffffff", True))]),
+                       ])])
+
+    return {
+        "scene": "LevelSelection",
+        "comment": "Written by tools/frontend_scenes.py.",
+        "objects": [
+            obj(ls, {"type": ls,
+                     "LevelButton": [f"Canvas/Levels/LevelButton{n}" for n in range(1, 17)],
+                     "totalCoins": "Canvas/Balance/totalCoins",
+                     "bonusLevelButton": [f"Canvas/Levels/BonusButton{k}" for k in range(1, 6)],
+                     "unblockModeLock": "GoMiniGameMode/unblockModeLock",
+                     "manageTrainModeLock": "goToTrainManagerMode/manageTrainModeLock",
+                     "unblockModeNoCoins": "unblockModeLock/unblockModeNoCoins",
+                     "manageModeNoCoins": "manageTrainModeLock/manageModeNoCoins",
+                     "_sprites": ["button", "lock"]}),
+            canvas(background(),
+                   obj("Title", rect(TOP, (0, -60), (700, 70), pivot=CENTER), text("Select a level", 48, "#ffffff", True)),
+                   button("OnBackClick", [call(ls, ls, "OnBackClick")], None, TOP_LEFT, (24, -24), (84, 84), BLUE,
+                          children=[obj("Icon", stretch(14), image("icon_back", raycast=False))], escape=True),
+                   coin_balance("totalCoins"),
+                   button("rewardVideo", [call(ls, ls, "rewardVideo")], "+1000", TOP_LEFT, (124, -24), (220, 70),
+                          ORANGE, icon="icon_video", caption_size=28),
+                   obj("Levels", rect(CENTER, (0, 30), (1100, 420)), pop_in(0.4),
+                       children=levels + [obj("BonusLabel", rect(CENTER, (-470, -100), (150, 40)),
+                                              text("Bonus", 30, "#ffe28a", True))] + bonus),
+                   side_mode("GoMiniGameMode", "GoMiniGameMode", "Rerizuv izi Zuvizo", -230, "unblockModeLock",
+                             "unlockUnblockMode", 5000, "unblockModeNoCoins", "#6a4fb3"),
+                   side_mode("goToTrainManagerMode", "goToTrainManagerMode", "Manage Trains", 230,
+                             "manageTrainModeLock", "unlockManageTrainMode", 10000, "manageModeNoCoins", GREEN)),
+        ],
+    }
+
+
+# ---- TrainSelection (garage) ----
+
+def train_selection(model_prefabs):
+    h = "TrainSelectionHandler"
+    on = lambda ident: [call(h, h, "OnClick", ident)]
+    trains = []
+    for i in range(9):
+        # The points stay still while the base (and the model on it) turns.
+        # The whole consist (engine and tankers, about 41 m) turns about its middle.
+        base = obj("CenterBase", {"type": "CenterBaseRotation", "f_RotationSpeed": 10.0},
+                   {"type": "MeshRenderer", "mesh": "cylinder", "size": [46, 0.4, 46], "segments": 64,
+                    "color": "#59606b"},
+                   children=[{"name": "Model", "prefab": f"trains/model{i}", "position": [0, 0.2, 13.7]}]
+                   if model_prefabs else [])
+        kids = [obj("TrainFrontViewCameraPos", position=[0, 13.0, -44.0]),
+                obj("TrainEngineTarget", position=[0, -1.0, 0.0]), base]
+        trains.append(obj(f"trainNo{i}", {"type": "SelectionTrainScript",
+                                          "TrainFrontViewCameraPos": f"trainNo{i}/TrainFrontViewCameraPos",
+                                          "TrainEngineTarget": f"trainNo{i}/TrainEngineTarget"},
+                          children=kids, active=(i == 0)))
+    reward = dialog("RewardPopUp", "Free coins", "Watch a short video and earn 1000 coins.",
+                    [button("RewardWatch", on("RewardWatch"), "Watch", CENTER, (-140, -120), (240, 70), GREEN,
+                            icon="icon_video"),
+                     button("RewardClose", on("RewardClose"), "Close", CENTER, (140, -120), (240, 70), BLUE, escape=True)],
+                    size=(640, 380), switch=False)
+    share = dialog("SharePopUp", "Share Railhaul",
+                   "Tell your friends about Railhaul and every driving level opens for you.",
+                   [button("ShareFB", on("ShareFB") + [call("SharePopUp", "ActiveSwitch", "SetActive", "0")],
+                           "Share", CENTER, (-140, -120), (240, 70), GREEN, icon="icon_share"),
+                    button("CloseShare", on("CloseShare") + [call("SharePopUp", "ActiveSwitch", "SetActive", "0")],
+                           "Later", CENTER, (140, -120), (240, 70), BLUE, escape=True)], size=(640, 380))
+    rate = dialog("RateUsPopUp", "Enjoying Railhaul?", "A rating helps other drivers find the game.",
+                  [button("RateUs", on("RateUs") + [call("RateUsPopUp", "ActiveSwitch", "SetActive", "0")],
+                          "Rate", CENTER, (-140, -120), (240, 70), GREEN, icon="icon_rate"),
+                   button("CloseRate", on("CloseRate") + [call("RateUsPopUp", "ActiveSwitch", "SetActive", "0")],
+                          "Later", CENTER, (140, -120), (240, 70), BLUE, escape=True)], size=(640, 380))
+    nec = dialog("NEC", "Not enough coins", "Drive levels or watch a video to earn more coins.",
+                 [button("CloseNEC", [call("NEC", "ActiveSwitch", "SetActive", "0")], "OK", CENTER, (0, -120),
+                         (240, 70), GREEN, escape=True)], size=(640, 360))
+    ui = obj("TrainSelectionUI", stretch(), active=False, children=[
+        obj("Title", rect(TOP, (0, -60), (600, 70), pivot=CENTER), text("Garage", 48, "#ffffff", True)),
+        button("BTN_BACK", on("BTN_BACK"), None, TOP_LEFT, (24, -24), (84, 84), BLUE,
+               children=[obj("Icon", stretch(14), image("icon_back", raycast=False))], escape=True),
+        button("TEX_COINS_PLUS", on("TEX_COINS_PLUS"), None, TOP_LEFT, (124, -24), (84, 84), BLUE,
+               children=[obj("Icon", stretch(14), image("icon_home", raycast=False))]),
+        coin_balance("totalCoins"),
+        button("BTN_FreeCoins", on("BTN_FreeCoins"), "Free coins", TOP_RIGHT, (-24, -106), (250, 64), ORANGE,
+               icon="icon_video", caption_size=26),
+        button("leftArrow", on("leftArrow"), None, LEFT, (30, 0), (100, 120), "#ffffffcc", sprite="arrow_left",
+               active=False),
+        button("rightArrow", on("rightArrow"), None, RIGHT, (-30, 0), (100, 120), "#ffffffcc", sprite="arrow_right"),
+        obj("lockTexture", rect(CENTER, (0, 40), (150, 150)), image("lock", raycast=False), active=False),
+        obj("Price", rect(BOTTOM, (0, 130), (300, 64), pivot=BOTTOM), image("panel", "#00000066", raycast=False),
+            children=[obj("Coin", rect(LEFT, (12, 0), (46, 46), pivot=LEFT), image("coin", raycast=False)),
+                      obj("trainCost", rect(RIGHT, (-20, 0), (210, 56), pivot=RIGHT), text("0", 34, "#ffe28a", True))]),
+        button("buyBtn", on("buyBtn"), "Buy", BOTTOM, (0, 32), (300, 84), ORANGE, icon="coin", active=False),
+        button("playBtn", on("playBtn"), "Play", BOTTOM, (0, 32), (300, 84), GREEN, icon="icon_play"),
+        button("ShowRate", [call("RateUsPopUp", "ActiveSwitch", "SetActive", "1")], None, BOTTOM_LEFT, (24, 24),
+               (84, 84), BLUE, children=[obj("Icon", stretch(14), image("icon_rate", raycast=False))]),
+        button("ShowShare", [call("SharePopUp", "ActiveSwitch", "SetActive", "1")], None, BOTTOM_LEFT, (124, 24),
+               (84, 84), BLUE, children=[obj("Icon", stretch(14), image("icon_share", raycast=False))]),
+        obj("donwloadNowImageSprite", rect(BOTTOM_RIGHT, (-24, 24), (220, 84), pivot=BOTTOM_RIGHT),
+            image("button", BLUE), {"type": "Button", "onClick": [call(h, h, "GoToDownload")]},
+            children=[obj("Text", stretch(), text("More games", 26, "#ffffff", True))]),
+        obj("OfferButton", rect(BOTTOM_RIGHT, (-24, 120), (220, 70), pivot=BOTTOM_RIGHT), image("button", ORANGE),
+            {"type": "Button", "onClick": on("BTN_Offer")}, active=False,
+            children=[obj("Text", stretch(), text("Offer", 26, "#ffffff", True))]),
+        obj("AdsNotAvailable", rect(TOP, (0, -140), (520, 60), pivot=CENTER), image("panel", RED, raycast=False),
+            active=False, children=[obj("Text", stretch(), text("No video right now", 28, "#ffffff", True))]),
+        reward, share, rate, nec,
+    ])
+    return {
+        "scene": "TrainSelection",
+        "comment": "Written by tools/frontend_scenes.py.",
+        "objects": [
+            obj(h, {"type": h,
+                    "trainNo": [f"trainNo{i}" for i in range(9)],
+                    "isCamRotation": True,
+                    "leftArrow": "TrainSelectionUI/leftArrow", "rightArrow": "TrainSelectionUI/rightArrow",
+                    "buyBtn": "TrainSelectionUI/buyBtn", "playBtn": "TrainSelectionUI/playBtn",
+                    "lockTexture": "TrainSelectionUI/lockTexture", "RewardPopUp": "TrainSelectionUI/RewardPopUp",
+                    "NEC": "TrainSelectionUI/NEC", "SharePopUp": "TrainSelectionUI/SharePopUp",
+                    "RateUsPopUp": "TrainSelectionUI/RateUsPopUp", "OfferButton": "TrainSelectionUI/OfferButton",
+                    "totalCoins": "TrainSelectionUI/Balance/totalCoins", "trainCost": "Price/trainCost",
+                    "donwloadNowImageSprite": "TrainSelectionUI/donwloadNowImageSprite",
+                    "AdsNotAvailable": "TrainSelectionUI/AdsNotAvailable"}),
+            obj("RenderSettings", {"type": "RenderSettings", "fog": False, "skyTopColor": "#1b2a38",
+                                   "skyHorizonColor": "#3d5366", "groundColor": "#2a3038",
+                                   "ambientColor": "#8090a8", "ambientIntensity": 0.9}),
+            obj("Directional Light", {"type": "Light", "intensity": 1.1}, rotation=[50, 30, 0]),
+            obj("Floor", {"type": "MeshRenderer", "mesh": "plane", "size": [240, 1, 240], "color": "#3a4048"},
+                position=[0, -0.21, 0]),
+            obj("BackWall", {"type": "MeshRenderer", "mesh": "box", "size": [200, 40, 1], "color": "#4a5666"},
+                position=[0, 20, 45]),
+            obj("TrainSelectionCamera", {"type": "Camera", "fieldOfView": 50, "farClipPlane": 400},
+                {"type": "TrainSelectionCamera", "trainSelectionUI": "Canvas/TrainSelectionUI",
+                                "_StaticPos": "CameraStaticPos", "target": "trainNo0/TrainEngineTarget",
+                                "fHeightDamping": 3.0, "rotationDamping": 2.5},
+                position=[0, 14.0, -46.0]),
+            obj("CameraStaticPos", position=[0, 13.0, -44.0]),
+            *trains,
+            canvas(ui),
+        ],
+    }
+
+
+# ---- House advert template ----
+
+def house_advert():
+    return obj("HouseAdvert", {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                               "sortingOrder": 1000}, stretch(), image("", "#050b12ee"),
+               {"type": "HouseAdvert", "Title": "Panel/Title", "Body": "Panel/Body", "Countdown": "Countdown",
+                "Icon": "Panel/Picture/Icon", "AdClose": "AdClose", "rewardSeconds": 5.0},
+               children=[
+                   obj("Badge", rect(TOP_LEFT, (24, -24), (120, 44), pivot=TOP_LEFT), image("panel", ORANGE, raycast=False),
+                       children=[obj("Text", stretch(), text("AD", 26, "#ffffff", True))]),
+                   obj("Panel", rect(CENTER, (0, 0), (900, 520)), image("panel", PAPER), pop_in(0.3), children=[
+                       obj("Picture", rect(TOP, (0, -30), (840, 250), pivot=TOP), image("sky_gradient", raycast=False),
+                           children=[obj("Icon", rect(CENTER, (0, 0), (150, 150)), image("icon_play", raycast=False))]),
+                       obj("Title", rect(CENTER, (0, -40), (840, 64)), text("", 46, INK, True)),
+                       obj("Body", rect(CENTER, (0, -150), (800, 110)), text("", 30, "#26384a")),
+                   ]),
+                   obj("Countdown", rect(BOTTOM, (0, 40), (900, 50), pivot=BOTTOM), text("", 30, "#ffffff", True)),
+                   button("AdClose", [call("HouseAdvert", "HouseAdvert", "Close")], "X", TOP_RIGHT, (-24, -24),
+                          (84, 84), "#ffffff33", caption_size=40, escape=True),
+               ])
+
+
+def main():
+    assets = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "assets")
+    models = (assets / "prefabs" / "trains" / "model0.json").exists()
+    out = {
+        "scenes/Menu.json": menu(),
+        "scenes/ModeSelection.json": mode_selection(),
+        "scenes/LevelSelection.json": level_selection(),
+        "scenes/TrainSelection.json": train_selection(models),
+        "prefabs/HouseAdvert.json": house_advert(),
+    }
+    for rel, doc in out.items():
+        path = assets / rel
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(json.dumps(doc, indent=1) + "\n")
+        print("wrote", path)
+
+
+if __name__ == "__main__":
+    main()
