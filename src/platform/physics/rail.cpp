@@ -433,11 +433,16 @@ void RailConsist::step(float dt) {
   v *= std::max(0.f, 1 - dt * damping);
   v = std::clamp(v, -limit, limit);
   speed_ = v;
-  for (RailWheel* w : wheels_) w->omega_ = v / w->radius;
+  // A wheel mounted the other way round spins the other way about its own axis.
+  auto rolling = [&](RailWheel* w) {
+    float sign = glm::dot(glm::cross(w->transform().right(), Vec3(0, 1, 0)), fwd) >= 0 ? 1.f : -1.f;
+    return sign * speed_ / w->radius;
+  };
+  for (RailWheel* w : wheels_) w->omega_ = rolling(w);
   advance(double(v) * dt);
   for (RailWheel* w : wheels_) w->spin_ = std::fmod(w->spin_ + w->omega_ * dt, 6.2831853f);
   for (RailWheel* w : visualWheels_) {
-    w->omega_ = speed_ / w->radius;
+    w->omega_ = rolling(w);
     w->spin_ = std::fmod(w->spin_ + w->omega_ * dt, 6.2831853f);
   }
   pose();
