@@ -109,8 +109,6 @@ Rigidbody::~Rigidbody() {
     if (auto* w = World3D::current()) w->remove(this);
 }
 
-void Rigidbody::Awake() {}
-
 void Rigidbody::OnEnable() {
   if (auto* w = World3D::current()) w->add(this);
 }

@@ -136,7 +136,6 @@ class Rigidbody : public Behaviour {
   bool isRailGuided() const { return consist_ != nullptr; }
   RailConsist* consist() const { return consist_; }
 
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   ~Rigidbody() override;
