@@ -5,6 +5,7 @@
 #include "platform/input.h"
 #include "platform/physics/physics.h"
 #include "platform/registry.h"
+#include "platform/scene.h"
 
 class ContactTest : public PhysicsTest {
  protected:
@@ -218,4 +219,20 @@ TEST_F(ContactTest, EveryColliderShapeReportsAKinematicBodyEnteringIt) {
     frames(2);
     EXPECT_EQ(comp<ContactProbe>("Volume")->log, (std::vector<std::string>{"enter Cart"}));
   }
+}
+
+TEST_F(ContactTest, ColliderAndBodyAddedAtRunTimeTakeTheirSizeAndMeetTriggers) {
+  loadObjects({box("Zone", Vec3(0), Vec3(2, 2, 2), true)});
+  GameObject* cart = World::createObject("Cart");
+  cart->transform.localPosition = Vec3(2.5f, 0, 0);
+  cart->addComponent<BoxCollider>()->size = Vec3(1, 1, 1);
+  cart->addComponent<Rigidbody>()->isKinematic = true;
+  frames(2);
+  EXPECT_TRUE(probe("Zone")->log.empty());
+  cart->getComponent<BoxCollider>()->size = Vec3(2, 1, 1);  // now reaches x = 1.5
+  frames(2);
+  EXPECT_TRUE(probe("Zone")->log.empty());
+  cart->getComponent<BoxCollider>()->size = Vec3(3.2f, 1, 1);  // reaches x = 0.9, inside the zone
+  frames(2);
+  EXPECT_EQ(probe("Zone")->log, (std::vector<std::string>{"enter Cart"}));
 }
