@@ -436,7 +436,7 @@ def house_advert():
                    ]),
                    obj("Countdown", rect(BOTTOM, (0, 40), (900, 50), pivot=BOTTOM), text("", 30, "#ffffff", True)),
                    button("AdClose", [call("HouseAdvert", "HouseAdvert", "Close")], "X", TOP_RIGHT, (-24, -24),
-                          (84, 84), "#ffffff33", caption_size=40, escape=True),
+                          (84, 84), "#ffffff33", caption_size=40),
                ])
 
 
