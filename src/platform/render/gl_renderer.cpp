@@ -209,14 +209,15 @@ bool GlRenderer::init() {
   TextCache::get().releaseTexture = [](unsigned t) { glDeleteTextures(1, &t); };
   int maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  // A software rasteriser pays for every sample in frame time: there the window's frames go
-  // without multisampling by default, while still pictures (screenshots) keep it.
+  // A software rasteriser pays for every sample in frame time and in memory (some 20 MB at
+  // 1280x720): there frames and still pictures go without multisampling unless the setting
+  // `render_msaa_software` asks for it; sprites and texts are smooth through filtering anyway.
   std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
               renderer.find("Software") != std::string::npos;
-  stillSamples_ = std::clamp(Settings::getInt("render_msaa", 4), 0, maxSamples);
-  samples_ = software_ ? std::clamp(Settings::getInt("render_msaa_software", 0), 0, maxSamples) : stillSamples_;
-  LOG_INFO("drawing with {} ({} samples, {} for still pictures)", renderer, samples_, stillSamples_);
+  samples_ = std::clamp(software_ ? Settings::getInt("render_msaa_software", 0) : Settings::getInt("render_msaa", 4), 0,
+                        maxSamples);
+  LOG_INFO("drawing with {} ({} samples)", renderer, samples_);
   return true;
 }
 
@@ -262,19 +263,26 @@ void GlRenderer::ensureTargets(int w, int h) {
     glGenRenderbuffers(1, &msDepth_);
     glGenTextures(1, &color_);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, activeSamples_, GL_RGBA8, w, h);
-  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, activeSamples_, GL_DEPTH_COMPONENT24, w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
   glBindTexture(GL_TEXTURE_2D, color_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+  if (samples_ > 0) {
+    // Drawn multisampled, then resolved into the texture.
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) LOG_ERROR("the offscreen frame cannot be made");
+  } else {
+    // Drawn straight into the texture: no second colour buffer.
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+  }
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) LOG_ERROR("the offscreen frame cannot be made");
 }
 
@@ -608,23 +616,20 @@ void GlRenderer::drawUI(int w, int h) {
   TextCache::get().trim();
 }
 
-void GlRenderer::renderFrame(int w, int h, bool still) {
+void GlRenderer::renderFrame(int w, int h) {
   ++frame_;
-  int want = still ? stillSamples_ : (software_ ? std::min(samples_, stillSamples_) : samples_);
-  if (want != activeSamples_) {
-    activeSamples_ = want;
-    tw_ = 0;  // remade at the new sample count
-  }
   ensureTargets(w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : fbo_);
   glViewport(0, 0, w, h);
   glClearColor(0.06f, 0.09f, 0.13f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (Camera* c : camerasByDepth()) drawCamera(*c, w, h);
   drawUI(w, h);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (samples_ > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   if (frame_ % 120 == 0) evictMeshes();
 }
 

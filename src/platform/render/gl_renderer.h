@@ -16,9 +16,8 @@ class GlRenderer {
  public:
   bool init();  // with a current GL context
   void shutdown();
-  // Draws the world and the UI at w x h into the offscreen target; a still picture (a
-  // screenshot) is always multisampled where the driver can.
-  void renderFrame(int w, int h, bool still = false);
+  // Draws the world and the UI at w x h into the offscreen target.
+  void renderFrame(int w, int h);
   // Copies the finished frame to the window's framebuffer.
   void present(int drawableW, int drawableH);
   // The finished frame, RGBA rows from the top.
@@ -55,7 +54,7 @@ class GlRenderer {
   unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, instVbo_ = 0, batchVao_ = 0, batchVbo_ = 0;
   std::vector<MeshVertex> batch_;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0, fbo_ = 0, color_ = 0;
-  int tw_ = 0, th_ = 0, samples_ = 0, stillSamples_ = 0, activeSamples_ = -1;
+  int tw_ = 0, th_ = 0, samples_ = 0;
   bool software_ = false;
   std::map<std::string, GpuMesh> meshes_;
   uint64_t frame_ = 0;

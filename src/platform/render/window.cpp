@@ -173,10 +173,10 @@ void applyOrientation() {
   Screen::height = dh;
 }
 
-void drawFrame(bool still = false) {
+void drawFrame() {
   auto& s = ws();
   auto t0 = std::chrono::steady_clock::now();
-  s.renderer.renderFrame(std::max(1, Screen::width), std::max(1, Screen::height), still);
+  s.renderer.renderFrame(std::max(1, Screen::width), std::max(1, Screen::height));
   s.lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -323,7 +323,7 @@ bool Window::pumpEvents() {
 std::string Window::screenshot(const std::string& path) {
   if (!ensureContext()) return "no OpenGL context can be made for drawing";
   auto& s = ws();
-  drawFrame(true);
+  drawFrame();
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   if (!s.renderer.readPixels(px, w, h)) return "the frame cannot be read";
