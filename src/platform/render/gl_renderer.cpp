@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/ads.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -607,6 +608,7 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
 void GlRenderer::drawUI(int w, int h) {
   UILayout::update();
   buildUIDrawList(UILayout::elements(), ui_);
+  if (Ads::bannerShown()) addBannerQuads(ui_, w, h);
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);  // the UI's y axis runs up here, but keep both windings safe
