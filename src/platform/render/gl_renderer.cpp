@@ -353,6 +353,7 @@ void GlRenderer::appendBatch(const GpuMesh& g, const Instance& in, const Vec3& e
 }
 
 void GlRenderer::evictMeshes() {
+  for (auto it = groups_.begin(); it != groups_.end();) it = it->second.empty() ? groups_.erase(it) : std::next(it);
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (frame_ - it->second.lastUsed > 300) {
       glDeleteVertexArrays(1, &it->second.vao);
@@ -403,8 +404,11 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       sun = l;
       break;
     }
-  std::unordered_map<std::string, std::vector<Instance>> groups;
-  std::unordered_map<std::string, const MeshRenderer*> sample;
+  // The groups keep their storage between frames: no large allocations per frame.
+  auto& groups = groups_;
+  auto& sample = sample_;
+  for (auto& [k, list] : groups) list.clear();
+  sample.clear();
   // The view volume's planes, for skipping unit shapes that lie wholly outside it.
   Vec4 planes[6];
   for (int i = 0; i < 3; ++i) {
@@ -464,6 +468,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     inst_.clear();
     std::vector<std::pair<GpuMesh*, size_t>> instanced;  // mesh, first instance in inst_
     for (auto& [key, list] : groups) {
+      if (list.empty()) continue;
       std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) {
         return glm::distance(Vec3(a.m[12], a.m[13], a.m[14]), eye) < glm::distance(Vec3(b.m[12], b.m[13], b.m[14]), eye);
       });

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -61,4 +62,6 @@ class GlRenderer {
   UIDrawList ui_;
   UIDrawList sprites_;
   std::vector<Instance> inst_;
+  std::unordered_map<std::string, std::vector<Instance>> groups_;
+  std::unordered_map<std::string, const class MeshRenderer*> sample_;
 };
