@@ -17,9 +17,6 @@ class Window {
   static std::string screenshot(const std::string& path);
   static void setFullscreen(bool on);
   static bool fullscreen();
-  // Rendering in the frame loop (the windowed game); headless runs only render for screenshots.
-  static void setRenderEachFrame(bool on);
-  static double lastRenderMs();  // CPU time of the last rendered frame
   // Draws the current frame offscreen now (benchmarks); `finish` waits until the GPU is done.
   static bool drawNow(bool finish);
 };
