@@ -162,12 +162,28 @@ struct SpriteVertex {
   uint8_t r, g, b, a;
 };
 
-std::vector<Camera*> camerasByDepth() {
-  std::vector<Camera*> cams;
-  for (Camera* c : World::findObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  return cams;
+// One walk over the scene a frame finds everything that draws.
+void scanScene(GlRenderer::SceneLists& out) {
+  out.cameras.clear();
+  out.meshes.clear();
+  out.sprites.clear();
+  out.sun = nullptr;
+  out.settings = nullptr;
+  for (GameObject* o : World::allObjects(false)) {
+    for (auto& c : o->components()) {
+      Behaviour* b = c.get();
+      if (!b->enabled()) continue;
+      if (auto* m = dynamic_cast<MeshRenderer*>(b)) out.meshes.push_back(m);
+      else if (auto* sp = dynamic_cast<SpriteRenderer*>(b)) out.sprites.push_back(sp);
+      else if (auto* cam = dynamic_cast<Camera*>(b)) out.cameras.push_back(cam);
+      else if (auto* l = dynamic_cast<Light*>(b)) {
+        if (!out.sun && l->type == LightType::Directional) out.sun = l;
+      } else if (auto* r = dynamic_cast<RenderSettings*>(b)) {
+        if (!out.settings) out.settings = r;
+      }
+    }
+  }
+  std::stable_sort(out.cameras.begin(), out.cameras.end(), [](Camera* x, Camera* y) { return x->depth < y->depth; });
 }
 }  // namespace
 
@@ -373,7 +389,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
   Mat4 proj = cam.projectionMatrix(float(vw) / float(vh)), view = cam.viewMatrix(), vp = proj * view;
-  RenderSettings* rs = RenderSettings::current();
+  RenderSettings* rs = scene_.settings;
   RenderSettings defaults;
   const RenderSettings& env = rs ? *rs : defaults;
 
@@ -398,12 +414,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   }
 
   // Opaque meshes, grouped by shared geometry.
-  Light* sun = nullptr;
-  for (Light* l : World::findObjectsOfType<Light>())
-    if (l->isActiveAndEnabled() && l->type == LightType::Directional) {
-      sun = l;
-      break;
-    }
+  Light* sun = scene_.sun;
   // The groups keep their storage between frames: no large allocations per frame.
   auto& groups = groups_;
   auto& sample = sample_;
@@ -416,8 +427,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     planes[i * 2] = w + row;
     planes[i * 2 + 1] = w - row;
   }
-  for (MeshRenderer* m : World::findObjectsOfType<MeshRenderer>()) {
-    if (!m->isActiveAndEnabled()) continue;
+  for (MeshRenderer* m : scene_.meshes) {
     Mat4 model = m->transform().worldMatrix();
     if (!meshHasOwnColours(*m)) {
       model = glm::scale(model, m->size);
@@ -519,8 +529,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
 
   // World sprites: by sorting order, then far to near.
   std::vector<SpriteRenderer*> sprites;
-  for (SpriteRenderer* s : World::findObjectsOfType<SpriteRenderer>())
-    if (s->isActiveAndEnabled() && s->color.a > 0) sprites.push_back(s);
+  for (SpriteRenderer* s : scene_.sprites)
+    if (s->color.a > 0) sprites.push_back(s);
   if (!sprites.empty()) {
     std::vector<std::pair<SpriteRenderer*, float>> order;
     for (SpriteRenderer* s : sprites) order.push_back({s, (view * Vec4(s->transform().position(), 1)).z});
@@ -630,7 +640,8 @@ void GlRenderer::renderFrame(int w, int h) {
   glViewport(0, 0, w, h);
   glClearColor(0.06f, 0.09f, 0.13f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (Camera* c : camerasByDepth()) drawCamera(*c, w, h);
+  scanScene(scene_);
+  for (Camera* c : scene_.cameras) drawCamera(*c, w, h);
   drawUI(w, h);
   if (samples_ > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);

@@ -12,6 +12,10 @@
 #include "platform/render/ui_draw.h"
 
 class Camera;
+class Light;
+class MeshRenderer;
+class RenderSettings;
+class SpriteRenderer;
 
 class GlRenderer {
  public:
@@ -25,6 +29,15 @@ class GlRenderer {
   bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h);
   int samples() const { return samples_; }
   size_t meshCount() const { return meshes_.size(); }
+
+  // What draws this frame: enabled components of active objects.
+  struct SceneLists {
+    std::vector<Camera*> cameras;  // by depth
+    std::vector<MeshRenderer*> meshes;
+    std::vector<SpriteRenderer*> sprites;
+    Light* sun = nullptr;
+    RenderSettings* settings = nullptr;
+  };
 
  private:
   struct GpuMesh {
@@ -42,7 +55,7 @@ class GlRenderer {
   void ensureTargets(int w, int h);
   void drawCamera(Camera& cam, int w, int h);
   void drawUI(int w, int h);
-  GpuMesh& meshFor(const class MeshRenderer& m, const std::string& key);
+  GpuMesh& meshFor(const MeshRenderer& m, const std::string& key);
   void evictMeshes();
   void appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir);
   void upload(unsigned buffer, const void* data, size_t bytes);
@@ -62,6 +75,7 @@ class GlRenderer {
   UIDrawList ui_;
   UIDrawList sprites_;
   std::vector<Instance> inst_;
+  SceneLists scene_;
   std::unordered_map<std::string, std::vector<Instance>> groups_;
-  std::unordered_map<std::string, const class MeshRenderer*> sample_;
+  std::unordered_map<std::string, const MeshRenderer*> sample_;
 };
