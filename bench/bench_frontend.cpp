@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
+#include "platform/window.h"
 
 namespace {
 const char* kScenes[] = {"Menu", "ModeSelection", "LevelSelection", "TrainSelection"};
@@ -64,6 +65,30 @@ void BM_FrameOfScene(benchmark::State& st) {
   peakMemory(st);
 }
 BENCHMARK(BM_FrameOfScene)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// Drawing each screen offscreen at 1280x720 (a screenshot: draw, read back, save); render_ms is
+// the renderer's own CPU time for the frame, without the read-back and the file.
+void BM_DrawScene(benchmark::State& st) {
+  startApp();
+  const char* name = kScenes[st.range(0)];
+  st.SetLabel(name);
+  World::loadSceneNow(name);
+  for (int i = 0; i < 60; ++i) Engine::frame(1.f / 60);
+  auto shot = (std::filesystem::temp_directory_path() / "railhaul-bench-frontend.png").string();
+  Window::screenshot(shot);  // the first one makes the context
+  double renderMs = 0;
+  for (auto _ : st) {
+    if (auto err = Window::screenshot(shot); !err.empty()) {
+      st.SkipWithError(err.c_str());
+      break;
+    }
+    renderMs += Window::lastRenderMs();
+  }
+  std::filesystem::remove(shot);
+  st.counters["render_ms"] = renderMs / double(std::max<int64_t>(1, st.iterations()));
+  peakMemory(st);
+}
+BENCHMARK(BM_DrawScene)->DenseRange(0, 3)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_HundredPopIns(benchmark::State& st) {
   startApp();

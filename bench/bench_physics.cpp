@@ -64,10 +64,11 @@ void loop(json& objs, const std::string& name, float x0, float r) {
   for (int i = 0; i < 8; ++i) {
     float a = glm::radians(45.f * float(i));
     Vec3 at(x0 + r - r * std::cos(a), 0, r * std::sin(a));
-    objs.push_back({{"name", name + std::to_string(i)},
-                    {"position", {at.x, at.y, at.z}},
-                    {"rotation", {0, 45.f * float(i), 0}},
-                    {"components", {{{"type", "RailPiece"}, {"length", len}, {"angle", 45}}, {{"type", "MeshCollider"}}}}});
+    objs.push_back(
+        {{"name", name + std::to_string(i)},
+         {"position", {at.x, at.y, at.z}},
+         {"rotation", {0, 45.f * float(i), 0}},
+         {"components", {{{"type", "RailPiece"}, {"length", len}, {"angle", 45}}, {{"type", "MeshCollider"}}}}});
   }
 }
 
@@ -93,7 +94,8 @@ json trainOf(const std::string& name, Vec3 at, int cars, int drivenCars) {
             {"position", {at.x, at.y, at.z}},
             {"components", {{{"type", "Rigidbody"}, {"mass", 60000}}, {{"type", "RailConsist"}}}},
             {"children", json::array()}};
-  for (int i = 0; i < cars; ++i) t["children"].push_back(car("Car" + std::to_string(i), -13.f * float(i), i < drivenCars ? 4 : 0));
+  for (int i = 0; i < cars; ++i)
+    t["children"].push_back(car("Car" + std::to_string(i), -13.f * float(i), i < drivenCars ? 4 : 0));
   return t;
 }
 
@@ -106,17 +108,19 @@ void BM_DrivingLevelStep(benchmark::State& state) {
   json objs = json::array();
   for (int l = 0; l < 4; ++l) loop(objs, "Loop" + std::to_string(l) + "_", -20.f * float(l), 200.f + 20.f * float(l));
   objs.push_back(trainOf("PlayerTrain", Vec3(0, 0, 0), 5, 2));  // 8 driven wheels
-  for (int a = 1; a <= 3; ++a) objs.push_back(trainOf("AITrain" + std::to_string(a), Vec3(-20.f * float(a), 0, 0), 3, 1));
+  for (int a = 1; a <= 3; ++a)
+    objs.push_back(trainOf("AITrain" + std::to_string(a), Vec3(-20.f * float(a), 0, 0), 3, 1));
   // 200 trigger volumes across the loops, 50 obstacles beside them.
   for (int i = 0; i < 250; ++i) {
     float a = 6.2831853f * float(i) / 250.f;
     bool trigger = i % 5 != 0;
     float r = trigger ? 230.f : 262.f;
     Vec3 p(200 - r * std::cos(a), 2, r * std::sin(a));
-    objs.push_back({{"name", (trigger ? "Trigger" : "Obstacle") + std::to_string(i)},
-                    {"tag", trigger ? "Untagged" : "Obstacle"},
-                    {"position", {p.x, p.y, p.z}},
-                    {"components", {{{"type", "BoxCollider"}, {"isTrigger", trigger}, {"size", {trigger ? 70 : 3, 6, 3}}}}}});
+    objs.push_back(
+        {{"name", (trigger ? "Trigger" : "Obstacle") + std::to_string(i)},
+         {"tag", trigger ? "Untagged" : "Obstacle"},
+         {"position", {p.x, p.y, p.z}},
+         {"components", {{{"type", "BoxCollider"}, {"isTrigger", trigger}, {"size", {trigger ? 70 : 3, 6, 3}}}}}});
   }
   load(objs);
   System* physics = Engine::system("physics3d");
@@ -140,6 +144,29 @@ void BM_DrivingLevelStep(benchmark::State& state) {
   state.counters["peakMB"] = peakMegabytes();
 }
 BENCHMARK(BM_DrivingLevelStep)->Unit(benchmark::kMicrosecond);
+
+// The physics of a real driving level as the generator made it, its trains pushed at full
+// throttle.
+void BM_Level16Step(benchmark::State& state) {
+  startApp();
+  if (auto err = World::loadSceneNow("Level16"); !err.empty()) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  Engine::flushStarts();
+  System* physics = Engine::system("physics3d");
+  for (int i = 0; i < 50; ++i) {
+    pushTrains();
+    physics->fixedStep(0.02f);
+  }
+  for (auto _ : state) {
+    pushTrains();
+    physics->fixedStep(0.02f);
+  }
+  state.counters["colliders"] = double(World::findObjectsOfType<Collider>().size());
+  state.counters["peakMB"] = peakMegabytes();
+}
+BENCHMARK(BM_Level16Step)->Unit(benchmark::kMicrosecond);
 
 json tile2d(const std::string& name, Vec2 at) {
   auto point = [](const std::string& n, Vec2 p) {
@@ -165,7 +192,8 @@ void BM_PuzzleBoardStep(benchmark::State& state) {
                       {"tag", "BoardCollider"},
                       {"position", {float(i) + 0.5f, -0.5f - float(j), 1}},
                       {"components", {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {0.9, 0.9}}}}}});
-  for (int t = 0; t < 40; ++t) objs.push_back(tile2d("Tile" + std::to_string(t), Vec2(float(t % 7) + 0.5f, -0.5f - float(t / 7))));
+  for (int t = 0; t < 40; ++t)
+    objs.push_back(tile2d("Tile" + std::to_string(t), Vec2(float(t % 7) + 0.5f, -0.5f - float(t / 7))));
   load(objs);
   System* physics = Engine::system("physics2d");
   GameObject* mover = World::find("Tile39");

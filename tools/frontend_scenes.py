@@ -171,12 +171,12 @@ def menu():
     privacy = dialog("PrivacyPopUp", "Your privacy",
                      "We use your approximate location only for the weather report and an anonymous "
                      "advertising identifier for adverts. Your progress stays on this computer.",
-                     [button("privacy", on("privacy"), "Privacy Policy", CENTER, (-170, -70), (300, 66), BLUE,
+                     [button("privacy", on("privacy"), "Privacy Policy", CENTER, (-170, -110), (300, 66), BLUE,
                              caption_size=26),
-                      button("terms", on("terms"), "Terms of Use", CENTER, (170, -70), (300, 66), BLUE,
+                      button("terms", on("terms"), "Terms of Use", CENTER, (170, -110), (300, 66), BLUE,
                              caption_size=26),
                       button("ClosePrivacy", [call("PrivacyPopUp", "ActiveSwitch", "SetActive", "0")], "OK",
-                             CENTER, (0, -160), (240, 70), GREEN, escape=True)])
+                             CENTER, (0, -195), (240, 70), GREEN, escape=True)], size=(760, 500))
     cross = obj("CrossPromo", stretch(), image("", SHADE), fade_in(0.25, 0.75), active=False, children=[
         obj("Panel", rect(CENTER, (0, 0), (760, 480)), image("panel", PAPER), pop_in(), children=[
             obj("Heading", rect(TOP, (0, -50), (700, 60), pivot=CENTER), text("Try our other game", 38, INK, True)),
@@ -216,7 +216,8 @@ def menu():
         button("FbShareTrain", on("FbShareTrain"), "Garage", TOP, (0, -116), (400, 80), BLUE, icon="icon_settings"),
         button("Modes", [call("ModeSelection", "ActiveSwitch", "SetActive", "1")], "More Modes", TOP, (0, -214),
                (400, 80), ORANGE, icon="icon_play"),
-        button("weather", on("weather"), "Weather", TOP, (0, -312), (400, 80), BLUE, icon="sky_gradient"),
+        button("weather", on("weather"), "Weather", TOP, (0, -312), (400, 80), BLUE,
+               children=[obj("Sun", rect(LEFT, (14, 0), (56, 56)), image("circle", "#ffd54a", raycast=False))]),
     ])
     corner = [
         button("SettingsButton", on("Settings"), None, BOTTOM_LEFT, (24, 24), (84, 84), BLUE, icon=None,
@@ -435,7 +436,7 @@ def house_advert():
                    ]),
                    obj("Countdown", rect(BOTTOM, (0, 40), (900, 50), pivot=BOTTOM), text("", 30, "#ffffff", True)),
                    button("AdClose", [call("HouseAdvert", "HouseAdvert", "Close")], "X", TOP_RIGHT, (-24, -24),
-                          (84, 84), "#ffffff33", caption_size=40, escape=True),
+                          (84, 84), "#ffffff33", caption_size=40),
                ])
 
 

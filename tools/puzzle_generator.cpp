@@ -66,7 +66,8 @@ PuzzleTile trackPiece(uint8_t sides) {
 }
 
 PuzzleTile randomFiller(Rng& rng) {
-  static const uint8_t pieces[] = {SideN | SideS, SideE | SideW, SideN | SideE, SideE | SideS, SideS | SideW, SideN | SideW};
+  static const uint8_t pieces[] = {SideN | SideS, SideE | SideW, SideN | SideE,
+                                   SideE | SideS, SideS | SideW, SideN | SideW};
   return trackPiece(pieces[pick(rng, 0, 5)]);
 }
 
@@ -128,9 +129,10 @@ void scramble(PuzzleBoard& b, bool turns, int steps, Rng& rng) {
   for (int i = 0; i < steps; ++i) {
     auto moves = b.legalMoves(turns);
     // Do not slide the tile straight back where it came from.
-    moves.erase(std::remove_if(moves.begin(), moves.end(),
-                               [&](const PuzzleMove& m) { return m.kind != MoveKind::Turn && m.cell == moveTarget(last); }),
-                moves.end());
+    moves.erase(
+        std::remove_if(moves.begin(), moves.end(),
+                       [&](const PuzzleMove& m) { return m.kind != MoveKind::Turn && m.cell == moveTarget(last); }),
+        moves.end());
     if (moves.empty()) return;
     last = moves[size_t(pick(rng, 0, int(moves.size()) - 1))];
     b.apply(last);
@@ -182,9 +184,9 @@ std::vector<Recipe> recipes() {
     bool turns;
   };
   const Pack packs[] = {
-      {"LP", 1, 40, 4, 4, 2, 9, 2, 1, 0, false},   {"LP", 2, 40, 4, 5, 5, 12, 2, 2, 1, false},
-      {"LP", 3, 40, 5, 5, 7, 15, 2, 3, 2, false},  {"LP", 4, 40, 5, 6, 9, 18, 2, 5, 3, false},
-      {"RP", 1, 20, 4, 4, 2, 8, 2, 1, 2, true},    {"RP", 2, 20, 4, 5, 4, 11, 2, 2, 2, true},
+      {"LP", 1, 40, 4, 4, 2, 9, 2, 1, 0, false},  {"LP", 2, 40, 4, 5, 5, 12, 2, 2, 1, false},
+      {"LP", 3, 40, 5, 5, 7, 15, 2, 3, 2, false}, {"LP", 4, 40, 5, 6, 9, 18, 2, 5, 3, false},
+      {"RP", 1, 20, 4, 4, 2, 8, 2, 1, 2, true},   {"RP", 2, 20, 4, 5, 4, 9, 2, 2, 2, true},
   };
   for (const Pack& p : packs)
     for (int i = 0; i < p.levels; ++i) {
@@ -243,7 +245,8 @@ int main(int argc, char** argv) {
       continue;
     }
     std::ofstream out(dir / (r.name + ".txt"));
-    out << "# " << r.name << ": made by puzzle_generator (seed " << seed << "), proven by the solver\n" << level.write();
+    out << "# " << r.name << ": made by puzzle_generator (seed " << seed << "), proven by the solver\n"
+        << level.write();
     std::printf("%-16s %dx%d moves %2d tries %d\n", r.name.c_str(), r.cols, r.rows, level.minMoves, tries);
   }
   return failed ? 1 : 0;

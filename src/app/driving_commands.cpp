@@ -6,6 +6,7 @@
 #include "driving/LevelManager.h"
 #include "driving/TrainController.h"
 #include "platform/engine.h"
+#include "platform/object.h"
 
 void installDrivingCommands() {
   Console::addCommand("autoplay", [](Console& c, const std::vector<std::string>&) -> std::optional<std::string> {
@@ -14,7 +15,13 @@ void installDrivingCommands() {
     if (!bot.plan()) return std::string("error the bot finds no route to the end station");
     int limit = int((LevelManager::instance->LevelTime + 60) / c.frameTime());
     for (int i = 0; i < limit && !Engine::quitRequested(); ++i) {
-      if (auto r = DrivingBot::outcome(); !r.empty()) return "ok " + r;
+      if (auto r = DrivingBot::outcome(); !r.empty()) {
+        // A completed level answers once its next-level panel is up, so that "Next" can be pressed.
+        GameObject* next = TrainController::instance->NextLevelPopUp;
+        for (int k = 0; r == "complete" && next && !next->activeInHierarchy() && k < int(6 / c.frameTime()); ++k)
+          c.stepFrames(1);
+        return "ok " + r;
+      }
       bot.tick();
       c.stepFrames(1);
       if (!TrainController::instance) return std::string("error the level was left during autoplay");

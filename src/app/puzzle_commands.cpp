@@ -6,7 +6,8 @@
 
 void addPuzzleCommands() {
   Console::addCommand("autoplay", [](Console& c, const std::vector<std::string>&) -> std::optional<std::string> {
-    PuzzleAutoplay::Driver d{[&c](int n) { c.stepFrames(n); }, [&c](const std::string& line) { return c.execute(line); }};
+    PuzzleAutoplay::Driver d{[&c](int n) { c.stepFrames(n); },
+                             [&c](const std::string& line) { return c.execute(line); }};
     return PuzzleAutoplay::run(d);
   });
 }

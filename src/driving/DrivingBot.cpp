@@ -117,7 +117,8 @@ std::string DrivingBot::outcome() {
 
 void DrivingBot::steerJunctions() {
   auto under = consist_->piecesUnder();
-  while (next_ < choices_.size() && std::find(under.begin(), under.end(), choices_[next_].piece) != under.end()) ++next_;
+  while (next_ < choices_.size() && std::find(under.begin(), under.end(), choices_[next_].piece) != under.end())
+    ++next_;
   if (next_ >= choices_.size()) return;
   int want = choices_[next_].turn;
   TrainController* tc = TrainController::instance;
@@ -125,9 +126,12 @@ void DrivingBot::steerJunctions() {
   const char* name = want < 0 ? "TurnLeft" : want > 0 ? "TurnRight" : "TurnNone";
   if (!press(name)) {
     // The button is not on screen (a guided level reveals it later): the choice is the same.
-    if (want < 0) tc->TurnLeft();
-    else if (want > 0) tc->TurnRight();
-    else tc->TurnNone();
+    if (want < 0)
+      tc->TurnLeft();
+    else if (want > 0)
+      tc->TurnRight();
+    else
+      tc->TurnNone();
   }
   lastTurnPressed_ = want;
 }
@@ -147,8 +151,10 @@ void DrivingBot::holdSpeed() {
     return;
   }
   // Full lever to get going, then a slow correction around the lever that holds the speed.
-  if (v < target - 4.f) lever_ = 1;
-  else lever_ = std::clamp(lever_ + 0.004f * (target - v), 0.f, 1.f);
+  if (v < target - 4.f)
+    lever_ = 1;
+  else
+    lever_ = std::clamp(lever_ + 0.004f * (target - v), 0.f, 1.f);
   float want = v > target + 2.5f ? 0.f : lever_;
   if (lever) lever->setValue(want);
   zeroLeverFrames_ = want == 0 ? zeroLeverFrames_ + 1 : 0;

@@ -67,8 +67,10 @@ void DrivingKeys::Update() {
   if (down("R")) click(cab ? tc->Rev_DriveDashboardBtn : tc->Rev_DriveBtn);
   if (down("C")) click(onScreen(cameraButton));
   if (down("Escape")) {
-    if (tc->PausePopUp && tc->PausePopUp->activeInHierarchy()) click(onScreen(resumeButton));
-    else click(onScreen(pauseButton));
+    if (tc->PausePopUp && tc->PausePopUp->activeInHierarchy())
+      click(onScreen(resumeButton));
+    else
+      click(onScreen(pauseButton));
   }
 }
 

@@ -49,8 +49,8 @@ void Orbit::swipe() {
   }
   if (Input::touchCount() == 1) {
     Touch t = Input::getTouch(0);
-    if (t.phase == TouchPhase::Began && t.position.x > x_point && t.position.x < width_point && t.position.y > y_point &&
-        t.position.y < height_point) {
+    if (t.phase == TouchPhase::Began && t.position.x > x_point && t.position.x < width_point &&
+        t.position.y > y_point && t.position.y < height_point) {
       touch_initialPos = Vec3(t.position, 0);
       isScreenTouched = true;
     } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
@@ -95,7 +95,8 @@ void Orbit::LateUpdate() {
       player = topPos;
       rot_offset.y = 0;
       break;
-    default: break;
+    default:
+      break;
   }
   if (!player) return;
   Transform& anchor = player->transform;

@@ -53,7 +53,7 @@ void SoundManager::describe(Describe<SoundManager>& d) {
   d.field("_trainIDLE", &SoundManager::_trainIDLE, "engine_idle")
       .field("_trainFAST", &SoundManager::_trainFAST, "engine_fast")
       .field("_trainSLOW", &SoundManager::_trainSLOW, "engine_slow")
-      .field("_gameOVER", &SoundManager::_gameOVER, "game_over")
+      .field("_gameOVER", &SoundManager::_gameOVER, "jingle_win")
       .field("TrainSource", &SoundManager::TrainSource)
       .field("BrakeSource", &SoundManager::BrakeSource)
       .field("HornSource", &SoundManager::HornSource)

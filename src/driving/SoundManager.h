@@ -10,7 +10,7 @@ class SoundManager : public Behaviour {
   std::string _trainIDLE = "engine_idle";
   std::string _trainFAST = "engine_fast";
   std::string _trainSLOW = "engine_slow";
-  std::string _gameOVER = "game_over";
+  std::string _gameOVER = "jingle_win";
   AudioSource* TrainSource = nullptr;
   AudioSource* BrakeSource = nullptr;
   AudioSource* HornSource = nullptr;

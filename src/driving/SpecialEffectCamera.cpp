@@ -10,4 +10,6 @@ void SpecialEffectCamera::LateUpdate() {
   if (CamPos && !CamPos->destroyed()) transform().lookAt(CamPos->transform.position());
 }
 
-void SpecialEffectCamera::describe(Describe<SpecialEffectCamera>& d) { d.field("CamPos", &SpecialEffectCamera::CamPos); }
+void SpecialEffectCamera::describe(Describe<SpecialEffectCamera>& d) {
+  d.field("CamPos", &SpecialEffectCamera::CamPos);
+}

@@ -72,6 +72,13 @@ void TrainController::showFace(Toggle* t, const std::string& sprite) {
 
 void TrainController::ToggleGear() {
   bool reverse = (Rev_DriveBtn && Rev_DriveBtn->isOn) || (Rev_DriveDashboardBtn && Rev_DriveDashboardBtn->isOn);
+  // The toggle that was just pressed decides, and the other one follows it: otherwise a reverse
+  // chosen on one screen could not be taken back from the other.
+  for (Toggle* t : {Rev_DriveBtn, Rev_DriveDashboardBtn})
+    if (t && t->isOn != gearReverse_) reverse = t->isOn;
+  gearReverse_ = reverse;
+  for (Toggle* t : {Rev_DriveBtn, Rev_DriveDashboardBtn})
+    if (t) t->setIsOnWithoutNotify(reverse);
   TrainManager* train = TrainManager::instance;
   if (train) train->isReverse = reverse;
   // Each toggle shows the gear that a press would select.
@@ -96,7 +103,11 @@ void TrainController::playBonusLevel() {
   static const struct {
     int status, counter;
     const char* scene;
-  } table[] = {{1, 1, "bonuslevel1"}, {2, 3, "bonuslevel3"}, {3, 6, "bonuslevel6"}, {4, 9, "bonuslevel9"}, {5, 12, "bonuslevel12"}};
+  } table[] = {{1, 1, "bonuslevel1"},
+               {2, 3, "bonuslevel3"},
+               {3, 6, "bonuslevel6"},
+               {4, 9, "bonuslevel9"},
+               {5, 12, "bonuslevel12"}};
   int status = Prefs::getInt("bonusLevelStatus");
   for (auto& row : table) {
     if (row.status != status) continue;

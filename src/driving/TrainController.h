@@ -58,4 +58,5 @@ class TrainController : public Behaviour {
  private:
   void afterTurn(const char* tutorialFlag);
   static void showFace(Toggle* t, const std::string& sprite);
+  bool gearReverse_ = false;
 };

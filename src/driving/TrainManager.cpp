@@ -165,10 +165,17 @@ void TrainManager::endStation() {
       Prefs::setInt("ManageTrainMode", 1);
       Prefs::setInt("bonusLevelStatus", 2);
       break;
-    case 9: Prefs::setInt("bonusLevelStatus", 3); break;
-    case 12: Prefs::setInt("bonusLevelStatus", 4); break;
-    case 15: Prefs::setInt("bonusLevelStatus", 5); break;
-    default: break;
+    case 9:
+      Prefs::setInt("bonusLevelStatus", 3);
+      break;
+    case 12:
+      Prefs::setInt("bonusLevelStatus", 4);
+      break;
+    case 15:
+      Prefs::setInt("bonusLevelStatus", 5);
+      break;
+    default:
+      break;
   }
   if (LevelManager::instance) LevelManager::instance->startSequence("OnLevelComplete");
   if (gm) gm->isGameOver = true;

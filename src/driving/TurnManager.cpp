@@ -15,7 +15,8 @@ void TurnManager::OnTriggerExit(Collider* other) {
 void TurnManager::Update() {
   if (!isActive || !_trackChanger || !TrainController::instance) return;
   int choice = TrainController::instance->turnVal;
-  if ((_turn == turnmode::RIGHT && choice == 1) || (_turn == turnmode::LEFT && choice == -1)) _trackChanger->ChangeTracks();
+  if ((_turn == turnmode::RIGHT && choice == 1) || (_turn == turnmode::LEFT && choice == -1))
+    _trackChanger->ChangeTracks();
 }
 
 void TurnManager::describe(Describe<TurnManager>& d) {

@@ -16,8 +16,10 @@ void WheelManager::Update() {
   if (!rb || !tc) return;
   float dt = Time::deltaTime;
   if (tc->isPanicBrakes) rb->drag = lerp(rb->drag, 10, dt * dragspeed * 2);
-  if (tc->isBraking) rb->drag = lerp(rb->drag, 3, dt * dragspeed);
-  else rb->drag = 0;
+  if (tc->isBraking)
+    rb->drag = lerp(rb->drag, 3, dt * dragspeed);
+  else
+    rb->drag = 0;
 }
 
 void WheelManager::describe(Describe<WheelManager>& d) { d.field("dragspeed", &WheelManager::dragspeed, 0.15f); }

@@ -2,8 +2,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/render.h"
 #include "platform/registry.h"
+#include "platform/render.h"
 
 class cameraswitch : public Behaviour {
  public:

@@ -1,4 +1,3 @@
 // The driving mode's components.
 #pragma once
 void registerDrivingComponents();
-

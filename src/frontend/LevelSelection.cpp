@@ -12,10 +12,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/store.h"
-#if __has_include("puzzle/GameManagerBall.h")
 #include "puzzle/GameManagerBall.h"
-#define RAILHAUL_HAS_PUZZLE 1
-#endif
 
 LevelSelection* LevelSelection::instance = nullptr;
 
@@ -75,7 +72,7 @@ void LevelSelection::drawButtons(const std::vector<GameObject*>& buttons, int co
   }
 }
 
-void LevelSelection::OnLevelClick(std::string text) {
+void LevelSelection::OnLevelClick(const std::string& text) {
   int n = 0;
   auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), n);
   if (err != std::errc() || end != text.data() + text.size() || n < 1) return;
@@ -87,19 +84,17 @@ void LevelSelection::OnLevelClick(std::string text) {
 void LevelSelection::playBonusLevels(int bonusNo) {
   if (bonusNo < 1 || bonusNo > 5 || bonusNo - 1 >= Prefs::getInt("bonusLevelStatus")) return;
   const BonusEntry& e = kBonus[bonusNo - 1];
-#ifdef RAILHAUL_HAS_PUZZLE
   GameManagerBall::bonusLevelCount = e.count;
-#endif
   if (e.level) GameEnums1::iCurrentLevel = e.level;
   World::loadScene("bonuslevel" + std::to_string(e.count));
 }
 
-void LevelSelection::unlockUnblockMode(std::string unlockType) {
+void LevelSelection::unlockUnblockMode(const std::string& unlockType) {
   if (unlockType == "usingCoins")
     unlockWithCoins(kUnblockMode, unblockModeLock, unblockModeNoCoins, "unblockModeNoCoinsDeactivate");
 }
 
-void LevelSelection::unlockManageTrainMode(std::string unlockType) {
+void LevelSelection::unlockManageTrainMode(const std::string& unlockType) {
   if (unlockType == "usingCoins")
     unlockWithCoins(kManageTrainMode, manageTrainModeLock, manageModeNoCoins, "manageModeNoCoinsDeactivate");
 }

@@ -23,10 +23,10 @@ class LevelSelection : public Behaviour {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  void OnLevelClick(std::string text);
+  void OnLevelClick(const std::string& text);
   void playBonusLevels(int bonusNo);
-  void unlockUnblockMode(std::string unlockType);
-  void unlockManageTrainMode(std::string unlockType);
+  void unlockUnblockMode(const std::string& unlockType);
+  void unlockManageTrainMode(const std::string& unlockType);
   void rewardVideo();
   void GoMiniGameMode();
   void goToTrainManagerMode();

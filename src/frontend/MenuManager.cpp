@@ -35,7 +35,7 @@ void MenuManager::ShowBanner() {
   Ads::loadBanner(BannerPosition::Top);
 }
 
-void MenuManager::OnClick(std::string id) {
+void MenuManager::OnClick(const std::string& id) {
   if (id == "Play") {
     loadViaLoading("LevelSelection");
   } else if (id == "FbShareTrain") {

@@ -20,6 +20,6 @@ class MenuManager : public Behaviour {
 
   void Start() override;
   void ShowBanner();
-  void OnClick(std::string identifier);
+  void OnClick(const std::string& identifier);
   static void describe(Describe<MenuManager>& d);
 };

@@ -6,11 +6,11 @@
 class TrainSelectionCamera : public Behaviour {
  public:
   GameObject* trainSelectionUI = nullptr;
-  GameObject* _StaticPos = nullptr;
+  GameObject* _StaticPos = nullptr;  // NOLINT(bugprone-reserved-identifier): scene files use this name
   GameObject* target = nullptr;
   float fHeightDamping = 3.f;
   float rotationDamping = 3.f;
-  GameObject* _Target = nullptr;
+  GameObject* _Target = nullptr;  // NOLINT(bugprone-reserved-identifier): scene files use this name
   Vec3 _startTouchPoint{0};
   Vec3 _currentTouchPoint{0};
   Vec3 _targetStartPos{0};

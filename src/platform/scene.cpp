@@ -101,15 +101,19 @@ void WorldOps::rebuildRoots() {
   }
 }
 
-void WorldOps::installSubtree(GameObject* root) {
-  std::vector<GameObject*> sub;
-  collect(root, sub);
-  for (GameObject* o : sub) {
+// Makes objects live: their components join the engine's lists.
+static void registerAll(const std::vector<GameObject*>& objs) {
+  for (GameObject* o : objs) {
     o->live_ = true;
     if (!o->scene_) o->scene_ = &activeOrEmpty();
     for (auto& c : o->components_) Engine::registerBehaviour(c.get());
   }
-  for (GameObject* o : sub) {
+}
+
+// Awake and OnEnable, object by object in order, for what is active in the hierarchy. An Awake
+// may switch objects off or destroy them (a duplicate persistent manager): checked as we go.
+static void wakeAll(const std::vector<GameObject*>& objs) {
+  for (GameObject* o : objs) {
     if (o->dying_ || !o->activeInHierarchy()) continue;
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Behaviour* b = o->components_[i].get();
@@ -124,6 +128,13 @@ void WorldOps::installSubtree(GameObject* root) {
       }
     }
   }
+}
+
+void WorldOps::installSubtree(GameObject* root) {
+  std::vector<GameObject*> sub;
+  collect(root, sub);
+  registerAll(sub);
+  wakeAll(sub);
 }
 
 static std::vector<World::DestroyListener>& destroyListeners() {
@@ -503,36 +514,12 @@ std::string World::loadSceneNow(const std::string& name) {
                     ws.destroys.end());
   ws.scene = std::move(next);
   for (auto& p : ws.persistent) p->scene_ = ws.scene.get();
-  std::vector<GameObject*> roots = ws.scene->roots_;
   // Register every component first, then wake objects in file order.
-  for (GameObject* r : roots) {
-    std::vector<GameObject*> sub;
-    collect(r, sub);
-    for (auto* o : sub) {
-      o->live_ = true;
-      for (auto& c : o->components_) Engine::registerBehaviour(c.get());
-    }
-  }
+  std::vector<GameObject*> all;
+  for (GameObject* r : ws.scene->roots_) collect(r, all);
+  registerAll(all);
   WorldOps::rebuildRoots();
-  for (GameObject* r : roots) {
-    std::vector<GameObject*> sub;
-    collect(r, sub);
-    for (auto* o : sub) {
-      if (o->dying_ || !o->activeInHierarchy()) continue;
-      for (size_t i = 0; i < o->components_.size(); ++i) {
-        Behaviour* b = o->components_[i].get();
-        if (b->dead_ || o->dying_) continue;
-        if (!b->awoken_) {
-          b->awoken_ = true;
-          b->Awake();
-        }
-        if (b->enabled_ && !b->onEnabled_ && !o->dying_ && o->activeInHierarchy()) {
-          b->onEnabled_ = true;
-          b->OnEnable();
-        }
-      }
-    }
-  }
+  wakeAll(all);
   ws.lastLoadError.clear();
   for (auto& s : ws.systems) s->sceneLoaded();
   LOG_INFO("scene '{}' loaded", name);

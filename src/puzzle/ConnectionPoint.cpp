@@ -10,8 +10,10 @@ void ConnectionPoint::Awake() {
 
 void ConnectionPoint::setFlag(bool on) {
   if (!parentTile) return;
-  if (gameObject()->name == "connection_point_1") parentTile->p1Connected = on;
-  else if (gameObject()->name == "connection_point_2") parentTile->p2Connected = on;
+  if (gameObject()->name == "connection_point_1")
+    parentTile->p1Connected = on;
+  else if (gameObject()->name == "connection_point_2")
+    parentTile->p2Connected = on;
 }
 
 void ConnectionPoint::OnTriggerEnter2D(Collider2D* other) {

@@ -3,6 +3,8 @@
 #include "puzzle/GameManagerBall.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/GameEnums1.h"
 #include "platform/ads.h"
@@ -19,12 +21,13 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "puzzle/Ball.h"
+#include "puzzle/Board.h"
 #include "puzzle/ConnectionPoint.h"
 #include "puzzle/GenericDialog.h"
 #include "puzzle/LevelCompletedDialog.h"
+#include "puzzle/PuzzleSceneSource.h"
 #include "puzzle/SoundManagerBall.h"
 #include "puzzle/Tile.h"
-#include "puzzle/Board.h"
 
 GameManagerBall* GameManagerBall::instance = nullptr;
 int GameManagerBall::StandartMode_maxLevels = 40;
@@ -77,7 +80,8 @@ std::string encodeQuery(const std::string& s) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '~') out += char(c);
+    if (std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '~')
+      out += char(c);
     else {
       out += '%';
       out += hex[c >> 4];
@@ -102,6 +106,7 @@ std::string GameManagerBall::levelSceneName(const std::string& mode, int pack, i
 
 void GameManagerBall::Awake() {
   Screen::targetFrameRate = 60;
+  if (isPuzzleScene(World::activeSceneName())) Screen::setOrientation(ScreenOrientation::Portrait);
   if (instance && instance != this) {
     // A copy in a later scene or a dialog: its object stays, so buttons bound to it keep a
     // receiver; their calls reach the live controller.
@@ -121,8 +126,10 @@ void GameManagerBall::Start() {
   hintCount = Prefs::getInt("Hints");
   if (Prefs::hasKey("SoundSettings")) {
     int v = Prefs::getInt("SoundSettings");
-    if (v == 1) soundEnabled = true;
-    else if (v == 0) soundEnabled = false;
+    if (v == 1)
+      soundEnabled = true;
+    else if (v == 0)
+      soundEnabled = false;
   } else {
     Prefs::setInt("SoundSettings", 1);
     soundEnabled = true;
@@ -134,16 +141,48 @@ void GameManagerBall::Start() {
   playSound(&SoundManagerBall::music);
 }
 
+bool GameManagerBall::isPuzzleScene(const std::string& name) {
+  return name == "HomeScene" || name == "SelectPackScene" || name == "SelectLevel" ||
+         PuzzleSceneSource::isLevelName(name);
+}
+
 void GameManagerBall::Update() {
+  // Every screen of the mode is portrait, however it was reached.
+  if (!World::loadPending() && isPuzzleScene(World::activeSceneName()) &&
+      Screen::orientation() != ScreenOrientation::Portrait)
+    Screen::setOrientation(ScreenOrientation::Portrait);
   if (Input::backPressed() && World::activeSceneName() == "HomeScene") ShowExitDialog();
 }
 
 // ---- level set-up ----
 
+// The mode, pack and level follow the level scene that is open ("LP2_level-5"), so its labels and
+// its stars are right however the scene was reached.
+void GameManagerBall::followLevelScene(const std::string& name) {
+  int pack = 0, level = 0;
+  char mode[3] = {0, 0, 0};
+  if (std::sscanf(name.c_str(), "%2[LPR]%d_level-%d", mode, &pack, &level) != 3 || pack < 1 || level < 1) return;
+  bool rotation = std::string(mode) == ROTATION_MODE;
+  if (!rotation && std::string(mode) != STANDART_MODE) return;
+  levelMode = rotation ? ROTATION_MODE : STANDART_MODE;
+  currentMode_maxPacks = rotation ? RotationMode_maxPacks : StandartMode_maxPacks;
+  currentMode_maxLevels = rotation ? RotationMode_maxLevels : StandartMode_maxLevels;
+  currentPack = pack;
+  currentLevel = level;
+}
+
 int GameManagerBall::columnOf(float x) const { return int(std::floor((x - boardInitX) / tileSize.x)); }
 int GameManagerBall::rowOf(float y) const { return int(std::floor((y + boardInitY) / tileSize.y)); }
 
 void GameManagerBall::LoadLevel() {
+  // The bonus counter follows the bonus puzzle that is open, also when the screen that opened it
+  // could not reach the controller to set it.
+  if (inBonusScene()) {
+    int n = std::atoi(World::activeSceneName().c_str() + std::string("bonuslevel").size());
+    if (n >= 1 && n <= 12) bonusLevelCount = n;
+  } else {
+    followLevelScene(World::activeSceneName());
+  }
   goalAchieved = false;
   stars = 0;
   pathDone_ = false;
@@ -289,12 +328,16 @@ void GameManagerBall::CheckClickPosition() {
   moveToY = rowOf(cell.y);
   if (!targetTile || boardState != NO_MOVE) return;
   if (tileY == moveToY) {
-    if (moveToX == tileX - 1) boardState = MOV_LEFT;
-    else if (moveToX == tileX + 1) boardState = MOV_RIGHT;
+    if (moveToX == tileX - 1)
+      boardState = MOV_LEFT;
+    else if (moveToX == tileX + 1)
+      boardState = MOV_RIGHT;
   }
   if (tileX == moveToX) {
-    if (moveToY == tileY - 1) boardState = MOV_DOWN;
-    else if (moveToY == tileY + 1) boardState = MOV_UP;
+    if (moveToY == tileY - 1)
+      boardState = MOV_DOWN;
+    else if (moveToY == tileY + 1)
+      boardState = MOV_UP;
   }
   targetPosition = Vec3(cell.x, cell.y, targetTile->transform.position().z);
 }
@@ -303,8 +346,7 @@ void GameManagerBall::UpdateLevel() {
   bool ballMoving = ballScript && ballScript->move;
   // Presses that a dialog or button took are not presses on the board.
   bool overUI = Input::pointerOverUI();
-  if (Input::getMouseButtonDown(0) && !overUI && boardState == NO_MOVE && !ballMoving && !goalAchieved &&
-      !settling_) {
+  if (Input::getMouseButtonDown(0) && !overUI && boardState == NO_MOVE && !ballMoving && !goalAchieved && !settling_) {
     startSwipe = true;
     targetTile = GetTileClicked();
   }
@@ -473,19 +515,20 @@ void GameManagerBall::LoadSelectLevelScene() {
 }
 
 void GameManagerBall::LoadHomeScene() {
-  if (inBonusScene()) leaveForDriving("Menu");
-  else World::loadScene("HomeScene");
+  if (inBonusScene())
+    leaveForDriving("Menu");
+  else
+    World::loadScene("HomeScene");
 }
 
 void GameManagerBall::leaveForDriving(const std::string& scene) {
+  // The mode's music belongs to the mode.
+  if (SoundManagerBall* s = SoundManagerBall::instance; s && s->music) s->music->stop();
   Screen::setOrientation(ScreenOrientation::Landscape);
   World::loadScene(scene);
 }
 
-void GameManagerBall::BackToModeselection() {
-  if (SoundManagerBall* s = SoundManagerBall::instance; s && s->music) s->music->stop();
-  leaveForDriving("LevelSelection");
-}
+void GameManagerBall::BackToModeselection() { leaveForDriving("LevelSelection"); }
 
 void GameManagerBall::RestartLevelW() { World::loadScene(World::activeSceneName()); }
 
@@ -503,9 +546,12 @@ void GameManagerBall::PlayNextLevel() {
 void GameManagerBall::playNextBonusLevel() {
   ++bonusLevelCount;
   LOG_INFO("bonuslevelCount : {}", bonusLevelCount);
-  if (bonusLevelCount > 12) leaveForDriving("LevelSelection");
-  else if (bonusLevelCount % 3 != 0) World::loadScene("bonuslevel" + std::to_string(bonusLevelCount));
-  else leaveForDriving("Level" + std::to_string(GameEnums1::iCurrentLevel));
+  if (bonusLevelCount > 12)
+    leaveForDriving("LevelSelection");
+  else if (bonusLevelCount % 3 != 0)
+    World::loadScene("bonuslevel" + std::to_string(bonusLevelCount));
+  else
+    leaveForDriving("Level" + std::to_string(GameEnums1::iCurrentLevel));
 }
 
 // ---- dialogs ----

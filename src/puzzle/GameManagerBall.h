@@ -115,6 +115,8 @@ class GameManagerBall : public Behaviour {
   // The app's page in the store, from the package identifier.
   std::string storePage();
   static bool inBonusScene();
+  static void followLevelScene(const std::string& name);
+  static bool isPuzzleScene(const std::string& name);
   static std::string levelSceneName(const std::string& mode, int pack, int level);
   // The live controller, or this copy when none is live.
   GameManagerBall* live();
@@ -130,7 +132,7 @@ class GameManagerBall : public Behaviour {
   int columnOf(float x) const;
   int rowOf(float y) const;
   Vec2 pointerWorld() const;
-  bool pathDone_ = false;       // the walk found a complete path for this level
-  bool settling_ = false;       // a move ended; the path check waits for one physics step
+  bool pathDone_ = false;  // the walk found a complete path for this level
+  bool settling_ = false;  // a move ended; the path check waits for one physics step
   double settledAfter_ = 0;
 };

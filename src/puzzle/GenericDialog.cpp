@@ -13,7 +13,7 @@ void collectTagged(GameObject* o, const std::string& tag, std::vector<GameObject
 }
 }  // namespace
 
-void GenericDialog::Start() {
+void GenericDialog::Awake() {
   if (auto* r = gameObject()->getComponent<UIRect>()) {
     r->anchorMin = Vec2(0, 0);
     r->anchorMax = Vec2(1, 1);

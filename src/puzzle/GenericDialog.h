@@ -10,7 +10,8 @@ class GenericDialog : public Behaviour {
   std::vector<GameObject*> dialogs;
 
   void SetActiveDialog(const std::string& name);
-  void Start() override;
+  // Set up as the panel is made, so that it never covers its screen's first frame.
+  void Awake() override;
   void OnDestroy() override;
   static void describe(Describe<GenericDialog>& d);
 };

@@ -61,7 +61,10 @@ bool PuzzleAutoplay::readBoard(PuzzleBoard& out) {
     Cell c = cellOf(centre);
     if (!out.inside(c)) continue;
     PuzzleTile& p = out.at(c);
-    p.kind = t->isSolid ? TileKind::Solid : t->isStartTile ? TileKind::Start : t->isGoalTile ? TileKind::Goal : TileKind::Straight;
+    p.kind = t->isSolid       ? TileKind::Solid
+             : t->isStartTile ? TileKind::Start
+             : t->isGoalTile  ? TileKind::Goal
+                              : TileKind::Straight;
     p.fixed = t->isFixed;
     p.rotatable = t->isRotatable;
     for (GameObject* cp : {t->connectionPoint1, t->connectionPoint2}) {
@@ -69,7 +72,8 @@ bool PuzzleAutoplay::readBoard(PuzzleBoard& out) {
       Vec3 d = cp->transform.position() - centre;
       p.sides |= std::fabs(d.x) > std::fabs(d.y) ? (d.x > 0 ? SideE : SideW) : (d.y > 0 ? SideN : SideS);
     }
-    if (p.kind == TileKind::Straight && p.sides != (SideN | SideS) && p.sides != (SideE | SideW)) p.kind = TileKind::Curve;
+    if (p.kind == TileKind::Straight && p.sides != (SideN | SideS) && p.sides != (SideE | SideW))
+      p.kind = TileKind::Curve;
     for (auto* ch : o->children())
       if (ch->compareTag("star-collectable") && ch->activeSelf()) p.star = true;
   }
@@ -89,8 +93,9 @@ std::optional<std::string> PuzzleAutoplay::run(const Driver& d) {
     if (!s.solved) return std::string("ok failed");
     for (const PuzzleMove& m : s.steps) {
       std::string from = pixel(cellCentre(m.cell));
-      std::string r = m.kind == MoveKind::Turn ? d.command("tap " + from)
-                                               : d.command("drag " + from + " " + pixel(cellCentre(moveTarget(m))) + " 0.2");
+      std::string r = m.kind == MoveKind::Turn
+                          ? d.command("tap " + from)
+                          : d.command("drag " + from + " " + pixel(cellCentre(moveTarget(m))) + " 0.2");
       if (r.rfind("ok", 0) != 0) return std::string("ok failed");
       for (int i = 0; i < 120 && (gm->busy() || !tilesSettled()); ++i) d.step(1);
     }

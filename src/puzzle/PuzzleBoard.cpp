@@ -34,14 +34,16 @@ int PuzzleTile::quarterTurns() const {
       for (int k = 0; k < 4; ++k)
         if (sides == (SideN << k)) return k;
       return 0;
-    case TileKind::Straight: return sides == (SideE | SideW) ? 1 : 0;
+    case TileKind::Straight:
+      return sides == (SideE | SideW) ? 1 : 0;
     case TileKind::Curve: {
       uint8_t s = SideN | SideE;
       for (int k = 0; k < 4; ++k, s = turnClockwise(s))
         if (sides == s) return k;
       return 0;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -59,12 +61,23 @@ std::optional<PuzzleMove> PuzzleMove::parse(const std::string& s) {
   if (s.size() < 4) return std::nullopt;
   PuzzleMove m;
   switch (s[0]) {
-    case 'R': m.kind = MoveKind::Right; break;
-    case 'L': m.kind = MoveKind::Left; break;
-    case 'U': m.kind = MoveKind::Up; break;
-    case 'D': m.kind = MoveKind::Down; break;
-    case 'T': m.kind = MoveKind::Turn; break;
-    default: return std::nullopt;
+    case 'R':
+      m.kind = MoveKind::Right;
+      break;
+    case 'L':
+      m.kind = MoveKind::Left;
+      break;
+    case 'U':
+      m.kind = MoveKind::Up;
+      break;
+    case 'D':
+      m.kind = MoveKind::Down;
+      break;
+    case 'T':
+      m.kind = MoveKind::Turn;
+      break;
+    default:
+      return std::nullopt;
   }
   size_t comma = s.find(',');
   if (comma == std::string::npos || comma < 2 || comma + 1 >= s.size()) return std::nullopt;
@@ -80,11 +93,20 @@ std::optional<PuzzleMove> PuzzleMove::parse(const std::string& s) {
 Cell moveTarget(const PuzzleMove& m) {
   Cell c = m.cell;
   switch (m.kind) {
-    case MoveKind::Right: ++c.col; break;
-    case MoveKind::Left: --c.col; break;
-    case MoveKind::Up: --c.row; break;
-    case MoveKind::Down: ++c.row; break;
-    case MoveKind::Turn: break;
+    case MoveKind::Right:
+      ++c.col;
+      break;
+    case MoveKind::Left:
+      --c.col;
+      break;
+    case MoveKind::Up:
+      --c.row;
+      break;
+    case MoveKind::Down:
+      ++c.row;
+      break;
+    case MoveKind::Turn:
+      break;
   }
   return c;
 }
@@ -111,11 +133,16 @@ void PuzzleBoard::numberTiles() {
 
 std::optional<Cell> PuzzleBoard::neighbour(Cell c, uint8_t side) const {
   Cell n = c;
-  if (side == SideN) --n.row;
-  else if (side == SideE) ++n.col;
-  else if (side == SideS) ++n.row;
-  else if (side == SideW) --n.col;
-  else return std::nullopt;
+  if (side == SideN)
+    --n.row;
+  else if (side == SideE)
+    ++n.col;
+  else if (side == SideS)
+    ++n.row;
+  else if (side == SideW)
+    --n.col;
+  else
+    return std::nullopt;
   if (!inside(n)) return std::nullopt;
   return n;
 }

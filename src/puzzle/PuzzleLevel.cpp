@@ -46,12 +46,23 @@ bool PuzzleLevel::allowsTurns() const {
 std::string PuzzleLevel::tileToken(const PuzzleTile& t) {
   std::string s;
   switch (t.kind) {
-    case TileKind::Empty: return ".";
-    case TileKind::Start: s = "S"; break;
-    case TileKind::Goal: s = "G"; break;
-    case TileKind::Straight: s = "I"; break;
-    case TileKind::Curve: s = "L"; break;
-    case TileKind::Solid: s = "X"; break;
+    case TileKind::Empty:
+      return ".";
+    case TileKind::Start:
+      s = "S";
+      break;
+    case TileKind::Goal:
+      s = "G";
+      break;
+    case TileKind::Straight:
+      s = "I";
+      break;
+    case TileKind::Curve:
+      s = "L";
+      break;
+    case TileKind::Solid:
+      s = "X";
+      break;
   }
   s += sideLetters(t.sides);
   if (t.fixed) s += 'f';
@@ -65,35 +76,66 @@ bool PuzzleLevel::parseTile(const std::string& token, PuzzleTile& out) {
   if (token == ".") return true;
   if (token.empty()) return false;
   switch (token[0]) {
-    case 'S': out.kind = TileKind::Start; break;
-    case 'G': out.kind = TileKind::Goal; break;
-    case 'I': out.kind = TileKind::Straight; break;
-    case 'L': out.kind = TileKind::Curve; break;
-    case 'X': out.kind = TileKind::Solid; break;
-    default: return false;
+    case 'S':
+      out.kind = TileKind::Start;
+      break;
+    case 'G':
+      out.kind = TileKind::Goal;
+      break;
+    case 'I':
+      out.kind = TileKind::Straight;
+      break;
+    case 'L':
+      out.kind = TileKind::Curve;
+      break;
+    case 'X':
+      out.kind = TileKind::Solid;
+      break;
+    default:
+      return false;
   }
   for (size_t i = 1; i < token.size(); ++i) {
     uint8_t bit = 0;
     switch (token[i]) {
-      case 'N': bit = SideN; break;
-      case 'E': bit = SideE; break;
-      case 'S': bit = SideS; break;
-      case 'W': bit = SideW; break;
-      case 'f': out.fixed = true; continue;
-      case 'r': out.rotatable = true; continue;
-      case '*': out.star = true; continue;
-      default: return false;
+      case 'N':
+        bit = SideN;
+        break;
+      case 'E':
+        bit = SideE;
+        break;
+      case 'S':
+        bit = SideS;
+        break;
+      case 'W':
+        bit = SideW;
+        break;
+      case 'f':
+        out.fixed = true;
+        continue;
+      case 'r':
+        out.rotatable = true;
+        continue;
+      case '*':
+        out.star = true;
+        continue;
+      default:
+        return false;
     }
     if (out.sides & bit) return false;
     out.sides |= bit;
   }
   switch (out.kind) {
     case TileKind::Start:
-    case TileKind::Goal: return bitCount(out.sides) == 1;
-    case TileKind::Straight: return out.sides == (SideN | SideS) || out.sides == (SideE | SideW);
-    case TileKind::Curve: return bitCount(out.sides) == 2 && out.sides != (SideN | SideS) && out.sides != (SideE | SideW);
-    case TileKind::Solid: return out.sides == 0;
-    default: return false;
+    case TileKind::Goal:
+      return bitCount(out.sides) == 1;
+    case TileKind::Straight:
+      return out.sides == (SideN | SideS) || out.sides == (SideE | SideW);
+    case TileKind::Curve:
+      return bitCount(out.sides) == 2 && out.sides != (SideN | SideS) && out.sides != (SideE | SideW);
+    case TileKind::Solid:
+      return out.sides == 0;
+    default:
+      return false;
   }
 }
 
@@ -124,8 +166,8 @@ bool PuzzleLevel::parse(const std::string& text, PuzzleLevel& out, std::string& 
       } catch (...) {
         return fail("'size' takes two whole numbers");
       }
-      if (cols < 2 || rows < 2 || cols > kMaxSide || rows > kMaxSide)
-        return fail("the board must have 2 to " + std::to_string(kMaxSide) + " columns and rows");
+      if (cols < 1 || rows < 1 || cols * rows < 2 || cols > kMaxSide || rows > kMaxSide)
+        return fail("the board must have 1 to " + std::to_string(kMaxSide) + " columns and rows, two cells at least");
       out.board = PuzzleBoard(cols, rows);
     } else if (key == "tiles") {
       if (cols == 0) return fail("'size' must come before 'tiles'");

@@ -21,9 +21,9 @@
 struct PuzzleLevel {
   std::string name;
   PuzzleBoard board;
-  int minMoves = -1;                  // proven by the solver; -1 when not recorded
-  std::vector<PuzzleMove> solution;   // one shortest solution
-  std::vector<Cell> hint;             // the solved path, start to goal, for the hint markers
+  int minMoves = -1;                 // proven by the solver; -1 when not recorded
+  std::vector<PuzzleMove> solution;  // one shortest solution
+  std::vector<Cell> hint;            // the solved path, start to goal, for the hint markers
 
   bool allowsTurns() const;
   // Parses a level; on failure returns false and says why (with the line number).

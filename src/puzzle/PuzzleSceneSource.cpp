@@ -4,10 +4,9 @@
 
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -15,28 +14,35 @@
 using json = nlohmann::json;
 
 namespace {
-constexpr float kCell = 1.f;        // world units per cell
-constexpr int kPixelsPerCell = 100; // the board description's tileSize in pixels
+constexpr float kCell = 1.f;         // world units per cell
+constexpr int kPixelsPerCell = 100;  // the board description's tileSize in pixels
 
 json vec(float a, float b, float c) { return json::array({a, b, c}); }
 json vec2(float a, float b) { return json::array({a, b}); }
 
 json sprite(const std::string& name, const std::string& color, float w, float h, int order) {
-  return {{"type", "SpriteRenderer"}, {"sprite", name}, {"color", color}, {"size", vec2(w, h)}, {"sortingOrder", order}};
+  return {
+      {"type", "SpriteRenderer"}, {"sprite", name}, {"color", color}, {"size", vec2(w, h)}, {"sortingOrder", order}};
 }
 
 json picture(const std::string& name, const std::string& spriteName, const std::string& color, float x, float y,
              float w, float h, int order, float z = -0.01f) {
-  return {{"name", name}, {"position", vec(x, y, z)}, {"components", json::array({sprite(spriteName, color, w, h, order)})}};
+  return {{"name", name},
+          {"position", vec(x, y, z)},
+          {"components", json::array({sprite(spriteName, color, w, h, order)})}};
 }
 
 // Unit vector of a side in the tile's own (unturned) frame.
 Vec2 dirOf(uint8_t side) {
   switch (side) {
-    case SideN: return {0, 1};
-    case SideE: return {1, 0};
-    case SideS: return {0, -1};
-    default: return {-1, 0};
+    case SideN:
+      return {0, 1};
+    case SideE:
+      return {1, 0};
+    case SideS:
+      return {0, -1};
+    default:
+      return {-1, 0};
   }
 }
 
@@ -44,19 +50,27 @@ Vec2 dirOf(uint8_t side) {
 uint8_t baseSides(const PuzzleTile& t) {
   switch (t.kind) {
     case TileKind::Start:
-    case TileKind::Goal: return SideN;
-    case TileKind::Straight: return SideN | SideS;
-    case TileKind::Curve: return SideN | SideE;
-    default: return 0;
+    case TileKind::Goal:
+      return SideN;
+    case TileKind::Straight:
+      return SideN | SideS;
+    case TileKind::Curve:
+      return SideN | SideE;
+    default:
+      return 0;
   }
 }
 
 const char* faceColor(const PuzzleTile& t) {
   switch (t.kind) {
-    case TileKind::Start: return "#5fb865";
-    case TileKind::Goal: return "#e8685a";
-    case TileKind::Solid: return "#363e4c";
-    default: return t.fixed ? "#93a3b4" : "#dcae6c";
+    case TileKind::Start:
+      return "#5fb865";
+    case TileKind::Goal:
+      return "#e8685a";
+    case TileKind::Solid:
+      return "#363e4c";
+    default:
+      return t.fixed ? "#93a3b4" : "#dcae6c";
   }
 }
 
@@ -69,16 +83,17 @@ json tileObject(const PuzzleTile& t, Cell c, Vec2 centre) {
     if (!(sides & s)) continue;
     Vec2 d = dirOf(s);
     bool vertical = d.x == 0;
-    children.push_back(picture(std::string("Rail") + sideLetters(s), "rounded", "#4b3a2d", d.x * 0.24f, d.y * 0.24f,
-                               vertical ? 0.22f : 0.56f, vertical ? 0.56f : 0.22f, 2));
+    children.push_back(picture(std::string("Rail") + sideLetters(s), "rounded", "#4b3a2d", d.x * 0.22f, d.y * 0.22f,
+                               vertical ? 0.22f : 0.52f, vertical ? 0.52f : 0.22f, 2));
     children.push_back(picture(std::string("Sleeper") + sideLetters(s), "rounded", "#8a6a4c", d.x * 0.3f, d.y * 0.3f,
                                vertical ? 0.4f : 0.1f, vertical ? 0.1f : 0.4f, 1, -0.005f));
     ++point;
-    children.push_back({{"name", "connection_point_" + std::to_string(point)},
-                        {"tag", "connection_point"},
-                        {"position", vec(d.x * 0.5f * kCell, d.y * 0.5f * kCell, 0)},
-                        {"components", json::array({{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", vec2(0.16f, 0.16f)}},
-                                                    {{"type", "ConnectionPoint"}}})}});
+    children.push_back(
+        {{"name", "connection_point_" + std::to_string(point)},
+         {"tag", "connection_point"},
+         {"position", vec(d.x * 0.5f * kCell, d.y * 0.5f * kCell, 0)},
+         {"components", json::array({{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", vec2(0.16f, 0.16f)}},
+                                     {{"type", "ConnectionPoint"}}})}});
   }
   if (t.kind == TileKind::Curve) children.push_back(picture("Joint", "circle", "#4b3a2d", 0, 0, 0.22f, 0.22f, 2));
   if (t.kind == TileKind::Start) children.push_back(picture("Station", "circle", "#e9f7ea", 0, 0, 0.5f, 0.5f, 3));
@@ -92,11 +107,12 @@ json tileObject(const PuzzleTile& t, Cell c, Vec2 centre) {
                                  (k / 2 ? 0.32f : -0.32f), 0.09f, 0.09f, 3));
   if (t.rotatable) children.push_back(picture("TurnMark", "icon_restart", "#ffffff", 0.27f, 0.27f, 0.3f, 0.3f, 4));
   if (t.star)
-    children.push_back({{"name", "Star"},
-                        {"tag", "star-collectable"},
-                        {"position", vec(0, 0, -0.05f)},
-                        {"components", json::array({sprite("star", "#ffd54a", 0.44f, 0.44f, 5),
-                                                    {{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", vec2(0.3f, 0.3f)}}})}});
+    children.push_back(
+        {{"name", "Star"},
+         {"tag", "star-collectable"},
+         {"position", vec(0, 0, -0.05f)},
+         {"components", json::array({sprite("star", "#ffd54a", 0.44f, 0.44f, 5),
+                                     {{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", vec2(0.3f, 0.3f)}}})}});
   json tile = {{"type", "Tile"},
                {"isStartTile", t.kind == TileKind::Start},
                {"isGoalTile", t.kind == TileKind::Goal},
@@ -137,7 +153,9 @@ bool PuzzleSceneSource::isLevelName(const std::string& name) {
   return std::regex_match(name, pattern);
 }
 
-std::string PuzzleSceneSource::levelFile(const std::string& name) { return World::assetRoot() + "/puzzle/" + name + ".txt"; }
+std::string PuzzleSceneSource::levelFile(const std::string& name) {
+  return World::assetRoot() + "/puzzle/" + name + ".txt";
+}
 
 std::string PuzzleSceneSource::build(const PuzzleLevel& level, const std::string& screenJson, bool teach) {
   json doc = json::parse(screenJson);
@@ -147,7 +165,9 @@ std::string PuzzleSceneSource::build(const PuzzleLevel& level, const std::string
   const float X0 = -float(b.cols()) * kCell / 2;
   // Half cells keep both grid formulas clear of cell borders.
   const float Y0 = float(b.rows()) * kCell / 2 - 0.5f * kCell;
-  auto centre = [&](Cell c) { return Vec2(X0 + kCell * float(c.col) + kCell / 2, Y0 - kCell / 2 - kCell * float(c.row)); };
+  auto centre = [&](Cell c) {
+    return Vec2(X0 + kCell * float(c.col) + kCell / 2, Y0 - kCell / 2 - kCell * float(c.row));
+  };
 
   json tiles = json::array();
   for (int r = 0; r < b.rows(); ++r)
@@ -168,15 +188,19 @@ std::string PuzzleSceneSource::build(const PuzzleLevel& level, const std::string
                      {"children", tiles}});
   for (auto& o : objects)
     if (o.value("tag", "") == "Board")
-      o["components"] = json::array({sprite("panel", "#1c2633", b.cols() * kCell + 0.3f, b.rows() * kCell + 0.3f, -10)}),
+      o["components"] =
+          json::array({sprite("panel", "#1c2633", b.cols() * kCell + 0.3f, b.rows() * kCell + 0.3f, -10)}),
       o["position"] = vec(0, Y0 - b.rows() * kCell / 2, 1.5f);
 
   json markers = json::array();
   for (size_t i = 0; i < level.hint.size(); ++i) {
     Vec2 p = centre(level.hint[i]);
-    markers.push_back(picture("HintMarker" + std::to_string(i + 1), "circle", "#ffffff", p.x, p.y, 0.34f, 0.34f, 8, 0));
+    markers.push_back(
+        picture("HintMarker" + std::to_string(i + 1), "circle", "#ffffff00", p.x, p.y, 0.34f, 0.34f, 8, 0));
   }
-  objects.push_back({{"name", "Hint"}, {"position", vec(0, 0, -0.2f)}, {"components", json::array({{{"type", "Hint"}}})},
+  objects.push_back({{"name", "Hint"},
+                     {"position", vec(0, 0, -0.2f)},
+                     {"components", json::array({{{"type", "Hint"}}})},
                      {"children", markers}});
 
   if (teach) {
@@ -189,17 +213,19 @@ std::string PuzzleSceneSource::build(const PuzzleLevel& level, const std::string
       Vec2 mid = (from + to) * 0.5f;
       float angle = m.kind == MoveKind::Right ? 0 : m.kind == MoveKind::Left ? 180 : m.kind == MoveKind::Up ? 90 : -90;
       std::string n = std::to_string(i + 1);
-      hands.push_back({{"name", "HelpHand" + n},
-                       {"active", false},
-                       {"position", vec(mid.x, mid.y, -0.4f)},
-                       {"rotation", vec(0, 0, angle)},
-                       {"components", json::array({sprite("arrow_right", "#ffffff", 0.7f, 0.7f, 30),
-                                                   {{"type", "UIAnimator"}, {"amplitude", 0.15f}, {"period", 0.8f}}})}});
+      hands.push_back(
+          {{"name", "HelpHand" + n},
+           {"active", false},
+           {"position", vec(mid.x, mid.y, -0.4f)},
+           {"rotation", vec(0, 0, angle)},
+           {"components", json::array({sprite("arrow_right", "#ffffff", 0.7f, 0.7f, 30),
+                                       {{"type", "UIAnimator"}, {"amplitude", 0.15f}, {"period", 0.8f}}})}});
       handRefs.push_back("HelpManagerMiniGame/HelpHand" + n);
-      triggers.push_back({{"name", "HelpTrigger" + n},
-                          {"position", vec(to.x, to.y, 2)},
-                          {"components", json::array({{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", vec2(0.3f, 0.3f)}},
-                                                      {{"type", "HelpTriggerMiniGame"}}})}});
+      triggers.push_back(
+          {{"name", "HelpTrigger" + n},
+           {"position", vec(to.x, to.y, 2)},
+           {"components", json::array({{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", vec2(0.3f, 0.3f)}},
+                                       {{"type", "HelpTriggerMiniGame"}}})}});
     }
     if (!hands.empty()) {
       objects.push_back({{"name", "HelpManagerMiniGame"},

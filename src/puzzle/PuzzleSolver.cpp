@@ -2,8 +2,8 @@
 // index, so that a few hundred thousand states take a few megabytes and no allocation each.
 #include "puzzle/PuzzleSolver.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -14,14 +14,17 @@ uint8_t sidesOf(uint8_t code) {
   int q = (code >> 3) & 3;
   switch (kind) {
     case TileKind::Start:
-    case TileKind::Goal: return uint8_t(SideN << q);
-    case TileKind::Straight: return q ? uint8_t(SideE | SideW) : uint8_t(SideN | SideS);
+    case TileKind::Goal:
+      return uint8_t(SideN << q);
+    case TileKind::Straight:
+      return q ? uint8_t(SideE | SideW) : uint8_t(SideN | SideS);
     case TileKind::Curve: {
       uint8_t s = SideN | SideE;
       for (int i = 0; i < q; ++i) s = turnClockwise(s);
       return s;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -42,10 +45,14 @@ class Grid {
   Grid(int cols, int rows) : cols_(cols), rows_(rows) {}
   int neighbour(int i, uint8_t side) const {
     int c = i % cols_, r = i / cols_;
-    if (side == SideN) --r;
-    else if (side == SideE) ++c;
-    else if (side == SideS) ++r;
-    else --c;
+    if (side == SideN)
+      --r;
+    else if (side == SideE)
+      ++c;
+    else if (side == SideS)
+      ++r;
+    else
+      --c;
     if (c < 0 || r < 0 || c >= cols_ || r >= rows_) return -1;
     return r * cols_ + c;
   }
@@ -113,8 +120,10 @@ struct StateTable {
     data.clear();
     parent.clear();
     via.clear();
-    if (slots.size() != (1u << 16)) slots.assign(1u << 16, 0);
-    else std::fill(slots.begin(), slots.end(), 0);
+    if (slots.size() != (1u << 16))
+      slots.assign(1u << 16, 0);
+    else
+      std::fill(slots.begin(), slots.end(), 0);
     mask = slots.size() - 1;
   }
   size_t size() const { return parent.size(); }

@@ -2,9 +2,8 @@
 // that look and behave alike hash alike, so swapping two equal tiles is not a new state.
 #pragma once
 #include <cstddef>
-#include <vector>
-
 #include <string>
+#include <vector>
 
 #include "puzzle/PuzzleBoard.h"
 #include "puzzle/PuzzleLevel.h"

@@ -13,7 +13,6 @@ TEST_P(BotTest, WinsTheLevelWithinItsClock) {
   EXPECT_GT(lm->temp_time, 0) << "time left";
   EXPECT_EQ(Prefs::getInt("UnloackedLevelsCount"), n);
   EXPECT_FALSE(shows("LF_PopUp"));
-  ok("seconds 3.5");
   EXPECT_TRUE(shows("NextLevelPopUp"));
   ok("press Next");
   ok("seconds 1.1");

@@ -69,7 +69,8 @@ TEST_F(CamerasTest, TheSelectorSwitchesOnExactlyOneCamera) {
   startLevel(2);
   GameObject* rig = World::createObject("Rig");
   auto* sel = rig->addComponent<cameraswitch>();
-  for (int i = 0; i < 3; ++i) sel->cams.push_back(World::createObject("Cam" + std::to_string(i), rig)->addComponent<Camera>());
+  for (int i = 0; i < 3; ++i)
+    sel->cams.push_back(World::createObject("Cam" + std::to_string(i), rig)->addComponent<Camera>());
   sel->camOneMove();
   EXPECT_EQ(std::vector<bool>({sel->cams[0]->enabled(), sel->cams[1]->enabled(), sel->cams[2]->enabled()}),
             std::vector<bool>({false, true, false}));

@@ -54,7 +54,8 @@ TEST_F(ContentTest, TheNineTrainsDifferInLengthAndColour) {
     auto meshes = engine->getComponentsInChildren<MeshRenderer>(true);
     ASSERT_GT(meshes.size(), 8u);
     std::string c;
-    for (auto* m : meshes) c += std::to_string(m->color.r) + std::to_string(m->color.g) + std::to_string(m->color.b) + ";";
+    for (auto* m : meshes)
+      c += std::to_string(m->color.r) + std::to_string(m->color.g) + std::to_string(m->color.b) + ";";
     colours.insert(c);
     ASSERT_NE(World::prefab("trains/train" + std::to_string(i)), nullptr) << i;
   }

@@ -46,12 +46,11 @@ TEST_F(ControlsTest, GearTogglesShowTheGearAPressWouldSelect) {
   EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "gear_forward");
   EXPECT_EQ(face("Canvas/Dashboard/Rev_DriveDashboardBtn"), "gear_forward");
   EXPECT_TRUE(tm->RevCam->activeSelf());
-  // Either toggle on means reverse; both off means forward.
-  tc->Rev_DriveDashboardBtn->setIsOn(true);
-  tc->Rev_DriveBtn->setIsOn(false);
-  EXPECT_TRUE(tm->isReverse);
+  // The two toggles follow each other, so the gear chosen on one screen is undone on the other.
+  EXPECT_TRUE(tc->Rev_DriveDashboardBtn->isOn);
   tc->Rev_DriveDashboardBtn->setIsOn(false);
   EXPECT_FALSE(tm->isReverse);
+  EXPECT_FALSE(tc->Rev_DriveBtn->isOn);
   EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "gear_reverse");
   EXPECT_FALSE(tm->RevCam->activeSelf());
 }
@@ -103,9 +102,10 @@ TEST_F(ControlsTest, PanelButtonsHandTheirTargetsToTheLoadingScreen) {
     const char* id;
     int level;
     const char* target;
-  } cases[] = {{"Retry", 7, "Level7"},       {"LF_Home", 7, "Menu"},     {"Garage", 7, "TrainSelection"},
-               {"levelSelect", 7, "LevelSelection"}, {"Next", 8, "Level8"}, {"Next", 17, "Level1"},
-               {"pRestart", 7, "Level7"},    {"pHome", 7, "Menu"}};
+  } cases[] = {{"Retry", 7, "Level7"},          {"LF_Home", 7, "Menu"},
+               {"Garage", 7, "TrainSelection"}, {"levelSelect", 7, "LevelSelection"},
+               {"Next", 8, "Level8"},           {"Next", 17, "Level1"},
+               {"pRestart", 7, "Level7"},       {"pHome", 7, "Menu"}};
   startLevel(7);
   for (auto& c : cases) {
     ok("load Level7");
@@ -134,7 +134,8 @@ TEST_F(ControlsTest, TheBonusButtonOpensTheBonusPuzzleOfTheStoredStatus) {
   struct Case {
     int status;
     const char* scene;
-  } cases[] = {{1, "bonuslevel1"}, {2, "bonuslevel3"}, {3, "bonuslevel6"}, {4, "bonuslevel9"}, {5, "bonuslevel12"}, {0, "Level2"}, {6, "Level2"}};
+  } cases[] = {{1, "bonuslevel1"},  {2, "bonuslevel3"}, {3, "bonuslevel6"}, {4, "bonuslevel9"},
+               {5, "bonuslevel12"}, {0, "Level2"},      {6, "Level2"}};
   startLevel(2);
   for (auto& c : cases) {
     ok("load Level2");

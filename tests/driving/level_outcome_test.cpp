@@ -98,7 +98,11 @@ TEST_F(LevelOutcomeTest, EngineSoundFollowsTheShownSpeed) {
     int speed;
     const char* clip;
     float pitch;
-  } steps[] = {{0, "engine_idle", 0.2f}, {40, "engine_slow", 1}, {80, "engine_fast", 1}, {40, "engine_slow", 1}, {0, "engine_idle", 0.2f}};
+  } steps[] = {{0, "engine_idle", 0.2f},
+               {40, "engine_slow", 1},
+               {80, "engine_fast", 1},
+               {40, "engine_slow", 1},
+               {0, "engine_idle", 0.2f}};
   lm->Start();
   for (auto& s : steps) {
     engine->clip = "";

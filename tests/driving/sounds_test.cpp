@@ -9,7 +9,8 @@ class SoundsTest : public DrivingTest {};
 TEST_F(SoundsTest, OnlyTheExactTextMuteMutesTheEngine) {
   startLevel(2);
   auto* sm = SoundManager::instance;
-  for (auto [status, muted] : {std::pair{"mute", true}, {"Mute", false}, {"mute", true}, {"unMute", false}, {"", false}}) {
+  for (auto [status, muted] :
+       {std::pair{"mute", true}, {"Mute", false}, {"mute", true}, {"unMute", false}, {"", false}}) {
     sm->muteStatus(status);
     EXPECT_EQ(sm->TrainSource->mute, muted) << status;
   }

@@ -152,7 +152,7 @@ TEST_F(TrainMotionTest, TheEndStationStoresTheUnlocks) {
     int level, unlockedBefore;
     int unlockedAfter, bonus, unblock, manage, nextLevel;
   } cases[] = {
-      {2, 5, 5, 0, 0, 0, 3},   {3, 1, 3, 1, 1, 0, 4},    {6, 6, 6, 2, 0, 1, 7}, {9, 3, 9, 3, 0, 0, 10},
+      {2, 5, 5, 0, 0, 0, 3},    {3, 1, 3, 1, 1, 0, 4},     {6, 6, 6, 2, 0, 1, 7},    {9, 3, 9, 3, 0, 0, 10},
       {12, 0, 12, 4, 0, 0, 13}, {15, 20, 20, 5, 0, 0, 16}, {16, 4, 16, 0, 0, 0, 17}, {17, 0, 1, 0, 0, 0, 2},
   };
   startLevel(2);
@@ -212,7 +212,7 @@ TEST_F(TrainMotionTest, TriggersOnTheTrackReachTheDriverControls) {
 
 TEST_F(TrainMotionTest, FullThrottleReachesOverspeedOnTheLineAndTheBrakeStopsTheTrain) {
   startLevel(16, 8);  // the heaviest train
-  tc->TurnRight();     // the route's first junction branches right
+  tc->TurnRight();    // the route's first junction branches right
   tc->scrollbar->setValue(1);
   double t0 = Time::time;
   while (tm->speed <= 150 && Time::time - t0 < 40) ok("frames 10");

@@ -62,6 +62,21 @@ TEST_F(GarageTest, FreshInstallOwnsTheFirstTrainAndTheArrowsStopAtBothEnds) {
   EXPECT_EQ(GameEnums1::i_CurrentTrainSelected, 8);
 }
 
+TEST_F(GarageTest, QuickPressesEachActAQuarterSecondAfterThemInOrder) {
+  startGame("Menu");
+  open();
+  ok("press rightArrow");
+  ok("frames 6");
+  ok("call TrainSelectionHandler TrainSelectionHandler.OnClick leftArrow");
+  EXPECT_EQ(GameEnums1::i_CurrentTrainSelected, 0) << "nothing acts before its quarter second";
+  ok("seconds 0.2");
+  EXPECT_EQ(GameEnums1::i_CurrentTrainSelected, 1);
+  EXPECT_EQ(shownModel(), 1);
+  ok("seconds 0.1");
+  EXPECT_EQ(GameEnums1::i_CurrentTrainSelected, 0) << "the later press acts later";
+  EXPECT_EQ(shownModel(), 0);
+}
+
 struct BuyCase {
   int coins;
   bool bought;

@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/settings.h"
 #include "platform/store.h"
+#include "puzzle/GameManagerBall.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -69,6 +70,7 @@ TEST_F(LevelSelectionTest, BonusButtonsOpenByBonusLevelStatus) {
   ok("press BonusButton2");
   EXPECT_EQ(cmd("scene"), "ok bonuslevel3");
   EXPECT_EQ(GameEnums1::iCurrentLevel, 7);
+  EXPECT_EQ(GameManagerBall::bonusLevelCount, 3);
 }
 
 struct UnlockCase {

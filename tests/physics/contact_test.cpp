@@ -2,9 +2,10 @@
 // obstacles report one collision per contact, free bodies fall and land, switched-off colliders
 // leave, and taps reach the object under the pointer.
 #include "physics_fixture.h"
-
 #include "platform/input.h"
 #include "platform/physics/physics.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
 
 class ContactTest : public PhysicsTest {
  protected:
@@ -74,7 +75,8 @@ TEST_F(ContactTest, KinematicStoneReleasedToGravityFalls) {
 }
 
 TEST_F(ContactTest, ColliderSwitchedOffInsideATriggerExitsAtOnceAndReentersWhenOn) {
-  loadObjects({box("Zone", Vec3(0), Vec3(4, 4, 4), true), box("Cart", Vec3(0), Vec3(1, 1, 1), false, "Untagged", "kinematic")});
+  loadObjects(
+      {box("Zone", Vec3(0), Vec3(4, 4, 4), true), box("Cart", Vec3(0), Vec3(1, 1, 1), false, "Untagged", "kinematic")});
   frames(3);
   ContactProbe* zone = probe("Zone");
   EXPECT_EQ(zone->log, (std::vector<std::string>{"enter Cart"}));
@@ -136,4 +138,101 @@ TEST_F(ContactTest, TrainStandingFarFromAnyTrackWaitsWithoutHarm) {
   obj("Train")->transform.localPosition = Vec3(0, 0, 30);
   seconds(2);
   EXPECT_TRUE(comp<RailConsist>("Train")->attached());
+  // Two seconds of full throttle from rest, not the pushes of the time off the track as well.
+  EXPECT_GT(comp<RailConsist>("Train")->speed(), 1);
+  EXPECT_LT(comp<RailConsist>("Train")->speed(), 4);
+}
+
+// As the train does with a one-shot trigger: the trigger is switched off inside its own enter.
+class SwitchOffOnEnter : public Behaviour {
+ public:
+  void OnTriggerEnter(Collider* other) override { other->gameObject()->setActive(false); }
+  static void describe(Describe<SwitchOffOnEnter>&) {}
+};
+
+TEST_F(ContactTest, TriggerSwitchedOffInsideTheEnterCallbackEndsCleanly) {
+  if (!ComponentRegistry::get().find("SwitchOffOnEnter"))
+    ComponentRegistry::get().add<SwitchOffOnEnter>("SwitchOffOnEnter");
+  trackWith(
+      {box("stopTrain", Vec3(0, 2, 100), Vec3(8, 6, 2), true), box("Later", Vec3(0, 2, 140), Vec3(8, 6, 2), true)});
+  obj("Train")->addComponent<SwitchOffOnEnter>();
+  driver->throttle = 1;
+  seconds(12);
+  EXPECT_FALSE(obj("stopTrain")->activeSelf());
+  EXPECT_FALSE(obj("Later")->activeSelf());
+  // The trigger hears its exit at once, while it goes; the train hears enter and exit once.
+  EXPECT_EQ(probe("stopTrain")->log, (std::vector<std::string>{"enter Engine", "exit Engine"}));
+  EXPECT_EQ(probe("Train")->count("enter stopTrain"), 1);
+  EXPECT_EQ(probe("Train")->count("exit stopTrain"), 1);
+}
+
+TEST_F(ContactTest, MeshWithTrianglesPastItsVerticesKeepsTheGoodOnes) {
+  loadObjects({{{"name", "Ramp"}, {"components", {{{"type", "MeshCollider"}}, {{"type", "ContactProbe"}}}}},
+               box("Cart", Vec3(0, 0.2f, 0), Vec3(0.5f, 0.5f, 0.5f), false, "Untagged", "kinematic")});
+  comp<MeshCollider>("Ramp")->setMesh({{-5, 0, -5}, {5, 0, -5}, {0, 0, 5}}, {0, 1, 2, 0, 7, 9});
+  frames(3);
+  EXPECT_EQ(probe("Ramp")->log, (std::vector<std::string>{"collide Cart"}));
+}
+
+TEST_F(ContactTest, BodyWithoutCollidersFallsAndIsDraggedAsFreeBodiesAre) {
+  loadObjects({{{"name", "Drop"}, {"position", {0, 50, 0}}, {"components", {{{"type", "Rigidbody"}, {"drag", 1}}}}}});
+  seconds(1);
+  float v = comp<Rigidbody>("Drop")->velocity().y;
+  // With drag 1 each 0.02 s step keeps 98% of the speed: well short of free fall's 9.81.
+  EXPECT_LT(v, -6);
+  EXPECT_GT(v, -9);
+  EXPECT_LT(obj("Drop")->transform.position().y, 47);
+}
+
+TEST_F(ContactTest, OverlapSphereFindsTheShapesItTouches) {
+  loadObjects({box("Near", Vec3(1.2f, 0, 0), Vec3(1, 1, 1), false), box("Zone", Vec3(0, 0, -1.2f), Vec3(1, 1, 1), true),
+               box("Far", Vec3(5, 0, 0), Vec3(1, 1, 1), false)});
+  frames(1);
+  auto names = [](const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* c : cs) out.push_back(c->gameObject()->name);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(names(Physics::overlapSphere(Vec3(0), 1)), (std::vector<std::string>{"Near", "Zone"}));
+  EXPECT_EQ(names(Physics::overlapSphere(Vec3(0), 1, false)), (std::vector<std::string>{"Near"}));
+}
+
+TEST_F(ContactTest, EveryColliderShapeReportsAKinematicBodyEnteringIt) {
+  struct Case {
+    json shape;
+    float edge;  // how far from its centre the shape reaches along x
+  };
+  const std::vector<Case> cases = {
+      {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2, 2, 2}}}, 1},
+      {{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 1}}, 1},
+      {{{"type", "CapsuleCollider"}, {"isTrigger", true}, {"radius", 0.5}, {"height", 4}, {"direction", 0}}, 2},
+      {{{"type", "MeshCollider"}, {"isTrigger", true}, {"convex", true}, {"size", {2, 2, 2}}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape.dump());
+    loadObjects({{{"name", "Volume"}, {"components", {c.shape, {{"type", "ContactProbe"}}}}},
+                 box("Cart", Vec3(c.edge + 0.6f, 0, 0), Vec3(1, 1, 1), false, "Untagged", "kinematic")});
+    frames(2);
+    EXPECT_TRUE(comp<ContactProbe>("Volume")->log.empty()) << "the cart starts outside";
+    obj("Cart")->transform.localPosition.x = c.edge + 0.3f;
+    frames(2);
+    EXPECT_EQ(comp<ContactProbe>("Volume")->log, (std::vector<std::string>{"enter Cart"}));
+  }
+}
+
+TEST_F(ContactTest, ColliderAndBodyAddedAtRunTimeTakeTheirSizeAndMeetTriggers) {
+  loadObjects({box("Zone", Vec3(0), Vec3(2, 2, 2), true)});
+  GameObject* cart = World::createObject("Cart");
+  cart->transform.localPosition = Vec3(2.5f, 0, 0);
+  cart->addComponent<BoxCollider>()->size = Vec3(1, 1, 1);
+  cart->addComponent<Rigidbody>()->isKinematic = true;
+  frames(2);
+  EXPECT_TRUE(probe("Zone")->log.empty());
+  cart->getComponent<BoxCollider>()->size = Vec3(2, 1, 1);  // now reaches x = 1.5
+  frames(2);
+  EXPECT_TRUE(probe("Zone")->log.empty());
+  cart->getComponent<BoxCollider>()->size = Vec3(3.2f, 1, 1);  // reaches x = 0.9, inside the zone
+  frames(2);
+  EXPECT_EQ(probe("Zone")->log, (std::vector<std::string>{"enter Cart"}));
 }

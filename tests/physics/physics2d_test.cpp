@@ -1,18 +1,18 @@
 // 2D: connection points on kinematic tiles meet and part, the point query prefers the tile to
 // the cell beneath it, and a tile thrown off the board falls under gravity.
 #include "physics_fixture.h"
-
 #include "platform/scene.h"
 
 class Physics2DTest : public PhysicsTest {
  protected:
   // A tile with one connection point on its right edge, as the puzzle tiles carry them.
   static json tile(const std::string& name, Vec2 at, float pointX) {
-    json point = {{"name", "connection_point_1"},
-                  {"tag", "connection_point"},
-                  {"position", {pointX, 0, 0}},
-                  {"components",
-                   {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {0.2, 0.2}}}, {{"type", "ContactProbe"}}}}};
+    json point = {
+        {"name", "connection_point_1"},
+        {"tag", "connection_point"},
+        {"position", {pointX, 0, 0}},
+        {"components",
+         {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {0.2, 0.2}}}, {{"type", "ContactProbe"}}}}};
     return {{"name", name},
             {"tag", "Tile"},
             {"position", {at.x, at.y, 0}},
@@ -104,4 +104,38 @@ TEST_F(Physics2DTest, TapReachesTheTopmostObject) {
   EXPECT_TRUE(Physics2D::tap(Vec2(0, 0)));
   EXPECT_EQ(comp<ContactProbe>("Tile1")->count("tap"), 1);
   EXPECT_FALSE(Physics2D::tap(Vec2(9, 9)));
+}
+
+TEST_F(Physics2DTest, DynamicTileLandingOnAFloorReportsOneCollision) {
+  json floor = {{"name", "Floor"},
+                {"position", {0, -3, 0}},
+                {"components", {{{"type", "BoxCollider2D"}, {"size", {10, 1}}}, {{"type", "ContactProbe"}}}}};
+  json tileEntry = tile("Tile1", Vec2(0, 0), 0.45f);
+  tileEntry["components"][0]["bodyType"] = 0;
+  loadObjects({floor, tileEntry});
+  seconds(2);
+  EXPECT_EQ(comp<ContactProbe>("Floor")->log, (std::vector<std::string>{"collide2d Tile1"}));
+  EXPECT_EQ(comp<ContactProbe>("Tile1")->count("collide2d Floor"), 1);
+  EXPECT_NEAR(obj("Tile1")->transform.position().y, -2, 0.05);
+}
+
+TEST_F(Physics2DTest, ColliderMadeAtRunTimeTakesItsSizeAndTriggerFlagAndCanBeSwitchedOff) {
+  loadObjects({tile("Tile1", Vec2(0, 0), 0.45f)});
+  // As the board makes its cells: a new object, a collider added, then sized and made a trigger.
+  GameObject* cell = World::createObject("boardRect");
+  cell->transform.localPosition = Vec3(0, 0, 1);
+  auto* box = cell->addComponent<BoxCollider2D>();
+  box->size = Vec2(0.9f, 0.9f);
+  box->isTrigger = true;
+  cell->addComponent<ContactProbe>();
+  frames(2);
+  auto* probe = cell->getComponent<ContactProbe>();
+  EXPECT_EQ(probe->count("enter2d Tile1"), 1);
+  EXPECT_EQ(Physics2D::overlapPointAll(Vec2(0.44f, 0.44f)).size(), 2u) << "the tile and the cell, 0.9 wide";
+  EXPECT_EQ(Physics2D::overlapPointAll(Vec2(0.47f, 0.47f)).size(), 1u) << "past the cell's edge only the tile";
+  box->setEnabled(false);
+  EXPECT_EQ(probe->count("exit2d Tile1"), 1);
+  EXPECT_EQ(Physics2D::overlapPoint(Vec2(0.1f, 0.1f))->gameObject()->name, "Tile1");
+  frames(5);
+  EXPECT_EQ(probe->count("enter2d Tile1"), 1) << "a collider switched off meets nothing";
 }

@@ -32,8 +32,10 @@ void TestDriver::LateUpdate() {
     rb->AddRelativeTorque(Vec3(speedSlider * torque, 0, 0));
     rb->maxAngularVelocity = 80;
     if (panic) rb->drag = lerp(rb->drag, 10, Time::deltaTime * dragspeed * 2);
-    if (braking) rb->drag = lerp(rb->drag, 3, Time::deltaTime * dragspeed);
-    else rb->drag = 0;
+    if (braking)
+      rb->drag = lerp(rb->drag, 3, Time::deltaTime * dragspeed);
+    else
+      rb->drag = 0;
   }
 }
 
@@ -72,12 +74,12 @@ json straight(const std::string& name, Vec3 at, float length, float yaw, bool on
 }
 
 json curve(const std::string& name, Vec3 at, float length, float angle, float yaw, bool on) {
-  return {{"name", name},
-          {"position", {at.x, at.y, at.z}},
-          {"rotation", {0, yaw, 0}},
-          {"components",
-           {{{"type", "RailPiece"}, {"length", length}, {"angle", angle}},
-            {{"type", "MeshCollider"}, {"enabled", on}}}}};
+  return {
+      {"name", name},
+      {"position", {at.x, at.y, at.z}},
+      {"rotation", {0, yaw, 0}},
+      {"components",
+       {{{"type", "RailPiece"}, {"length", length}, {"angle", angle}}, {{"type", "MeshCollider"}, {"enabled", on}}}}};
 }
 
 json box(const std::string& name, Vec3 at, Vec3 size, bool trigger, const std::string& tag, const std::string& body) {

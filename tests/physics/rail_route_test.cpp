@@ -1,6 +1,8 @@
 // Junctions: the piece that is on decides the route where the leading bogie passes; the rest
 // of the train follows the route taken, whatever the junction does under it.
 #include "physics_fixture.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
 
 class RailRouteTest : public PhysicsTest {
  protected:
@@ -45,7 +47,8 @@ TEST_F(RailRouteTest, ThroughPieceOnKeepsTheTrainStraight) {
   junction(false);
   driver->throttle = 1;
   ASSERT_TRUE(runUntil([&] { return at("Wagon2").z > 300; }, 60));
-  for (const char* car : {"Engine", "Wagon1", "Wagon2"}) EXPECT_NEAR(obj(std::string("Train/") + car)->transform.position().x, 0, 1e-3) << car;
+  for (const char* car : {"Engine", "Wagon1", "Wagon2"})
+    EXPECT_NEAR(obj(std::string("Train/") + car)->transform.position().x, 0, 1e-3) << car;
 }
 
 TEST_F(RailRouteTest, BranchSwitchedOnBeforeTheTrainArrivesTakesTheWholeTrain) {
@@ -92,7 +95,8 @@ TEST_F(RailRouteTest, JunctionSwitchedUnderAStandingTrainDoesNotTearItApart) {
   // Driving on, the wagons follow the engine's route through the switched-off piece.
   driver->throttle = 1;
   ASSERT_TRUE(runUntil([&] { return at("Wagon2").z > 300; }, 60));
-  for (const char* car : {"Engine", "Wagon1", "Wagon2"}) EXPECT_NEAR(obj(std::string("Train/") + car)->transform.position().x, 0, 1e-3) << car;
+  for (const char* car : {"Engine", "Wagon1", "Wagon2"})
+    EXPECT_NEAR(obj(std::string("Train/") + car)->transform.position().x, 0, 1e-3) << car;
   EXPECT_NEAR(gap("Engine", "Wagon1"), g1, 0.01);
 }
 
@@ -137,4 +141,73 @@ TEST_F(RailRouteTest, CarsMovedAlongTheirHeadingByGameCodeFollowACurve) {
   EXPECT_LT(d, 0.05f) << "the car left the curve";
   EXPECT_GT(glm::degrees(std::atan2(o->transform.forward().x, o->transform.forward().z)), 45);
   EXPECT_NEAR(p.y, 0.5f, 1e-3);
+}
+
+TEST_F(RailRouteTest, SwitchPieceWithAnOccupancyTriggerGuidesByItsMeshColliderAndSeesCarsPass) {
+  json piece = straight("SwitchPiece", Vec3(0, 0, 20), 20);
+  piece["components"].push_back(
+      {{"type", "BoxCollider"}, {"isTrigger", true}, {"center", {0, 1, 10}}, {"size", {4, 2, 20}}});
+  piece["components"].push_back({{"type", "ContactProbe"}});
+  json car = {{"name", "TrainEngine"},
+              {"position", {0, 0.5, 5}},
+              {"components",
+               {{{"type", "RailConsist"}, {"drivenByPosition", true}},
+                {{"type", "RailCar"}, {"frontBogie", 1}, {"rearBogie", -1}},
+                {{"type", "BoxCollider"}, {"size", {1, 1, 3}}},
+                {{"type", "Rigidbody"}, {"isKinematic", true}}}}};
+  loadObjects({straight("Rail0", Vec3(0), 20), piece, straight("Rail2", Vec3(0, 0, 40), 40), car});
+  auto* sw = comp<RailPiece>("SwitchPiece");
+  EXPECT_EQ(sw->guide(), comp<MeshCollider>("SwitchPiece"));
+  GameObject* o = obj("TrainEngine");
+  for (int f = 0; f < 60 * 20; ++f) {
+    o->transform.setPosition(o->transform.position() + o->transform.forward() * (2.15f / 60.f));
+    frames(1);
+  }
+  EXPECT_EQ(comp<ContactProbe>("SwitchPiece")->log,
+            (std::vector<std::string>{"enter TrainEngine", "exit TrainEngine"}));
+  EXPECT_GT(comp<ContactProbe>("SwitchPiece")->stays, 100);
+  comp<MeshCollider>("SwitchPiece")->setEnabled(false);
+  EXPECT_FALSE(sw->isOn());
+}
+
+TEST_F(RailRouteTest, TrainGoesRoundAClosedCircleAndIgnoresDegeneratePieces) {
+  // One piece of 360° (radius 100), and a piece of repeated points lying on it.
+  float len = 2 * 3.14159265f * 100;
+  loadObjects({curve("Circle", Vec3(0), len, 360),
+               {{"name", "Speck"},
+                {"position", {0, 0, 0}},
+                {"components", {{{"type", "RailPiece"}, {"points", {{0, 0, 0}, {0, 0, 0}}}}}}},
+               train("Train", Vec3(0, 0, 0))});
+  consist = comp<RailConsist>("Train");
+  driver = comp<TestDriver>("Train");
+  driver->throttle = 1;
+  float travelled = 0;
+  Vec3 last = at("Engine");
+  for (int f = 0; f < 60 * 40; ++f) {
+    frames(1);
+    travelled += glm::distance(at("Engine"), last);
+    last = at("Engine");
+  }
+  EXPECT_GT(travelled, len * 1.2f) << "the train came round past its start";
+  EXPECT_FALSE(consist->atBufferStop());
+  Vec3 p = at("Engine");
+  // The car stands on the chord between its bogies, a little inside the circle.
+  EXPECT_NEAR(glm::distance(Vec3(p.x, 0, p.z), Vec3(100, 0, 0)), 100, 0.2);
+}
+
+TEST_F(RailRouteTest, CarMovedByPositionTakesTheBranchThatIsOn) {
+  junction(true);
+  GameObject* o = World::createObject("TrainEngine");
+  o->transform.localPosition = Vec3(0, 0.5f, 170);
+  o->addComponent<RailCar>()->frontBogie = 1;
+  o->getComponent<RailCar>()->rearBogie = -1;
+  o->addComponent<RailConsist>()->drivenByPosition = true;
+  Engine::flushStarts();
+  for (int f = 0; f < 60 * 50; ++f) {
+    o->transform.setPosition(o->transform.position() + o->transform.forward() * (2.15f / 60.f));
+    frames(1);
+  }
+  // 107 m on: past the branch's 60 m curve and onto its straight, 20° to the right.
+  EXPECT_GT(o->transform.position().x, 10);
+  EXPECT_NEAR(glm::degrees(std::atan2(o->transform.forward().x, o->transform.forward().z)), 20, 0.5);
 }

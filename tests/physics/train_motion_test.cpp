@@ -1,7 +1,6 @@
 // A consist under wheel torque and drag: acceleration, the speed limit the wheels set, braking,
 // and torque that accumulates between fixed steps.
 #include "physics_fixture.h"
-
 #include "platform/scene.h"
 #include "platform/time.h"
 
@@ -71,8 +70,10 @@ TEST_F(TrainMotionTest, BrakingStopsWithinAFewHundredMetresAndSoonerAfterAnOvers
     EXPECT_LT(f, 60 * 60) << "the train does not stop";
     EXPECT_LT(distance, c.maxDistance);
     EXPECT_GT(distance, 10);
-    if (!c.panic) normalDistance = distance;
-    else EXPECT_LT(distance, normalDistance);
+    if (!c.panic)
+      normalDistance = distance;
+    else
+      EXPECT_LT(distance, normalDistance);
   }
 }
 
@@ -81,7 +82,6 @@ TEST_F(TrainMotionTest, TorqueAddedBetweenStepsAccumulatesAndActsOnceInTheNextSt
   frames(1);
   Rigidbody* body = comp<Rigidbody>("Train");
   body->drag = 0;
-  driver->enabled();
   driver->setEnabled(false);
   Rigidbody* wheel = consist->wheels().front()->body();
   // Three additions before one step: their sum acts, once.
@@ -99,8 +99,8 @@ TEST_F(TrainMotionTest, TorqueAddedBetweenStepsAccumulatesAndActsOnceInTheNextSt
 TEST_F(TrainMotionTest, BodyDragAtRestHoldsTheTrainAndGravityPullsItDownASlope) {
   json objs = json::array();
   // 1 in 20 downhill along +z.
-  objs.push_back({{"name", "Slope"},
-                  {"components", {{{"type", "RailPiece"}, {"points", {{0, 0, 0}, {0, -25, 500}}}}}}});
+  objs.push_back(
+      {{"name", "Slope"}, {"components", {{{"type", "RailPiece"}, {"points", {{0, 0, 0}, {0, -25, 500}}}}}}});
   objs.push_back(train("Train", Vec3(0, -3, 60)));
   loadObjects(objs);
   auto* consist = comp<RailConsist>("Train");

@@ -76,13 +76,15 @@ void PhysicsDebugView::LateUpdate() {
       if (auto* box = dynamic_cast<BoxCollider*>(c)) {
         Vec3 h = box->size * 0.5f;
         for (int i = 0; i < 8; ++i)
-          corner[i] = c->transform().transformPoint(c->center + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
+          corner[i] = c->transform().transformPoint(c->center +
+                                                    Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
       } else {
         Vec3 mn, mx;
         c->bounds(mn, mx);
         for (int i = 0; i < 8; ++i) corner[i] = Vec3(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z);
       }
-      static const int edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+      static const int edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                       {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
       if (mk.bars.empty())
         for (auto& e : edges) mk.bars.push_back(bar(corner[e[0]], corner[e[1]], triggerColor));
       else

@@ -7,6 +7,6 @@
 #define _GLIBCXX_MATH_H 1
 #endif
 using std::isfinite;  // Box2D relies on the wrapper for this one
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <box2d/box2d.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>

@@ -25,6 +25,8 @@ bool isStaticBody(const Collider2D* c) {
 
 // ---- components ----
 
+Collider2D::Collider2D() = default;
+
 Collider2D::~Collider2D() {
   if (fixture_ && fixture_->registered)
     if (auto* w = World2D::current()) w->remove(this);
@@ -56,6 +58,8 @@ void BoxCollider2D::describe(Describe<BoxCollider2D>& d) {
   describeCollider2D(d);
   d.field("size", &BoxCollider2D::size);
 }
+
+Rigidbody2D::Rigidbody2D() = default;
 
 Rigidbody2D::~Rigidbody2D() {
   if (body_ && body_->registered)
@@ -92,14 +96,18 @@ void Rigidbody2D::setAngularVelocity(float deg) {
 
 void Rigidbody2D::AddForce(const Vec2& f, ForceMode2D mode) {
   if (!body_) body_ = std::make_unique<Body>();
-  if (mode == ForceMode2D::Force) body_->accForce += f;
-  else body_->pendingImpulse += f;
+  if (mode == ForceMode2D::Force)
+    body_->accForce += f;
+  else
+    body_->pendingImpulse += f;
 }
 
 void Rigidbody2D::AddTorque(float t, ForceMode2D mode) {
   if (!body_) body_ = std::make_unique<Body>();
-  if (mode == ForceMode2D::Force) body_->accTorque += t;
-  else body_->pendingAngular += t;
+  if (mode == ForceMode2D::Force)
+    body_->accTorque += t;
+  else
+    body_->pendingAngular += t;
 }
 
 void Rigidbody2D::describe(Describe<Rigidbody2D>& d) {
@@ -175,6 +183,8 @@ void World2D::remove(Collider2D* c) {
       ++it;
     }
   }
+  std::sort(ended.begin(), ended.end(),
+            [](const Event& x, const Event& y) { return std::minmax(x.sa, x.sb) < std::minmax(y.sa, y.sb); });
   if (!unloading_)
     for (auto& e : ended) dispatch(e);
 }
@@ -224,9 +234,12 @@ void World2D::refreshAttachments() {
 
 static b2BodyType b2Type(RigidbodyType2D t) {
   switch (t) {
-    case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-    default: return b2_staticBody;
+    case RigidbodyType2D::Dynamic:
+      return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic:
+      return b2_kinematicBody;
+    default:
+      return b2_staticBody;
   }
 }
 
@@ -389,6 +402,11 @@ void World2D::fixedStep(float dt) {
   detectTriggers();
   std::vector<Event> events;
   events.swap(pending_);
+  // Overlaps are kept by address; callbacks go out in the order the colliders were added.
+  std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+    auto kx = std::minmax(x.sa, x.sb), ky = std::minmax(y.sa, y.sb);
+    return kx != ky ? kx < ky : x.kind < y.kind;
+  });
   for (auto& e : events) dispatch(e);
 }
 
@@ -436,7 +454,8 @@ void World2D::detectTriggers() {
       if (isStaticBody(a) && isStaticBody(b)) continue;
       Pair p = a->serial_ < b->serial_ ? Pair{a, b} : Pair{b, a};
       if (now.count(p)) continue;
-      if (!b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, fa->GetBody()->GetTransform(), fb->GetBody()->GetTransform()))
+      if (!b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, fa->GetBody()->GetTransform(),
+                         fb->GetBody()->GetTransform()))
         continue;
       now.insert(p);
     }
@@ -462,7 +481,9 @@ void World2D::BeginContact(b2Contact* contact) {
 }
 
 void World2D::dispatch(const Event& e) {
-  auto alive = [](Collider2D* c, uint64_t s) { return c->fixture_ && c->serial_ == s && !c->dead_; };
+  auto alive = [](Collider2D* c, uint64_t s) {
+    return c->fixture_ && c->fixture_->registered && c->serial_ == s && !c->dead_;
+  };
   if (e.kind != 1 && (!alive(e.a, e.sa) || !alive(e.b, e.sb))) return;
   if (e.kind == 1 && (e.a->serial_ != e.sa || e.b->serial_ != e.sb)) return;
   auto send = [&](Collider2D* self, Collider2D* other, bool fromA) {
@@ -485,15 +506,22 @@ void World2D::dispatch(const Event& e) {
       for (size_t i = 0; i < o->components().size(); ++i) {
         Behaviour* b = o->components()[i].get();
         if (b->dead_ || !b->awoken_) continue;
-        if (e.kind == 0) b->OnTriggerEnter2D(other);
-        else if (e.kind == 1) b->OnTriggerExit2D(other);
-        else b->OnCollisionEnter2D(col);
+        if (e.kind == 0)
+          b->OnTriggerEnter2D(other);
+        else if (e.kind == 1)
+          b->OnTriggerExit2D(other);
+        else
+          b->OnCollisionEnter2D(col);
       }
     }
   };
-  send(e.a, e.b, true);
+  // The trigger first, else the older collider, so that callbacks meet each other alike every run.
+  bool aFirst = e.a->isTrigger != e.b->isTrigger ? e.a->isTrigger : e.sa < e.sb;
+  Collider2D* first = aFirst ? e.a : e.b;
+  Collider2D* second = aFirst ? e.b : e.a;
+  send(first, second, aFirst);
   if (e.kind != 1 && (!alive(e.a, e.sa) || !alive(e.b, e.sb))) return;
-  send(e.b, e.a, false);
+  send(second, first, !aFirst);
 }
 
 std::vector<Collider2D*> World2D::pointQuery(const Vec2& p) {
@@ -531,8 +559,10 @@ void World2D::routeInput() {
     Vec2 point = t.position;
     if (screenRay(t.position, ray)) {
       // The 2D world lies in the plane z = 0.
-      if (std::fabs(ray.direction.z) > 1e-6f) point = Vec2(ray.at(-ray.origin.z / ray.direction.z));
-      else point = Vec2(ray.origin);
+      if (std::fabs(ray.direction.z) > 1e-6f)
+        point = Vec2(ray.at(-ray.origin.z / ray.direction.z));
+      else
+        point = Vec2(ray.origin);
     }
     Physics2D::tap(point);
   }

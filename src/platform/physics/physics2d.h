@@ -24,6 +24,8 @@ class Collider2D : public Behaviour {
   // True when the world point lies inside the shape.
   virtual bool overlapPoint(const Vec2& p) const = 0;
 
+  // Made and destroyed where the fixture type is known, so that any code can add one.
+  Collider2D();
   void OnEnable() override;
   void OnDisable() override;
   ~Collider2D() override;
@@ -52,10 +54,10 @@ struct ContactPoint2D {
 };
 
 struct Collision2D {
-  GameObject* gameObject = nullptr;  // the other object
-  Collider2D* collider = nullptr;    // the other collider
+  GameObject* gameObject = nullptr;     // the other object
+  Collider2D* collider = nullptr;       // the other collider
   Collider2D* otherCollider = nullptr;  // this side's collider
-  Rigidbody2D* rigidbody = nullptr;  // the other body, if any
+  Rigidbody2D* rigidbody = nullptr;     // the other body, if any
   Vec2 relativeVelocity{0};
   std::vector<ContactPoint2D> contacts;
 };
@@ -95,6 +97,7 @@ class Rigidbody2D : public Behaviour {
   void AddForce(const Vec2& force, ForceMode2D mode = ForceMode2D::Force);
   void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
 
+  Rigidbody2D();
   void OnEnable() override;
   void OnDisable() override;
   ~Rigidbody2D() override;

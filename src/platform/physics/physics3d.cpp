@@ -13,6 +13,8 @@ Vec3 Physics::gravity{0, -9.81f, 0};
 
 // ---- colliders ----
 
+Collider::Collider() = default;
+
 Collider::~Collider() {
   if (body_ && body_->registered)
     if (auto* w = World3D::current()) w->remove(this);
@@ -81,7 +83,9 @@ std::vector<float> CapsuleCollider::shapeKey() const {
 
 void CapsuleCollider::describe(Describe<CapsuleCollider>& d) {
   describeCollider(d);
-  d.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height).field("direction", &CapsuleCollider::direction);
+  d.field("radius", &CapsuleCollider::radius)
+      .field("height", &CapsuleCollider::height)
+      .field("direction", &CapsuleCollider::direction);
 }
 
 void MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices) {
@@ -102,12 +106,12 @@ void MeshCollider::describe(Describe<MeshCollider>& d) {
 
 // ---- rigid bodies ----
 
+Rigidbody::Rigidbody() = default;
+
 Rigidbody::~Rigidbody() {
   if (registered_)
     if (auto* w = World3D::current()) w->remove(this);
 }
-
-void Rigidbody::Awake() {}
 
 void Rigidbody::OnEnable() {
   if (auto* w = World3D::current()) w->add(this);
@@ -160,10 +164,18 @@ void Rigidbody::setAngularVelocity(const Vec3& w) {
 
 void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
   switch (mode) {
-    case ForceMode::Force: accForce_ += f; break;
-    case ForceMode::Acceleration: accForce_ += f * mass; break;
-    case ForceMode::Impulse: accImpulse_ += f; break;
-    case ForceMode::VelocityChange: accImpulse_ += f * mass; break;
+    case ForceMode::Force:
+      accForce_ += f;
+      break;
+    case ForceMode::Acceleration:
+      accForce_ += f * mass;
+      break;
+    case ForceMode::Impulse:
+      accImpulse_ += f;
+      break;
+    case ForceMode::VelocityChange:
+      accImpulse_ += f * mass;
+      break;
   }
 }
 
@@ -171,10 +183,18 @@ void Rigidbody::AddRelativeForce(const Vec3& f, ForceMode mode) { AddForce(trans
 
 void Rigidbody::AddTorque(const Vec3& t, ForceMode mode) {
   switch (mode) {
-    case ForceMode::Force: accTorque_ += t; break;
-    case ForceMode::Acceleration: accTorque_ += t * mass; break;
-    case ForceMode::Impulse: accAngularImpulse_ += t; break;
-    case ForceMode::VelocityChange: accAngularImpulse_ += t * mass; break;
+    case ForceMode::Force:
+      accTorque_ += t;
+      break;
+    case ForceMode::Acceleration:
+      accTorque_ += t * mass;
+      break;
+    case ForceMode::Impulse:
+      accAngularImpulse_ += t;
+      break;
+    case ForceMode::VelocityChange:
+      accAngularImpulse_ += t * mass;
+      break;
   }
 }
 

@@ -51,8 +51,14 @@ void RailPiece::OnDestroy() {
 
 bool RailPiece::isOn() const {
   if (!isActiveAndEnabled()) return false;
-  Collider* c = guide_ ? guide_ : object_->getComponent<Collider>();
+  Collider* c = guide();
   return !c || c->enabled();
+}
+
+Collider* RailPiece::guide() const {
+  for (auto& comp : object_->components())
+    if (auto* c = dynamic_cast<Collider*>(comp.get()); c && !c->isTrigger) return c;
+  return nullptr;
 }
 
 void RailPiece::rebuild() {
@@ -77,6 +83,7 @@ void RailPiece::rebuild() {
   float acc = 0;
   for (size_t i = 0; i < local.size(); ++i) {
     Vec3 p = Vec3(m * Vec4(local[i], 1));
+    if (i > 0 && glm::distance(p, world_.back()) < 1e-4f) continue;  // repeated points add nothing
     if (i > 0) acc += glm::distance(p, world_.back());
     world_.push_back(p);
     cumulative_.push_back(acc);
@@ -139,7 +146,9 @@ float RailPiece::nearest(const Vec3& p, float* distance) const {
 // ---- RailCar, RailWheel ----
 
 void RailCar::describe(Describe<RailCar>& d) {
-  d.field("frontBogie", &RailCar::frontBogie, 2.f).field("rearBogie", &RailCar::rearBogie, -2.f).field("load", &RailCar::load, 0.f);
+  d.field("frontBogie", &RailCar::frontBogie, 2.f)
+      .field("rearBogie", &RailCar::rearBogie, -2.f)
+      .field("load", &RailCar::load, 0.f);
 }
 
 RailConsist* RailCar::consist() const { return object_ ? object_->getComponentInParent<RailConsist>() : nullptr; }
@@ -161,7 +170,8 @@ float RailWheel::momentOfInertia() const {
 // ---- RailConsist ----
 
 void RailConsist::describe(Describe<RailConsist>& d) {
-  d.field("drivenByPosition", &RailConsist::drivenByPosition, false).field("attachDistance", &RailConsist::attachDistance, 3.f);
+  d.field("drivenByPosition", &RailConsist::drivenByPosition, false)
+      .field("attachDistance", &RailConsist::attachDistance, 3.f);
   d.op("place", &RailConsist::placeOp);
 }
 
@@ -238,7 +248,9 @@ Vec3 RailConsist::heading() const {
 double RailConsist::routeStart() const { return route_.empty() ? 0 : route_.front().u0; }
 double RailConsist::routeEnd() const { return route_.empty() ? 0 : route_.back().u0 + route_.back().len; }
 
-float RailConsist::trainLength() const { return bogieOffsets_.empty() ? 0 : *std::max_element(bogieOffsets_.begin(), bogieOffsets_.end()); }
+float RailConsist::trainLength() const {
+  return bogieOffsets_.empty() ? 0 : *std::max_element(bogieOffsets_.begin(), bogieOffsets_.end());
+}
 
 // Adds the piece that is on where the route ends (forward) or begins (backward).
 bool RailConsist::extend(bool forward) {
@@ -252,7 +264,9 @@ bool RailConsist::extend(bool forward) {
   bool bestRev = false;
   float bestDot = kMinAlignment;
   for (RailPiece* c : w->piecesNear(p, kJoinTolerance)) {
-    if (c == end.piece || !c->isOn()) continue;
+    // A piece never follows itself, unless it closes on itself (a full circle).
+    bool closed = glm::distance(c->worldPoints().front(), c->worldPoints().back()) <= kJoinTolerance;
+    if ((c == end.piece && !closed) || !c->isOn() || c->totalLength() < 1e-3f) continue;
     const auto& pts = c->worldPoints();
     float len = c->totalLength();
     // Entering at its start runs along it; entering at its end runs against it.
@@ -269,8 +283,10 @@ bool RailConsist::extend(bool forward) {
   float len = best->totalLength();
   // Seen along the route, a piece entered backwards while the route grows at its tail runs forward.
   bool rev = forward ? bestRev : !bestRev;
-  if (forward) route_.push_back({best, rev, end.u0 + end.len, len});
-  else route_.push_front({best, rev, end.u0 - len, len});
+  if (forward)
+    route_.push_back({best, rev, end.u0 + end.len, len});
+  else
+    route_.push_front({best, rev, end.u0 - len, len});
   return true;
 }
 
@@ -304,7 +320,7 @@ bool RailConsist::place() {
       bogies.push_back(b);
       reach = std::max(reach, glm::distance(b, headPt));
     }
-  while (head_ - routeStart() < reach * 1.5 + 2 && extend(false)) {
+  for (int budget = 256; head_ - routeStart() < reach * 1.5 + 2 && budget > 0 && extend(false); --budget) {
   }
   bogieOffsets_.clear();
   carHeights_.clear();
@@ -343,15 +359,17 @@ void RailConsist::advance(double d) {
   double target = head_ + d;
   double back = trainLength();
   bool blocked = false;
+  // However short the pieces, one step crosses a bounded number of them.
+  int budget = 256;
   while (target > routeEnd()) {
-    if (!extend(true)) {
+    if (--budget < 0 || !extend(true)) {
       target = routeEnd();
       blocked = true;
       break;
     }
   }
   while (target - back < routeStart()) {
-    if (!extend(false)) {
+    if (--budget < 0 || !extend(false)) {
       target = routeStart() + back;
       blocked = true;
       break;
@@ -378,9 +396,14 @@ bool RailConsist::movedByOthers() const {
   return posed_ && glm::distance(transform().position(), lastRootPos_) > 1e-3f;
 }
 
+void RailConsist::clearForces() {
+  for (Rigidbody* rb : bodies_) rb->accForce_ = rb->accTorque_ = rb->accImpulse_ = rb->accAngularImpulse_ = Vec3(0);
+}
+
 void RailConsist::step(float dt) {
   if (!attached() || movedByOthers()) {
-    if (!place()) return;
+    // Off the track nothing acts: pushes must not pile up until the train is put on one.
+    if (!place()) return clearForces();
   }
   Vec3 fwd = heading();
   float mass = totalMass();
@@ -410,11 +433,16 @@ void RailConsist::step(float dt) {
   v *= std::max(0.f, 1 - dt * damping);
   v = std::clamp(v, -limit, limit);
   speed_ = v;
-  for (RailWheel* w : wheels_) w->omega_ = v / w->radius;
+  // A wheel mounted the other way round spins the other way about its own axis.
+  auto rolling = [&](RailWheel* w) {
+    float sign = glm::dot(glm::cross(w->transform().right(), Vec3(0, 1, 0)), fwd) >= 0 ? 1.f : -1.f;
+    return sign * speed_ / w->radius;
+  };
+  for (RailWheel* w : wheels_) w->omega_ = rolling(w);
   advance(double(v) * dt);
   for (RailWheel* w : wheels_) w->spin_ = std::fmod(w->spin_ + w->omega_ * dt, 6.2831853f);
   for (RailWheel* w : visualWheels_) {
-    w->omega_ = speed_ / w->radius;
+    w->omega_ = rolling(w);
     w->spin_ = std::fmod(w->spin_ + w->omega_ * dt, 6.2831853f);
   }
   pose();
@@ -422,6 +450,7 @@ void RailConsist::step(float dt) {
 
 // Cars moved by game code along their heading: carry the move along the track.
 void RailConsist::follow() {
+  clearForces();  // moved by position: forces play no part
   if (!attached()) {
     if (!place()) return;
   }

@@ -15,7 +15,8 @@ class RailWheel;
 // `length`, or with `angle` (degrees, positive to the right) a circular arc of that length.
 // `points` (local space), when given, is the centre line instead. The piece guides while its
 // object is active, the piece is enabled and its collider on the same object (the guiding
-// collider that junctions switch) is enabled. Pieces meet where their ends meet.
+// collider that junctions switch; a trigger beside it does not count) is enabled. Pieces meet
+// where their ends meet.
 class RailPiece : public Behaviour {
  public:
   float length = 10;
@@ -24,6 +25,8 @@ class RailPiece : public Behaviour {
   std::vector<Vec3> points;
 
   bool isOn() const;
+  // The guiding collider: the first collider on the object that is not a trigger.
+  Collider* guide() const;
   float totalLength() const;
   // World-space centre line by distance from the start.
   Vec3 pointAt(float s) const;
@@ -43,7 +46,6 @@ class RailPiece : public Behaviour {
   // Engine bookkeeping.
   std::vector<Vec3> world_;
   std::vector<float> cumulative_;
-  Collider* guide_ = nullptr;
 };
 
 // A consist: the cars (RailCar) below this object move along the track as one body. The train's
@@ -103,6 +105,7 @@ class RailConsist : public Behaviour {
   void placeOp();
   void step(float dt);
   void follow();
+  void clearForces();
   void pose();
   void advance(double d);
   bool extend(bool forward);
@@ -131,7 +134,7 @@ class RailWheel : public Behaviour {
  public:
   float radius = 0.5f;
   float inertia = 0;
-  float spin() const { return spin_; }   // angle turned, radians
+  float spin() const { return spin_; }    // angle turned, radians
   float omega() const { return omega_; }  // about the own x axis, radians per second
   Rigidbody* body() const;
   float momentOfInertia() const;

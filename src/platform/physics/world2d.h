@@ -1,14 +1,13 @@
 // The Box2D world behind the 2D components: bodies, fixtures, trigger overlaps tracked by shape
 // tests (Box2D itself reports no contacts between kinematic and static bodies). Engine-internal.
 #pragma once
-#include "platform/physics/libs.h"
-
 #include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/physics/libs.h"
 #include "platform/physics/physics2d.h"
 
 struct Collider2DFixture {

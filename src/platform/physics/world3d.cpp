@@ -2,7 +2,6 @@
 // consists, simulates free bodies, and turns overlaps into enter, stay and exit callbacks.
 #include "platform/physics/world3d.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -61,7 +60,8 @@ World3D::World3D() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(bt(Physics::gravity));
   world_->setForceUpdateAllAabbs(false);
   gWorld = this;
@@ -91,10 +91,7 @@ void World3D::add(Collider* c) {
   c->serial_ = nextSerial_++;
   colliders_.push_back(c);
   attachDirty_ = true;
-  if (auto* p = c->gameObject()->getComponent<RailPiece>()) {
-    p->guide_ = c;
-    pieceIndexDirty_ = true;
-  }
+  if (c->gameObject()->getComponent<RailPiece>()) pieceIndexDirty_ = true;
 }
 
 void World3D::remove(Collider* c) {
@@ -118,6 +115,8 @@ void World3D::remove(Collider* c) {
       ++it;
     }
   }
+  std::sort(ended.begin(), ended.end(),
+            [](const PairState& x, const PairState& y) { return std::minmax(x.sa, x.sb) < std::minmax(y.sa, y.sb); });
   if (!unloading_)
     for (auto& st : ended) dispatch(st, 2);
 }
@@ -159,7 +158,6 @@ void World3D::remove(RailConsist* c) {
 
 void World3D::add(RailPiece* p) {
   if (std::find(pieces_.begin(), pieces_.end(), p) == pieces_.end()) pieces_.push_back(p);
-  if (auto* c = p->gameObject()->getComponent<Collider>()) p->guide_ = c;
   pieceIndexDirty_ = true;
 }
 
@@ -204,7 +202,7 @@ RailPiece* World3D::nearestPiece(const Vec3& p, float maxDist, float* s) const {
   RailPiece* best = nullptr;
   float bestD = maxDist;
   for (RailPiece* r : pieces_) {
-    if (!r->isOn()) continue;
+    if (!r->isOn() || r->totalLength() < 1e-3f) continue;
     float d = 0;
     float at = r->nearest(p, &d);
     if (d <= bestD) {
@@ -218,7 +216,7 @@ RailPiece* World3D::nearestPiece(const Vec3& p, float maxDist, float* s) const {
 
 // ---- shapes ----
 
-void World3D::buildShape(Collider* c, ColliderBody& cb, const Mat4& world) {
+void World3D::buildShape(Collider* c, ColliderBody& cb) {
   cb.shape.reset();
   cb.meshArray.reset();
   Vec3 scale = glm::abs(c->transform().lossyScale());
@@ -232,9 +230,12 @@ void World3D::buildShape(Collider* c, ColliderBody& cb, const Mat4& world) {
     float r = std::max(1e-3f, key[1]);
     float cyl = std::max(0.f, key[2] - 2 * r);
     int axis = int(key[3]);
-    if (axis == 0) cb.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
-    else if (axis == 2) cb.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
-    else cb.shape = std::make_unique<btCapsuleShape>(r, cyl);
+    if (axis == 0)
+      cb.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+    else if (axis == 2)
+      cb.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+    else
+      cb.shape = std::make_unique<btCapsuleShape>(r, cyl);
   } else if (auto* m = dynamic_cast<MeshCollider*>(c)) {
     std::vector<Vec3> verts = m->vertices();
     std::vector<uint32_t> idx = m->indices();
@@ -257,7 +258,10 @@ void World3D::buildShape(Collider* c, ColliderBody& cb, const Mat4& world) {
         }
       }
     Vec3 sc = c->transform().lossyScale();
-    if (verts.size() >= 3 && idx.size() >= 3) {
+    bool anyTriangle = false;
+    for (size_t t = 0; t + 2 < idx.size() && !anyTriangle; t += 3)
+      anyTriangle = idx[t] < verts.size() && idx[t + 1] < verts.size() && idx[t + 2] < verts.size();
+    if (verts.size() >= 3 && anyTriangle) {
       if (m->convex) {
         auto hull = std::make_unique<btConvexHullShape>();
         for (auto& v : verts) hull->addPoint(bt(v * sc), false);
@@ -267,7 +271,10 @@ void World3D::buildShape(Collider* c, ColliderBody& cb, const Mat4& world) {
         cb.meshVerts.clear();
         cb.meshIdx.clear();
         for (auto& v : verts) cb.meshVerts.insert(cb.meshVerts.end(), {v.x * sc.x, v.y * sc.y, v.z * sc.z});
-        for (auto i : idx) cb.meshIdx.push_back(int(i));
+        // Triangles that name missing vertices are dropped rather than read past the end.
+        for (size_t t = 0; t + 2 < idx.size(); t += 3)
+          if (idx[t] < verts.size() && idx[t + 1] < verts.size() && idx[t + 2] < verts.size())
+            cb.meshIdx.insert(cb.meshIdx.end(), {int(idx[t]), int(idx[t + 1]), int(idx[t + 2])});
         cb.meshArray = std::make_unique<btTriangleIndexVertexArray>(int(cb.meshIdx.size() / 3), cb.meshIdx.data(),
                                                                     int(3 * sizeof(int)), int(verts.size()),
                                                                     cb.meshVerts.data(), int(3 * sizeof(float)));
@@ -278,7 +285,6 @@ void World3D::buildShape(Collider* c, ColliderBody& cb, const Mat4& world) {
     }
   }
   cb.key = c->shapeKey();
-  (void)world;
 }
 
 void World3D::placeObject(Collider* c, ColliderBody& cb, const Mat4& world) {
@@ -333,13 +339,14 @@ void World3D::rebuildDynamic(Rigidbody* rb) {
     ang = bt(rb->angularVelocity_);
   }
   d.compound = std::make_unique<btCompoundShape>();
-  Mat4 rootInv = glm::inverse(glm::translate(Mat4(1), rb->transform().position()) * glm::mat4_cast(rb->transform().rotation()));
+  Mat4 rootInv =
+      glm::inverse(glm::translate(Mat4(1), rb->transform().position()) * glm::mat4_cast(rb->transform().rotation()));
   for (Collider* c : d.colliders) {
     ColliderBody& cb = *c->body_;
     if (cb.object) world_->removeCollisionObject(cb.object.get());
     cb.object.reset();
     Mat4 w = c->transform().worldMatrix();
-    buildShape(c, cb, w);
+    buildShape(c, cb);
     btTransform pose = shapePose(c, w);
     Vec3 lp = Vec3(rootInv * Vec4(gv(pose.getOrigin()), 1));
     Quat lr = glm::inverse(rb->transform().rotation()) * c->transform().rotation();
@@ -348,9 +355,11 @@ void World3D::rebuildDynamic(Rigidbody* rb) {
     local.setRotation(btQuaternion(lr.x, lr.y, lr.z, lr.w));
     d.compound->addChildShape(local, cb.shape.get());
   }
-  if (d.colliders.empty()) {
-    d.body.reset();
-    return;
+  // A body without colliders still moves as a small sphere that touches nothing.
+  bool bare = d.colliders.empty();
+  if (bare) {
+    d.point = std::make_unique<btSphereShape>(0.05f);
+    d.compound->addChildShape(btTransform::getIdentity(), d.point.get());
   }
   btVector3 inertia(0, 0, 0);
   float m = std::max(1e-4f, rb->mass);
@@ -367,7 +376,7 @@ void World3D::rebuildDynamic(Rigidbody* rb) {
   d.body->setAngularVelocity(ang);
   d.body->setUserPointer(rb);
   d.body->setDamping(0, 0);
-  world_->addRigidBody(d.body.get(), kGroupDynamic, kMaskDynamic);
+  world_->addRigidBody(d.body.get(), kGroupDynamic, bare ? 0 : kMaskDynamic);
   d.inWorld = true;
 }
 
@@ -382,7 +391,7 @@ void World3D::syncColliders() {
     bool trigger = c->isTrigger;
     if (cb.key.empty() || !cb.object || trigger != cb.trigger || cb.key != c->shapeKey()) {
       if (cb.object) world_->removeCollisionObject(cb.object.get());
-      buildShape(c, cb, w);
+      buildShape(c, cb);
       cb.object = std::make_unique<btCollisionObject>();
       cb.object->setCollisionShape(cb.shape.get());
       cb.object->setUserPointer(c);
@@ -408,7 +417,6 @@ void World3D::syncColliders() {
                                              : kMaskStatic;
       world_->addCollisionObject(cb.object.get(), cb.group, mask);
       cb.lastWorld = w;
-      if (auto* p = c->gameObject()->getComponent<RailPiece>()) p->guide_ = c;
     } else if (!sameMatrix(w, cb.lastWorld)) {
       placeObject(c, cb, w);
     }
@@ -422,8 +430,10 @@ void World3D::fixedStep(float dt) {
   for (size_t i = 0; i < consists_.size(); ++i) {
     RailConsist* k = consists_[i];
     if (!k->isActiveAndEnabled()) continue;
-    if (k->drivenByPosition) k->follow();
-    else k->step(dt);
+    if (k->drivenByPosition)
+      k->follow();
+    else
+      k->step(dt);
   }
   // Free bodies: the forces of the last frame, drag as a per-step fraction of the velocity.
   world_->setGravity(bt(Physics::gravity));
@@ -444,8 +454,8 @@ void World3D::fixedStep(float dt) {
       b->setMassProps(m, inertia);
     }
     btVector3 v = b->getLinearVelocity() + bt(rb->accForce_ * dt + rb->accImpulse_) * b->getInvMass();
-    btVector3 w = b->getAngularVelocity() +
-                  b->getInvInertiaTensorWorld() * bt(rb->accTorque_ * dt + rb->accAngularImpulse_);
+    btVector3 w =
+        b->getAngularVelocity() + b->getInvInertiaTensorWorld() * bt(rb->accTorque_ * dt + rb->accAngularImpulse_);
     v *= std::max(0.f, 1 - dt * rb->drag);
     w *= std::max(0.f, 1 - dt * rb->angularDrag);
     if (w.length() > rb->maxAngularVelocity) w *= rb->maxAngularVelocity / w.length();
@@ -487,7 +497,8 @@ void World3D::detectContacts() {
     auto resolve = [&](const btCollisionObject* o, int index) -> Collider* {
       void* up = o->getUserPointer();
       if (!up) return nullptr;
-      if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && static_cast<const btRigidBody*>(o)->getInvMass() > 0) {
+      if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+          static_cast<const btRigidBody*>(o)->getInvMass() > 0) {
         auto* rb = static_cast<Rigidbody*>(up);
         if (!rb->dyn_ || rb->dyn_->colliders.empty()) return nullptr;
         if (index >= 0 && size_t(index) < rb->dyn_->colliders.size()) return rb->dyn_->colliders[size_t(index)];
@@ -552,13 +563,22 @@ void World3D::detectContacts() {
       ++it;
     }
   }
+  // The maps are ordered by address; callbacks go out in the order the colliders were added.
+  std::stable_sort(events.begin(), events.end(), [](const auto& x, const auto& y) {
+    auto kx = std::minmax(x.first.sa, x.first.sb), ky = std::minmax(y.first.sa, y.first.sb);
+    return kx != ky ? kx < ky : x.second < y.second;
+  });
   for (auto& [st, kind] : events) dispatch(st, kind);
 }
 
 // Callbacks go to the components of each collider's object and of the objects that carry its
 // rigid body and its consist.
 void World3D::dispatch(const PairState& st, int kind) {
-  auto alive = [](Collider* c, uint64_t serial) { return c && c->body_ && c->serial_ == serial && !c->dead_; };
+  // A collider switched off by an earlier callback has had its exits; what was queued for it
+  // lapses. Exits found by this step still go out: their objects live until the frame ends.
+  auto alive = [](Collider* c, uint64_t serial) {
+    return c && c->body_ && c->body_->registered && c->serial_ == serial && !c->dead_;
+  };
   if (kind != 2 && (!alive(st.a, st.sa) || !alive(st.b, st.sb))) return;
   if (kind == 2 && (st.a->serial_ != st.sa || st.b->serial_ != st.sb)) return;
   auto receivers = [](Collider* c) {
@@ -596,18 +616,26 @@ void World3D::dispatch(const PairState& st, int kind) {
         Behaviour* b = o->components()[i].get();
         if (b->dead_ || !b->awoken_) continue;
         if (trigger) {
-          if (kind == 0) b->OnTriggerEnter(other);
-          else if (kind == 1) b->OnTriggerStay(other);
-          else b->OnTriggerExit(other);
+          if (kind == 0)
+            b->OnTriggerEnter(other);
+          else if (kind == 1)
+            b->OnTriggerStay(other);
+          else
+            b->OnTriggerExit(other);
         } else if (kind == 0) {
           b->OnCollisionEnter(col);
         }
       }
     }
   };
-  send(st.a, st.b, true);
+  // A fixed order, so that what one side does in its callback meets the other side alike every
+  // run: the trigger first, else the older collider.
+  bool aFirst = st.a->isTrigger != st.b->isTrigger ? st.a->isTrigger : st.sa < st.sb;
+  Collider* first = aFirst ? st.a : st.b;
+  Collider* second = aFirst ? st.b : st.a;
+  send(first, second, aFirst);
   if (kind != 2 && (!alive(st.a, st.sa) || !alive(st.b, st.sb))) return;
-  send(st.b, st.a, false);
+  send(second, first, !aFirst);
 }
 
 void World3D::lateUpdate() {
@@ -641,7 +669,8 @@ bool World3D::raycast(const Ray& ray, float maxDist, bool triggers, std::vector<
   for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
     const btCollisionObject* o = cb.m_collisionObjects[i];
     Collider* c = nullptr;
-    if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && static_cast<const btRigidBody*>(o)->getInvMass() > 0) {
+    if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+        static_cast<const btRigidBody*>(o)->getInvMass() > 0) {
       auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
       if (rb && rb->dyn_ && !rb->dyn_->colliders.empty()) c = rb->dyn_->colliders.front();
     } else {
@@ -673,11 +702,12 @@ std::vector<Collider*> World3D::overlapSphere(const Vec3& c, float r, bool trigg
   struct Cb : btCollisionWorld::ContactResultCallback {
     std::vector<Collider*> hits;
     bool triggers;
-    btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int, const btCollisionObjectWrapper* b,
-                             int, int) override {
+    btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
       const btCollisionObject* o = b->getCollisionObject();
       Collider* col = nullptr;
-      if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && static_cast<const btRigidBody*>(o)->getInvMass() > 0) {
+      if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+          static_cast<const btRigidBody*>(o)->getInvMass() > 0) {
         auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
         if (rb && rb->dyn_ && !rb->dyn_->colliders.empty()) col = rb->dyn_->colliders.front();
       } else {

@@ -1,8 +1,6 @@
 // The Bullet world behind the 3D components: collision objects, free bodies, contact tracking,
 // and the rail consists it steps before detecting contacts. Engine-internal.
 #pragma once
-#include "platform/physics/libs.h"
-
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/physics/libs.h"
 #include "platform/physics/physics3d.h"
 
 class RailConsist;
@@ -42,12 +41,10 @@ struct ColliderBody {
 
 struct Rigidbody::Dynamic {
   std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btSphereShape> point;
   std::unique_ptr<btRigidBody> body;
   std::vector<Collider*> colliders;
   bool inWorld = false;
-  bool builtKinematic = false;
-  Vec3 lastPos{0};
-  bool havePose = false;
 };
 
 class World3D : public System {
@@ -109,7 +106,7 @@ class World3D : public System {
   };
 
   void refreshAttachments();
-  void buildShape(Collider* c, ColliderBody& cb, const Mat4& world);
+  void buildShape(Collider* c, ColliderBody& cb);
   void placeObject(Collider* c, ColliderBody& cb, const Mat4& world);
   void rebuildDynamic(Rigidbody* rb);
   void detectContacts();
