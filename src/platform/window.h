@@ -15,6 +15,7 @@ class Window {
   static bool pumpEvents();
   // Draws the current frame at the Screen size and saves it as PNG. Returns "" or why not.
   static std::string screenshot(const std::string& path);
+  static double lastRenderMs();  // CPU time the renderer took for the last frame it drew
   static void setFullscreen(bool on);
   static bool fullscreen();
   // Draws the current frame offscreen now (benchmarks); `finish` waits until the GPU is done.

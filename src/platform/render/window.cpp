@@ -11,6 +11,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -32,6 +33,7 @@ struct WinState {
   bool ready = false;
   bool failed = false;
   GlRenderer renderer;
+  double lastMs = 0;
   bool sleepOff = true;  // the screen saver is held off (SDL holds it off for a new window)
   std::vector<SDL_Event> deferred;  // releases that came in the same poll as their press
   SDL_GameController* pad = nullptr;
@@ -171,7 +173,12 @@ void applyOrientation() {
   Screen::height = dh;
 }
 
-void drawFrame() { ws().renderer.renderFrame(std::max(1, Screen::width), std::max(1, Screen::height)); }
+void drawFrame() {
+  auto& s = ws();
+  auto t0 = std::chrono::steady_clock::now();
+  s.renderer.renderFrame(std::max(1, Screen::width), std::max(1, Screen::height));
+  s.lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
 
 void applySleepSetting() {
   auto& s = ws();
@@ -221,6 +228,7 @@ void Window::close() {
 bool Window::isOpen() { return ws().win != nullptr; }
 bool Window::headless() { return ws().headless; }
 bool Window::fullscreen() { return ws().fullscreen; }
+double Window::lastRenderMs() { return ws().lastMs; }
 
 void Window::setFullscreen(bool on) {
   auto& s = ws();
