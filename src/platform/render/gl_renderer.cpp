@@ -479,9 +479,11 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     std::vector<std::pair<GpuMesh*, size_t>> instanced;  // mesh, first instance in inst_
     for (auto& [key, list] : groups) {
       if (list.empty()) continue;
-      std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) {
-        return glm::distance(Vec3(a.m[12], a.m[13], a.m[14]), eye) < glm::distance(Vec3(b.m[12], b.m[13], b.m[14]), eye);
-      });
+      auto dist2 = [&](const Instance& i) {
+        Vec3 d = Vec3(i.m[12], i.m[13], i.m[14]) - eye;
+        return glm::dot(d, d);
+      };
+      std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return dist2(a) < dist2(b); });
       GpuMesh& g = meshFor(*sample[key], key);
       g.lastUsed = frame_;
       if (!g.cpu.vertices.empty() && list.size() > 1) {
