@@ -151,39 +151,46 @@ std::string Console::execute(const std::string& rawLine) {
 }
 
 std::string Console::press(const std::string& name) {
-  Clickable* hit = nullptr;
+  std::vector<Clickable*> matches;
   for (Clickable* c : World::findObjectsOfType<Clickable>()) {
     if (!c->isActiveAndEnabled() || !c->interactable) continue;
     GameObject* o = c->gameObject();
     bool match = c->identifier() == name || o->name == name || o->path() == name;
     if (!match && name.find('/') != std::string::npos) match = World::resolvePath(name, false) == o;
-    if (match) {
-      hit = c;
-      break;
-    }
+    if (match) matches.push_back(c);
   }
-  if (!hit) return "error no active, interactable button '" + name + "'";
-  // A press is a player's tap at the centre of the widget, so whatever covers it takes it.
+  if (matches.empty()) return "error no active, interactable button '" + name + "'";
+  // A press is a player's tap at the centre of the widget, so whatever covers it takes it. Of
+  // several buttons with the name, the first that a player can reach is pressed.
   UILayout::update();
-  const UIElement* e = UILayout::elementOf(hit->gameObject());
-  if (!e || !Engine::system("ui")) {
-    hit->pointerDown();
-    hit->click();
-    hit->pointerUp();
+  std::string refusal;
+  for (Clickable* hit : matches) {
+    const UIElement* e = UILayout::elementOf(hit->gameObject());
+    if (!e || !Engine::system("ui")) {
+      hit->pointerDown();
+      hit->click();
+      hit->pointerUp();
+      stepFrames(1);
+      return "ok";
+    }
+    Vec2 centre = (e->min + e->max) * 0.5f;
+    if (centre.x < 0 || centre.y < 0 || centre.x >= float(Screen::width) || centre.y >= float(Screen::height)) {
+      if (refusal.empty()) refusal = "error button '" + name + "' is outside the screen";
+      continue;
+    }
+    const UIElement* top = UILayout::hitTest(centre);
+    if (UILayout::clickableOf(top) != hit) {
+      if (refusal.empty())
+        refusal = "error button '" + name + "' is covered by '" + (top ? top->object->path() : std::string("nothing")) + "'";
+      continue;
+    }
+    Input::pointerDown(0, centre);
+    stepFrames(1);
+    Input::pointerUp(0, centre);
     stepFrames(1);
     return "ok";
   }
-  Vec2 centre = (e->min + e->max) * 0.5f;
-  if (centre.x < 0 || centre.y < 0 || centre.x >= float(Screen::width) || centre.y >= float(Screen::height))
-    return "error button '" + name + "' is outside the screen";
-  const UIElement* top = UILayout::hitTest(centre);
-  if (UILayout::clickableOf(top) != hit)
-    return "error button '" + name + "' is covered by '" + (top ? top->object->path() : std::string("nothing")) + "'";
-  Input::pointerDown(0, centre);
-  stepFrames(1);
-  Input::pointerUp(0, centre);
-  stepFrames(1);
-  return "ok";
+  return refusal;
 }
 
 std::string Console::tree(const std::string& path) {

@@ -56,7 +56,6 @@ class Audio {
  public:
   // Opens the device (the null driver when headless, the wave writer when `wavFile` is set).
   static void init(bool headless, const std::string& wavFile);
-  static void shutdown();
   static bool silent();
   static const AudioClip* clip(const std::string& name);
   static std::vector<std::string> clipNames();

@@ -15,11 +15,9 @@ class Window {
   static bool pumpEvents();
   // Draws the current frame at the Screen size and saves it as PNG. Returns "" or why not.
   static std::string screenshot(const std::string& path);
+  static double lastRenderMs();  // CPU time the renderer took for the last frame it drew
   static void setFullscreen(bool on);
   static bool fullscreen();
-  // Rendering in the frame loop (the windowed game); headless runs only render for screenshots.
-  static void setRenderEachFrame(bool on);
-  static double lastRenderMs();  // CPU time of the last rendered frame
   // Draws the current frame offscreen now (benchmarks); `finish` waits until the GPU is done.
   static bool drawNow(bool finish);
 };

@@ -102,3 +102,17 @@ TEST_F(ConsentScreenTest, TheNoticeFitsLandscapeSmallAndPortraitWindows) {
               "AcceptClick");
   }
 }
+
+TEST_F(ConsentScreenTest, AskingForPortraitTurnsTheScreenAndTheLayoutFollows) {
+  Screen::setOrientation(ScreenOrientation::Portrait);
+  ok("frames 1");
+  EXPECT_EQ(Screen::width, 720);
+  EXPECT_EQ(Screen::height, 1280);
+  UILayout::update();
+  Box panel = boxOf("Panel");
+  EXPECT_TRUE(panel.inside(Box{Vec2(0), Vec2(720, 1280)}));
+  Screen::setOrientation(ScreenOrientation::Landscape);
+  ok("frames 1");
+  EXPECT_EQ(Screen::width, 1280);
+  EXPECT_EQ(Screen::height, 720);
+}

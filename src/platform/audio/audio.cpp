@@ -125,13 +125,6 @@ void Audio::init(bool headless, const std::string& wavFile) {
   LOG_INFO("sound on {}", alcGetString(s.device, ALC_DEVICE_SPECIFIER));
 }
 
-void Audio::shutdown() {
-  // The device stays open for the process: OpenAL Soft picks its backend once.
-  auto& s = au();
-  for (auto& o : s.oneShots) freeSource(o.source);
-  s.oneShots.clear();
-}
-
 bool Audio::silent() { return au().context == nullptr; }
 
 const AudioClip* Audio::clip(const std::string& name) {

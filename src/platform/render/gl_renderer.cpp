@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/ads.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -161,12 +162,28 @@ struct SpriteVertex {
   uint8_t r, g, b, a;
 };
 
-std::vector<Camera*> camerasByDepth() {
-  std::vector<Camera*> cams;
-  for (Camera* c : World::findObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  return cams;
+// One walk over the scene a frame finds everything that draws.
+void scanScene(GlRenderer::SceneLists& out) {
+  out.cameras.clear();
+  out.meshes.clear();
+  out.sprites.clear();
+  out.sun = nullptr;
+  out.settings = nullptr;
+  for (GameObject* o : World::allObjects(false)) {
+    for (auto& c : o->components()) {
+      Behaviour* b = c.get();
+      if (!b->enabled()) continue;
+      if (auto* m = dynamic_cast<MeshRenderer*>(b)) out.meshes.push_back(m);
+      else if (auto* sp = dynamic_cast<SpriteRenderer*>(b)) out.sprites.push_back(sp);
+      else if (auto* cam = dynamic_cast<Camera*>(b)) out.cameras.push_back(cam);
+      else if (auto* l = dynamic_cast<Light*>(b)) {
+        if (!out.sun && l->type == LightType::Directional) out.sun = l;
+      } else if (auto* r = dynamic_cast<RenderSettings*>(b)) {
+        if (!out.settings) out.settings = r;
+      }
+    }
+  }
+  std::stable_sort(out.cameras.begin(), out.cameras.end(), [](Camera* x, Camera* y) { return x->depth < y->depth; });
 }
 }  // namespace
 
@@ -209,14 +226,15 @@ bool GlRenderer::init() {
   TextCache::get().releaseTexture = [](unsigned t) { glDeleteTextures(1, &t); };
   int maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  // A software rasteriser pays for every sample in frame time: there the window's frames go
-  // without multisampling by default, while still pictures (screenshots) keep it.
+  // A software rasteriser pays for every sample in frame time and in memory (some 20 MB at
+  // 1280x720): there frames and still pictures go without multisampling unless the setting
+  // `render_msaa_software` asks for it; sprites and texts are smooth through filtering anyway.
   std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
               renderer.find("Software") != std::string::npos;
-  stillSamples_ = std::clamp(Settings::getInt("render_msaa", 4), 0, maxSamples);
-  samples_ = software_ ? std::clamp(Settings::getInt("render_msaa_software", 0), 0, maxSamples) : stillSamples_;
-  LOG_INFO("drawing with {} ({} samples, {} for still pictures)", renderer, samples_, stillSamples_);
+  samples_ = std::clamp(software_ ? Settings::getInt("render_msaa_software", 0) : Settings::getInt("render_msaa", 4), 0,
+                        maxSamples);
+  LOG_INFO("drawing with {} ({} samples)", renderer, samples_);
   return true;
 }
 
@@ -262,19 +280,26 @@ void GlRenderer::ensureTargets(int w, int h) {
     glGenRenderbuffers(1, &msDepth_);
     glGenTextures(1, &color_);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, activeSamples_, GL_RGBA8, w, h);
-  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, activeSamples_, GL_DEPTH_COMPONENT24, w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
   glBindTexture(GL_TEXTURE_2D, color_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+  if (samples_ > 0) {
+    // Drawn multisampled, then resolved into the texture.
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) LOG_ERROR("the offscreen frame cannot be made");
+  } else {
+    // Drawn straight into the texture: no second colour buffer.
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+  }
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) LOG_ERROR("the offscreen frame cannot be made");
 }
 
@@ -344,6 +369,7 @@ void GlRenderer::appendBatch(const GpuMesh& g, const Instance& in, const Vec3& e
 }
 
 void GlRenderer::evictMeshes() {
+  for (auto it = groups_.begin(); it != groups_.end();) it = it->second.empty() ? groups_.erase(it) : std::next(it);
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (frame_ - it->second.lastUsed > 300) {
       glDeleteVertexArrays(1, &it->second.vao);
@@ -363,7 +389,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
   Mat4 proj = cam.projectionMatrix(float(vw) / float(vh)), view = cam.viewMatrix(), vp = proj * view;
-  RenderSettings* rs = RenderSettings::current();
+  RenderSettings* rs = scene_.settings;
   RenderSettings defaults;
   const RenderSettings& env = rs ? *rs : defaults;
 
@@ -388,14 +414,12 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   }
 
   // Opaque meshes, grouped by shared geometry.
-  Light* sun = nullptr;
-  for (Light* l : World::findObjectsOfType<Light>())
-    if (l->isActiveAndEnabled() && l->type == LightType::Directional) {
-      sun = l;
-      break;
-    }
-  std::unordered_map<std::string, std::vector<Instance>> groups;
-  std::unordered_map<std::string, const MeshRenderer*> sample;
+  Light* sun = scene_.sun;
+  // The groups keep their storage between frames: no large allocations per frame.
+  auto& groups = groups_;
+  auto& sample = sample_;
+  for (auto& [k, list] : groups) list.clear();
+  sample.clear();
   // The view volume's planes, for skipping unit shapes that lie wholly outside it.
   Vec4 planes[6];
   for (int i = 0; i < 3; ++i) {
@@ -403,8 +427,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     planes[i * 2] = w + row;
     planes[i * 2 + 1] = w - row;
   }
-  for (MeshRenderer* m : World::findObjectsOfType<MeshRenderer>()) {
-    if (!m->isActiveAndEnabled()) continue;
+  for (MeshRenderer* m : scene_.meshes) {
     Mat4 model = m->transform().worldMatrix();
     if (!meshHasOwnColours(*m)) {
       model = glm::scale(model, m->size);
@@ -455,9 +478,12 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     inst_.clear();
     std::vector<std::pair<GpuMesh*, size_t>> instanced;  // mesh, first instance in inst_
     for (auto& [key, list] : groups) {
-      std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) {
-        return glm::distance(Vec3(a.m[12], a.m[13], a.m[14]), eye) < glm::distance(Vec3(b.m[12], b.m[13], b.m[14]), eye);
-      });
+      if (list.empty()) continue;
+      auto dist2 = [&](const Instance& i) {
+        Vec3 d = Vec3(i.m[12], i.m[13], i.m[14]) - eye;
+        return glm::dot(d, d);
+      };
+      std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return dist2(a) < dist2(b); });
       GpuMesh& g = meshFor(*sample[key], key);
       g.lastUsed = frame_;
       if (!g.cpu.vertices.empty() && list.size() > 1) {
@@ -505,8 +531,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
 
   // World sprites: by sorting order, then far to near.
   std::vector<SpriteRenderer*> sprites;
-  for (SpriteRenderer* s : World::findObjectsOfType<SpriteRenderer>())
-    if (s->isActiveAndEnabled() && s->color.a > 0) sprites.push_back(s);
+  for (SpriteRenderer* s : scene_.sprites)
+    if (s->color.a > 0) sprites.push_back(s);
   if (!sprites.empty()) {
     std::vector<std::pair<SpriteRenderer*, float>> order;
     for (SpriteRenderer* s : sprites) order.push_back({s, (view * Vec4(s->transform().position(), 1)).z});
@@ -599,6 +625,7 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
 void GlRenderer::drawUI(int w, int h) {
   UILayout::update();
   buildUIDrawList(UILayout::elements(), ui_);
+  if (Ads::bannerShown()) addBannerQuads(ui_, w, h);
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);  // the UI's y axis runs up here, but keep both windings safe
@@ -608,23 +635,21 @@ void GlRenderer::drawUI(int w, int h) {
   TextCache::get().trim();
 }
 
-void GlRenderer::renderFrame(int w, int h, bool still) {
+void GlRenderer::renderFrame(int w, int h) {
   ++frame_;
-  int want = still ? stillSamples_ : (software_ ? std::min(samples_, stillSamples_) : samples_);
-  if (want != activeSamples_) {
-    activeSamples_ = want;
-    tw_ = 0;  // remade at the new sample count
-  }
   ensureTargets(w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : fbo_);
   glViewport(0, 0, w, h);
   glClearColor(0.06f, 0.09f, 0.13f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (Camera* c : camerasByDepth()) drawCamera(*c, w, h);
+  scanScene(scene_);
+  for (Camera* c : scene_.cameras) drawCamera(*c, w, h);
   drawUI(w, h);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (samples_ > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   if (frame_ % 120 == 0) evictMeshes();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -11,20 +12,32 @@
 #include "platform/render/ui_draw.h"
 
 class Camera;
+class Light;
+class MeshRenderer;
+class RenderSettings;
+class SpriteRenderer;
 
 class GlRenderer {
  public:
   bool init();  // with a current GL context
   void shutdown();
-  // Draws the world and the UI at w x h into the offscreen target; a still picture (a
-  // screenshot) is always multisampled where the driver can.
-  void renderFrame(int w, int h, bool still = false);
+  // Draws the world and the UI at w x h into the offscreen target.
+  void renderFrame(int w, int h);
   // Copies the finished frame to the window's framebuffer.
   void present(int drawableW, int drawableH);
   // The finished frame, RGBA rows from the top.
   bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h);
   int samples() const { return samples_; }
   size_t meshCount() const { return meshes_.size(); }
+
+  // What draws this frame: enabled components of active objects.
+  struct SceneLists {
+    std::vector<Camera*> cameras;  // by depth
+    std::vector<MeshRenderer*> meshes;
+    std::vector<SpriteRenderer*> sprites;
+    Light* sun = nullptr;
+    RenderSettings* settings = nullptr;
+  };
 
  private:
   struct GpuMesh {
@@ -42,7 +55,7 @@ class GlRenderer {
   void ensureTargets(int w, int h);
   void drawCamera(Camera& cam, int w, int h);
   void drawUI(int w, int h);
-  GpuMesh& meshFor(const class MeshRenderer& m, const std::string& key);
+  GpuMesh& meshFor(const MeshRenderer& m, const std::string& key);
   void evictMeshes();
   void appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir);
   void upload(unsigned buffer, const void* data, size_t bytes);
@@ -55,11 +68,14 @@ class GlRenderer {
   unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, instVbo_ = 0, batchVao_ = 0, batchVbo_ = 0;
   std::vector<MeshVertex> batch_;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0, fbo_ = 0, color_ = 0;
-  int tw_ = 0, th_ = 0, samples_ = 0, stillSamples_ = 0, activeSamples_ = -1;
+  int tw_ = 0, th_ = 0, samples_ = 0;
   bool software_ = false;
   std::map<std::string, GpuMesh> meshes_;
   uint64_t frame_ = 0;
   UIDrawList ui_;
   UIDrawList sprites_;
   std::vector<Instance> inst_;
+  SceneLists scene_;
+  std::unordered_map<std::string, std::vector<Instance>> groups_;
+  std::unordered_map<std::string, const MeshRenderer*> sample_;
 };

@@ -64,6 +64,35 @@ void addSpriteQuads(UIDrawList& out, const std::string& name, Vec2 min, Vec2 max
       quad(out, nullptr, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i] * iw, vs[j] * ih}, {us[i + 1] * iw, vs[j + 1] * ih}, c);
 }
 
+void addTextQuads(UIDrawList& out, const std::string& text, int px, bool bold, Vec2 min, Vec2 max, Color c, int align) {
+  int col = align % 3, row = align / 3;
+  int wrap = std::max(1, int(max.x - min.x));
+  const TextImage* img = TextCache::get().image(text, px, bold, wrap, col, int(max.y - min.y) + px / 3);
+  if (!img || img->w == 0) return;
+  float w = float(img->w), h = float(img->h);
+  float x = col == 0 ? min.x : col == 1 ? (min.x + max.x - w) * 0.5f : max.x - w;
+  float y = row == 0 ? max.y - h : row == 1 ? (min.y + max.y - h) * 0.5f : min.y;
+  x = std::round(x);
+  y = std::round(y);
+  quad(out, img, {x, y}, {x + w, y + h}, {0, 0}, {1, 1}, c);
+}
+
+void addBannerQuads(UIDrawList& out, int sw, int sh) {
+  // A 728 x 90 banner at 1280 x 720, scaled with the screen and never wider than it.
+  float s = std::min(float(sw) / 1280.f, float(sh) / 720.f);
+  float w = std::min(728.f * s, float(sw)), h = 90.f * s;
+  Vec2 min((float(sw) - w) * 0.5f, float(sh) - h), max = min + Vec2(w, h);
+  addSpriteQuads(out, "solid", min, max, s, Color(0.07f, 0.1f, 0.16f, 0.96f));
+  addSpriteQuads(out, "app_icon", min + Vec2(10 * s, 8 * s), min + Vec2(84 * s, 82 * s), s, Color(1, 1, 1, 1));
+  addTextQuads(out, "Manage Train: route every train home!", std::max(6, int(24 * s)), true,
+               min + Vec2(100 * s, 40 * s), max - Vec2(150 * s, 4 * s), Color(1, 1, 1, 1), 3);
+  addTextQuads(out, "Free in Railhaul", std::max(6, int(20 * s)), false, min + Vec2(100 * s, 6 * s),
+               min + Vec2(w - 150 * s, 42 * s), Color(0.75f, 0.85f, 0.95f, 1), 3);
+  Vec2 b0(max.x - 138 * s, min.y + 20 * s), b1(max.x - 14 * s, max.y - 20 * s);
+  addSpriteQuads(out, "button", b0, b1, s, Color(0.18f, 0.49f, 0.2f, 1));
+  addTextQuads(out, "PLAY", std::max(6, int(22 * s)), true, b0, b1, Color(1, 1, 1, 1), 4);
+}
+
 void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out) {
   out.clear();
   for (const UIElement& e : elements) {
@@ -81,20 +110,11 @@ void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out) {
     if (e.text && e.text->isActiveAndEnabled() && !e.text->text.empty() && e.text->color.a > 0) {
       const Text& t = *e.text;
       int px = std::max(1, int(std::lround(float(t.fontSize) * e.scale)));
-      int col = int(t.alignment) % 3, row = int(t.alignment) / 3;
-      int wrap = std::max(1, int(e.max.x - e.min.x));
-      const TextImage* img = TextCache::get().image(t.text, px, t.bold, wrap, col, int(e.max.y - e.min.y) + px / 3);
-      if (!img || img->w == 0) continue;
-      float w = float(img->w), h = float(img->h);
-      float x = col == 0 ? e.min.x : col == 1 ? (e.min.x + e.max.x - w) * 0.5f : e.max.x - w;
-      float y = row == 0 ? e.max.y - h : row == 1 ? (e.min.y + e.max.y - h) * 0.5f : e.min.y;
-      x = std::round(x);
-      y = std::round(y);
       if (t.shadowColor.a > 0) {
         Vec2 o = t.shadowOffset * e.scale;
-        quad(out, img, {x + o.x, y + o.y}, {x + o.x + w, y + o.y + h}, {0, 0}, {1, 1}, t.shadowColor);
+        addTextQuads(out, t.text, px, t.bold, e.min + o, e.max + o, t.shadowColor, int(t.alignment));
       }
-      quad(out, img, {x, y}, {x + w, y + h}, {0, 0}, {1, 1}, t.color);
+      addTextQuads(out, t.text, px, t.bold, e.min, e.max, t.color, int(t.alignment));
     }
   }
 }

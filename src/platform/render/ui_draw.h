@@ -28,6 +28,11 @@ struct UIDrawList {
 };
 
 void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out);
+// A text laid out in a rectangle: `align` 0..8 as TextAnchor (upper left to lower right).
+void addTextQuads(UIDrawList& out, const std::string& text, int pixelSize, bool bold, Vec2 min, Vec2 max, Color c,
+                  int align = 4);
+// The banner advert of the advertising service, at the top of the screen when one is shown.
+void addBannerQuads(UIDrawList& out, int screenW, int screenH);
 // Sprite quads (also used for world sprites): a nine-sliced or stretched sprite over a rectangle.
 void addSpriteQuads(UIDrawList& out, const std::string& sprite, Vec2 min, Vec2 max, float scale, Color c,
                     float fill = 1, bool preserveAspect = false);

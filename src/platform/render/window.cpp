@@ -30,11 +30,11 @@ struct WinState {
   SDL_GLContext gl = nullptr;
   bool headless = true;
   bool fullscreen = false;
-  bool renderEachFrame = false;
   bool ready = false;
   bool failed = false;
   GlRenderer renderer;
   double lastMs = 0;
+  bool sleepOff = true;  // the screen saver is held off (SDL holds it off for a new window)
   std::vector<SDL_Event> deferred;  // releases that came in the same poll as their press
   SDL_GameController* pad = nullptr;
   int landscapeW = 1280, landscapeH = 720;
@@ -173,20 +173,31 @@ void applyOrientation() {
   Screen::height = dh;
 }
 
-void drawFrame(bool still = false) {
+void drawFrame() {
   auto& s = ws();
   auto t0 = std::chrono::steady_clock::now();
-  s.renderer.renderFrame(std::max(1, Screen::width), std::max(1, Screen::height), still);
+  s.renderer.renderFrame(std::max(1, Screen::width), std::max(1, Screen::height));
   s.lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void applySleepSetting() {
+  auto& s = ws();
+  if (!s.win || s.headless || Screen::neverSleep == s.sleepOff) return;
+  s.sleepOff = Screen::neverSleep;
+  if (s.sleepOff) SDL_DisableScreenSaver();
+  else SDL_EnableScreenSaver();
 }
 
 class WindowSystem : public System {
  public:
   const char* name() const override { return "window"; }
-  void lateUpdate() override { applyOrientation(); }
+  void lateUpdate() override {
+    applyOrientation();
+    applySleepSetting();
+  }
   void render() override {
     auto& s = ws();
-    if (!s.renderEachFrame || !s.win || s.headless) return;
+    if (!s.win || s.headless) return;
     drawFrame();
     int dw, dh;
     SDL_GL_GetDrawableSize(s.win, &dw, &dh);
@@ -202,7 +213,6 @@ bool Window::open(bool headless, int width, int height) {
   s.landscapeW = width;
   s.landscapeH = height;
   if (headless) return true;  // the hidden context comes with the first screenshot
-  s.renderEachFrame = true;
   return ensureContext();
 }
 
@@ -217,9 +227,8 @@ void Window::close() {
 
 bool Window::isOpen() { return ws().win != nullptr; }
 bool Window::headless() { return ws().headless; }
-void Window::setRenderEachFrame(bool on) { ws().renderEachFrame = on; }
-double Window::lastRenderMs() { return ws().lastMs; }
 bool Window::fullscreen() { return ws().fullscreen; }
+double Window::lastRenderMs() { return ws().lastMs; }
 
 void Window::setFullscreen(bool on) {
   auto& s = ws();
@@ -323,7 +332,7 @@ bool Window::pumpEvents() {
 std::string Window::screenshot(const std::string& path) {
   if (!ensureContext()) return "no OpenGL context can be made for drawing";
   auto& s = ws();
-  drawFrame(true);
+  drawFrame();
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   if (!s.renderer.readPixels(px, w, h)) return "the frame cannot be read";
