@@ -177,19 +177,25 @@ def driving_train(i):
     wheels = [obj(n, [{"type": "Rigidbody", "mass": 800, "isKinematic": True}, {"type": "RailWheel", "radius": r},
                       {"type": "WheelManager", "dragspeed": 0.15}], position=(0, r, z))
               for n, z in zip(driven, (L * 0.35, L * 0.2, -L * 0.2, -L * 0.35))]
+    # Each wagon carries its own collider, so that trigger volumes see the whole train pass and an
+    # obstacle that meets a wagon stops the train as one that meets the engine does.
     cars = [obj(f"Wagon{k + 1}", [{"type": "RailCar", "frontBogie": round(WAGON_LEN * 0.32, 3),
-                                    "rearBogie": round(-WAGON_LEN * 0.32, 3), "load": 20000}],
+                                    "rearBogie": round(-WAGON_LEN * 0.32, 3), "load": 20000},
+                                   box((2.8, 3.6, WAGON_LEN), (0, 2.4, 0))],
                 [obj("Body", prefab=f"trains/model{i}_wagon")], position=(0, 0, -z), tag="TrainBody")
             for k, z in enumerate(offs)]
     tail = offs[-1] + WAGON_LEN / 2
     children = [obj("Body", prefab=f"trains/model{i}_engine")] + wheels + cars + [
-        # The follow camera stands `distance` (10) behind its anchor and `height` above it: the
-        # chase anchor sits ahead of the nose, the cab anchor so that the eye is at the windscreen.
-        obj("CamPos", position=(0, 2.5, L / 2 + 6)),
+        # The follow camera stands `distance` (10) behind its anchor and `height` (3.5 at first)
+        # above it, looking at the anchor. The chase anchor floats over the rear half of the
+        # engine, so the camera rides a few metres behind the engine's tail, above the first wagon,
+        # and sees the engine from behind with the line ahead; the top anchor does the same from
+        # high over the second wagon. The cab anchor puts the eye at the windscreen.
+        obj("CamPos", position=(0, 4.5, -L / 2 + 2)),
         obj("DriverPos", position=(0, -0.3, L / 2 + 10.4)),
         obj("SidePos", position=(7.0, 0.5, -4.0)),
-        obj("TopPos", position=(0, 14.0, -6.0)),
-        obj("RevCam", [{"type": "Camera", "fieldOfView": 55, "depth": 1, "rect": [0.72, 0.62, 0.26, 0.3],
+        obj("TopPos", position=(0, 16.5, -L / 2 - 6)),
+        obj("RevCam", [{"type": "Camera", "fieldOfView": 55, "depth": 1, "rect": [0.7, 0.56, 0.27, 0.28],
                          "clearFlags": 0}], position=(0, 3.2, -tail - 0.5), rotation=(8, 180, 0), active=False),
     ]
     body_mass = mass - 20000 * wagons
@@ -345,7 +351,11 @@ def build_level(n, desc):
     cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
     ext = max(max(xs) - min(xs), max(zs) - min(zs)) + 600
     ys = min(p[1] for p in main_pts)
-    objects.append(obj("Terrain", [mesh("plane", desc.get("ground", "#5d8a3a"), (ext, 1, ext))], position=(cx, ys - 0.05, cz)))
+    # A grid rather than one quad: the renderer fogs per vertex, and a quad whose corners lie a
+    # kilometre away is fogged all over, right up to the rails.
+    ground = desc.get("ground", "#5d8a3a")
+    objects.append(obj("Terrain", [mesh("terrain", ground, (ext, 1, ext), segments=max(8, int(ext // 40)),
+                                        lowColor=ground, highColor=ground)], position=(cx, ys - 0.05, cz)))
 
     # main route pieces, split at the junctions
     cuts = [j[0] for j in junction_at]
