@@ -313,6 +313,17 @@ def side(p, h, off):
     return (p[0] + rx * off, p[1], p[2] + rz * off)
 
 
+def near_line(p, line, d):
+    """Whether p lies within d metres (across the ground) of the polyline."""
+    for a, b in zip(line, line[1:]):
+        ax, az, bx, bz = a[0], a[2], b[0], b[2]
+        l2 = (bx - ax) ** 2 + (bz - az) ** 2
+        t = 0.0 if l2 < 1e-9 else max(0.0, min(1.0, ((p[0] - ax) * (bx - ax) + (p[2] - az) * (bz - az)) / l2))
+        if math.hypot(p[0] - ax - t * (bx - ax), p[2] - az - t * (bz - az)) < d:
+            return True
+    return False
+
+
 def build_level(n, desc):
     t = Turtle()
     junction_at = []
@@ -370,15 +381,29 @@ def build_level(n, desc):
     visuals = [rail_visual(f"Rail{i}", s, h, L, b, rise) for i, (s, h, L, b, rise) in enumerate(t.segs)]
     ground_y = min(p[1] for p in main_pts)
     banks = []
-    for i, (s0, h, L, b, rise) in enumerate(t.segs):
-        top = s0[1] + max(rise, 0) / 2 + min(rise, 0) / 2
-        height = top - ground_y
-        if height < 0.3:
-            continue
-        d = (math.sin(math.radians(h + b / 2)), math.cos(math.radians(h + b / 2)))
-        mid = (s0[0] + d[0] * L / 2, ground_y + height / 2 - 0.2, s0[2] + d[1] * L / 2)
-        banks.append(obj(f"Embankment{i}", [mesh("box", "#7d6b4f", (7.0, height, L + 2))], position=mid,
-                         rotation=(0, h + b / 2, 0)))
+
+    def embank(pts):
+        """Embankment under a raised line, one block per stretch between its points: each block is
+        pitched with the rails and reaches below the ground, so ramps and curves stay on it."""
+        dense = [pts[0]]
+        for a, b in zip(pts, pts[1:]):
+            n = max(1, int(math.ceil(math.dist(a, b) / 20.0)))
+            dense += [tuple(a[k] + (b[k] - a[k]) * f / n for k in range(3)) for f in range(1, n + 1)]
+        for a, b in zip(dense, dense[1:]):
+            if max(a[1], b[1]) - ground_y < 0.3:
+                continue
+            run = math.hypot(b[0] - a[0], b[2] - a[2])
+            if run < 1e-6:
+                continue
+            mid = [(a[k] + b[k]) / 2 for k in range(3)]
+            depth = mid[1] - ground_y + 1.0
+            banks.append(obj(f"Embankment{len(banks)}", [mesh("box", "#7d6b4f", (7.0, depth, run + 0.6))],
+                             position=(mid[0], mid[1] - 0.2 - depth / 2, mid[2]),
+                             rotation=(-math.degrees(math.atan2(b[1] - a[1], run)),
+                                       math.degrees(math.atan2(b[0] - a[0], b[2] - a[2])), 0)))
+
+    embank(main_pts)
+    side_lines = []  # the wrong ways and crossing lines, kept clear of trees
 
     junction_objs = []
     hazard_objs = []
@@ -392,6 +417,8 @@ def build_level(n, desc):
         else:
             wt.curve(12 if sidename == "right" else -12, 180)
             wt.straight(70)
+        embank(wt.pts)
+        side_lines.append(wt.pts)
         wname = f"Wrong{k}"
         wrong_children.append(obj(wname, [{"type": "RailPiece", "points": [r3(p) for p in wt.pts]}, {"type": "MeshCollider"}]))
         for si, (a, b, c, d, e) in enumerate(wt.segs):
@@ -403,7 +430,13 @@ def build_level(n, desc):
                                children=[obj("Stripe", [mesh("box", "#d62828", (4.05, 0.3, 0.35))], position=(0, 0.3, 0))],
                                position=bp, rotation=(0, bh, 0)))
         op, oh = point_at(wt.pts, wacc, wacc[-1] - 15)
-        hazard_objs.append(obj(f"Rockfall{k}", [box((5.0, 3.0, 4.0), (0, 1.5, 0)), mesh("sphere", "#6b5e4e", (4.5, 3.0, 4.0))],
+        # a heap of boulders that stands out over the engine's roof line, so a train that stops
+        # against it is seen to have hit it; no part reaches beyond the collider towards the train
+        hazard_objs.append(obj(f"Rockfall{k}", [box((6.0, 4.0, 4.0), (0, 2.0, 0)), mesh("sphere", "#6b5e4e", (5.5, 4.0, 4.0))],
+                               children=[obj("Boulder1", [mesh("sphere", "#7a6b58", (3.2, 3.2, 3.2))],
+                                             position=(1.6, 2.4, 0.3)),
+                                         obj("Boulder2", [mesh("sphere", "#5e5244", (2.8, 2.8, 2.8))],
+                                             position=(-1.5, 2.1, 0.5))],
                                position=op, rotation=(0, oh, 0), tag="Obstacle"))
         ep, eh = point_at(wt.pts, wacc, wacc[-1] - 0.5)
         hazard_objs.append(obj(f"BufferStop{k}", [mesh("box", "#a33a2a", (3.0, 1.6, 1.0))], position=ep, rotation=(0, eh, 0)))
@@ -442,6 +475,8 @@ def build_level(n, desc):
         a = side(cp, sh, -90)
         b = side(cp, sh, 90)
         visuals.append(rail_visual(f"CrossingRail{k + 1}", a, cross_h, 180, 0, 0))
+        embank([a, b])
+        side_lines.append([a, b])
         wait_p = side(cp, sh, -55)
         signal_objs.append(obj(f"CrossingTrain{k + 1}", [box((3.0, 4.0, 16.0), (0, 2.0, 0)),
                                                          mesh("box", "#4a4e69", (2.8, 3.4, 16.0))],
@@ -484,8 +519,12 @@ def build_level(n, desc):
     scenery = []
     for name, s in (("StartStation", START - 40), ("Station", station_s)):
         p, h = point_at(main_pts, main_acc, s)
+        raised = p[1] - ground_y
+        # a station on raised ground stands on a base of its own, under platform and building
+        base = [obj("Base", [mesh("box", "#7d6b4f", (13.0, raised, 60.0))], position=(4.5, -raised / 2, 0))] \
+            if raised > 0.3 else []
         scenery.append(obj(name, [mesh("box", "#b5a48b", (4.0, 1.0, 60.0))],
-                           children=[obj("Roof", [mesh("box", "#7a4e2d", (5.0, 0.3, 40.0))], position=(0, 4.5, 0)),
+                           children=base + [obj("Roof", [mesh("box", "#7a4e2d", (5.0, 0.3, 40.0))], position=(0, 4.5, 0)),
                                      obj("PillarA", [mesh("cylinder", "#555555", (0.3, 4.0, 0.3))], position=(0, 2.5, -15)),
                                      obj("PillarB", [mesh("cylinder", "#555555", (0.3, 4.0, 0.3))], position=(0, 2.5, 15)),
                                      obj("Building", [mesh("box", "#d8c3a5", (8.0, 6.0, 20.0))], position=(7.0, 3.0, 0))],
@@ -502,10 +541,14 @@ def build_level(n, desc):
         p, h = point_at(main_pts, main_acc, s)
         off = (11 + (k * 7) % 9) * (1 if k % 2 else -1)
         tp = side(p, h, off)
+        if any(near_line(tp, line, 6.0) for line in side_lines):
+            k += 1
+            s += step
+            continue
         trees.append(obj(f"Tree{k}", [mesh("cone", "#2f5e2e" if k % 3 else "#3b7a3a", (3.2, 6.5, 3.2), segments=10)],
                          children=[obj("Trunk", [mesh("cylinder", "#5b3a1e", (0.5, 1.6, 0.5), segments=8)],
                                        position=(0, -3.8, 0))],
-                         position=(tp[0], tp[1] + 4.6, tp[2])))
+                         position=(tp[0], ground_y + 4.6, tp[2])))
         k += 1
         s += step
     scenery.append(obj("Trees", children=trees))
