@@ -145,6 +145,29 @@ void BM_DrivingLevelStep(benchmark::State& state) {
 }
 BENCHMARK(BM_DrivingLevelStep)->Unit(benchmark::kMicrosecond);
 
+// The physics of a real driving level as the generator made it, its trains pushed at full
+// throttle.
+void BM_Level16Step(benchmark::State& state) {
+  startApp();
+  if (auto err = World::loadSceneNow("Level16"); !err.empty()) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  Engine::flushStarts();
+  System* physics = Engine::system("physics3d");
+  for (int i = 0; i < 50; ++i) {
+    pushTrains();
+    physics->fixedStep(0.02f);
+  }
+  for (auto _ : state) {
+    pushTrains();
+    physics->fixedStep(0.02f);
+  }
+  state.counters["colliders"] = double(World::findObjectsOfType<Collider>().size());
+  state.counters["peakMB"] = peakMegabytes();
+}
+BENCHMARK(BM_Level16Step)->Unit(benchmark::kMicrosecond);
+
 json tile2d(const std::string& name, Vec2 at) {
   auto point = [](const std::string& n, Vec2 p) {
     return json{{"name", n},

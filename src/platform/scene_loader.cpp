@@ -123,9 +123,11 @@ Vec3 readVec3(const json& j, const std::string& where, const std::string& key) {
 
 void readComponent(GameObject* obj, const json& cj, FileContext& ctx, const std::string& file, const std::string& objPath) {
   std::string where = at(file, objPath);
-  if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+  // The class is named by "type", or by "component" for classes that have a field named type.
+  const char* classKey = cj.is_object() && cj.contains("component") ? "component" : "type";
+  if (!cj.is_object() || !cj.contains(classKey) || !cj[classKey].is_string())
     throw std::runtime_error(where + ": a component needs a \"type\" text");
-  std::string type = cj["type"].get<std::string>();
+  std::string type = cj[classKey].get<std::string>();
   const ComponentDesc* d = ComponentRegistry::get().find(type);
   if (!d) throw std::runtime_error(where + ": unknown component '" + type + "'");
   Behaviour* b = obj->getComponent(type);
@@ -135,7 +137,7 @@ void readComponent(GameObject* obj, const json& cj, FileContext& ctx, const std:
     obj->addComponent(std::move(nb));
   }
   for (auto& [key, val] : cj.items()) {
-    if (key == "type") continue;
+    if (key == classKey) continue;
     if (key == "enabled") {
       if (!val.is_boolean()) throw std::runtime_error(where + ": field '" + type + ".enabled': expected a boolean");
       b->setEnabled(val.get<bool>());

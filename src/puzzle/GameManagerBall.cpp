@@ -3,6 +3,7 @@
 #include "puzzle/GameManagerBall.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/GameEnums1.h"
@@ -155,6 +156,21 @@ void GameManagerBall::Update() {
 
 // ---- level set-up ----
 
+// The mode, pack and level follow the level scene that is open ("LP2_level-5"), so its labels and
+// its stars are right however the scene was reached.
+void GameManagerBall::followLevelScene(const std::string& name) {
+  int pack = 0, level = 0;
+  char mode[3] = {0, 0, 0};
+  if (std::sscanf(name.c_str(), "%2[LPR]%d_level-%d", mode, &pack, &level) != 3 || pack < 1 || level < 1) return;
+  bool rotation = std::string(mode) == ROTATION_MODE;
+  if (!rotation && std::string(mode) != STANDART_MODE) return;
+  levelMode = rotation ? ROTATION_MODE : STANDART_MODE;
+  currentMode_maxPacks = rotation ? RotationMode_maxPacks : StandartMode_maxPacks;
+  currentMode_maxLevels = rotation ? RotationMode_maxLevels : StandartMode_maxLevels;
+  currentPack = pack;
+  currentLevel = level;
+}
+
 int GameManagerBall::columnOf(float x) const { return int(std::floor((x - boardInitX) / tileSize.x)); }
 int GameManagerBall::rowOf(float y) const { return int(std::floor((y + boardInitY) / tileSize.y)); }
 
@@ -164,6 +180,8 @@ void GameManagerBall::LoadLevel() {
   if (inBonusScene()) {
     int n = std::atoi(World::activeSceneName().c_str() + std::string("bonuslevel").size());
     if (n >= 1 && n <= 12) bonusLevelCount = n;
+  } else {
+    followLevelScene(World::activeSceneName());
   }
   goalAchieved = false;
   stars = 0;

@@ -115,6 +115,7 @@ class GameManagerBall : public Behaviour {
   // The app's page in the store, from the package identifier.
   std::string storePage();
   static bool inBonusScene();
+  static void followLevelScene(const std::string& name);
   static bool isPuzzleScene(const std::string& name);
   static std::string levelSceneName(const std::string& mode, int pack, int level);
   // The live controller, or this copy when none is live.

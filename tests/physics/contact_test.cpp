@@ -5,6 +5,7 @@
 #include "platform/input.h"
 #include "platform/physics/physics.h"
 #include "platform/registry.h"
+#include "platform/scene.h"
 
 class ContactTest : public PhysicsTest {
  protected:
@@ -137,6 +138,9 @@ TEST_F(ContactTest, TrainStandingFarFromAnyTrackWaitsWithoutHarm) {
   obj("Train")->transform.localPosition = Vec3(0, 0, 30);
   seconds(2);
   EXPECT_TRUE(comp<RailConsist>("Train")->attached());
+  // Two seconds of full throttle from rest, not the pushes of the time off the track as well.
+  EXPECT_GT(comp<RailConsist>("Train")->speed(), 1);
+  EXPECT_LT(comp<RailConsist>("Train")->speed(), 4);
 }
 
 // As the train does with a one-shot trigger: the trigger is switched off inside its own enter.
@@ -192,4 +196,43 @@ TEST_F(ContactTest, OverlapSphereFindsTheShapesItTouches) {
   };
   EXPECT_EQ(names(Physics::overlapSphere(Vec3(0), 1)), (std::vector<std::string>{"Near", "Zone"}));
   EXPECT_EQ(names(Physics::overlapSphere(Vec3(0), 1, false)), (std::vector<std::string>{"Near"}));
+}
+
+TEST_F(ContactTest, EveryColliderShapeReportsAKinematicBodyEnteringIt) {
+  struct Case {
+    json shape;
+    float edge;  // how far from its centre the shape reaches along x
+  };
+  const std::vector<Case> cases = {
+      {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2, 2, 2}}}, 1},
+      {{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 1}}, 1},
+      {{{"type", "CapsuleCollider"}, {"isTrigger", true}, {"radius", 0.5}, {"height", 4}, {"direction", 0}}, 2},
+      {{{"type", "MeshCollider"}, {"isTrigger", true}, {"convex", true}, {"size", {2, 2, 2}}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape.dump());
+    loadObjects({{{"name", "Volume"}, {"components", {c.shape, {{"type", "ContactProbe"}}}}},
+                 box("Cart", Vec3(c.edge + 0.6f, 0, 0), Vec3(1, 1, 1), false, "Untagged", "kinematic")});
+    frames(2);
+    EXPECT_TRUE(comp<ContactProbe>("Volume")->log.empty()) << "the cart starts outside";
+    obj("Cart")->transform.localPosition.x = c.edge + 0.3f;
+    frames(2);
+    EXPECT_EQ(comp<ContactProbe>("Volume")->log, (std::vector<std::string>{"enter Cart"}));
+  }
+}
+
+TEST_F(ContactTest, ColliderAndBodyAddedAtRunTimeTakeTheirSizeAndMeetTriggers) {
+  loadObjects({box("Zone", Vec3(0), Vec3(2, 2, 2), true)});
+  GameObject* cart = World::createObject("Cart");
+  cart->transform.localPosition = Vec3(2.5f, 0, 0);
+  cart->addComponent<BoxCollider>()->size = Vec3(1, 1, 1);
+  cart->addComponent<Rigidbody>()->isKinematic = true;
+  frames(2);
+  EXPECT_TRUE(probe("Zone")->log.empty());
+  cart->getComponent<BoxCollider>()->size = Vec3(2, 1, 1);  // now reaches x = 1.5
+  frames(2);
+  EXPECT_TRUE(probe("Zone")->log.empty());
+  cart->getComponent<BoxCollider>()->size = Vec3(3.2f, 1, 1);  // reaches x = 0.9, inside the zone
+  frames(2);
+  EXPECT_EQ(probe("Zone")->log, (std::vector<std::string>{"enter Cart"}));
 }

@@ -118,3 +118,24 @@ TEST_F(Physics2DTest, DynamicTileLandingOnAFloorReportsOneCollision) {
   EXPECT_EQ(comp<ContactProbe>("Tile1")->count("collide2d Floor"), 1);
   EXPECT_NEAR(obj("Tile1")->transform.position().y, -2, 0.05);
 }
+
+TEST_F(Physics2DTest, ColliderMadeAtRunTimeTakesItsSizeAndTriggerFlagAndCanBeSwitchedOff) {
+  loadObjects({tile("Tile1", Vec2(0, 0), 0.45f)});
+  // As the board makes its cells: a new object, a collider added, then sized and made a trigger.
+  GameObject* cell = World::createObject("boardRect");
+  cell->transform.localPosition = Vec3(0, 0, 1);
+  auto* box = cell->addComponent<BoxCollider2D>();
+  box->size = Vec2(0.9f, 0.9f);
+  box->isTrigger = true;
+  cell->addComponent<ContactProbe>();
+  frames(2);
+  auto* probe = cell->getComponent<ContactProbe>();
+  EXPECT_EQ(probe->count("enter2d Tile1"), 1);
+  EXPECT_EQ(Physics2D::overlapPointAll(Vec2(0.44f, 0.44f)).size(), 2u) << "the tile and the cell, 0.9 wide";
+  EXPECT_EQ(Physics2D::overlapPointAll(Vec2(0.47f, 0.47f)).size(), 1u) << "past the cell's edge only the tile";
+  box->setEnabled(false);
+  EXPECT_EQ(probe->count("exit2d Tile1"), 1);
+  EXPECT_EQ(Physics2D::overlapPoint(Vec2(0.1f, 0.1f))->gameObject()->name, "Tile1");
+  frames(5);
+  EXPECT_EQ(probe->count("enter2d Tile1"), 1) << "a collider switched off meets nothing";
+}

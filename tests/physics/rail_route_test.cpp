@@ -1,6 +1,8 @@
 // Junctions: the piece that is on decides the route where the leading bogie passes; the rest
 // of the train follows the route taken, whatever the junction does under it.
 #include "physics_fixture.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
 
 class RailRouteTest : public PhysicsTest {
  protected:
@@ -191,4 +193,21 @@ TEST_F(RailRouteTest, TrainGoesRoundAClosedCircleAndIgnoresDegeneratePieces) {
   Vec3 p = at("Engine");
   // The car stands on the chord between its bogies, a little inside the circle.
   EXPECT_NEAR(glm::distance(Vec3(p.x, 0, p.z), Vec3(100, 0, 0)), 100, 0.2);
+}
+
+TEST_F(RailRouteTest, CarMovedByPositionTakesTheBranchThatIsOn) {
+  junction(true);
+  GameObject* o = World::createObject("TrainEngine");
+  o->transform.localPosition = Vec3(0, 0.5f, 170);
+  o->addComponent<RailCar>()->frontBogie = 1;
+  o->getComponent<RailCar>()->rearBogie = -1;
+  o->addComponent<RailConsist>()->drivenByPosition = true;
+  Engine::flushStarts();
+  for (int f = 0; f < 60 * 50; ++f) {
+    o->transform.setPosition(o->transform.position() + o->transform.forward() * (2.15f / 60.f));
+    frames(1);
+  }
+  // 107 m on: past the branch's 60 m curve and onto its straight, 20° to the right.
+  EXPECT_GT(o->transform.position().x, 10);
+  EXPECT_NEAR(glm::degrees(std::atan2(o->transform.forward().x, o->transform.forward().z)), 20, 0.5);
 }

@@ -82,7 +82,6 @@ TEST_F(TrainMotionTest, TorqueAddedBetweenStepsAccumulatesAndActsOnceInTheNextSt
   frames(1);
   Rigidbody* body = comp<Rigidbody>("Train");
   body->drag = 0;
-  driver->enabled();
   driver->setEnabled(false);
   Rigidbody* wheel = consist->wheels().front()->body();
   // Three additions before one step: their sum acts, once.

@@ -9,7 +9,7 @@ std::vector<std::string>& journal() {
 SingletonProbe* SingletonProbe::instance = nullptr;
 
 void Probe::describe(Describe<Probe>& d) {
-  d.field("label", &Probe::label, "p").field("other", &Probe::other).field("counter", &Probe::counter, 0).op("bump", &Probe::bump);
+  d.field("label", &Probe::label, "p").field("type", &Probe::type).field("other", &Probe::other).field("counter", &Probe::counter, 0).op("bump", &Probe::bump);
 }
 
 void registerProbes() {

@@ -11,6 +11,7 @@ std::vector<std::string>& journal();
 class Probe : public Behaviour {
  public:
   std::string label = "p";
+  std::string type;  // a field that shares its name with the scene files' class key
   GameObject* other = nullptr;
   int counter = 0;
   std::vector<double> stamps;

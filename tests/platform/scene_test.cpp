@@ -115,6 +115,13 @@ TEST_F(SceneTest, InstantiateCopiesFieldsAndMapsInnerReferences) {
   EXPECT_EQ(journal().back(), "t.OnDestroy");
 }
 
+TEST_F(SceneTest, AFieldNamedTypeIsReachableWhenTheClassIsNamedByComponent) {
+  write("scenes/First.json", R"({"objects": [{"name": "L", "components": [{"component": "Probe", "type": "Point", "label": "x"}]}]})");
+  ASSERT_EQ(World::loadSceneNow("First"), "");
+  EXPECT_EQ(World::find("L")->getComponent<Probe>()->type, "Point");
+  EXPECT_EQ(World::find("L")->getComponent<Probe>()->label, "x");
+}
+
 TEST_F(SceneTest, PlacedPrefabsAndFieldDefaults) {
   write("prefabs/thing.json", R"({"name": "Thing", "components": [{"type": "Probe"}]})");
   write("scenes/First.json", R"({"objects": [{"name": "Placed", "prefab": "thing", "position": [4, 0, 0],

@@ -418,3 +418,50 @@ TEST_F(PuzzlePlayTest, TheDialogWaitsOnePointTwoSecondsAndTapsDuringTheRunAreIgn
   ok("seconds 0.15");
   EXPECT_EQ(cmd("get LevelCompletedDialog").rfind("ok active=1", 0), 0u);
 }
+
+// The rules the solver proves are the rules the game plays: every shipped level, opened as a scene
+// and played through the input, ends with its three stars.
+TEST_F(PuzzlePlayTest, EveryShippedLevelIsWonInTheGameWithItsThreeStars) {
+  enterMode();
+  int won = 0;
+  for (auto& e : std::filesystem::directory_iterator(std::string(RAILHAUL_SOURCE_DIR) + "/assets/puzzle")) {
+    if (e.path().extension() != ".txt") continue;
+    std::string name = e.path().stem().string();
+    ok("load " + name);
+    ok("seconds 1");
+    std::string r = cmd("autoplay");
+    EXPECT_EQ(r, "ok complete stars=3") << name;
+    won += r == "ok complete stars=3";
+  }
+  EXPECT_EQ(won, 212);
+}
+
+TEST_F(PuzzlePlayTest, ConnectionPointsFollowTheTrackEndsThatMeet) {
+  enterMode();
+  openLevel("LP", 1, 1);  // row 0: IEW, LSW, free, ...: the straight's east end meets the curve's west end
+  EXPECT_EQ(cmd("get Tile_0_0/connection_point_1 ConnectionPoint.connectedTile"), "ok Tiles/Tile_1_0");
+  EXPECT_EQ(cmd("get Tile_0_0 Tile.p1Connected"), "ok true");
+  EXPECT_EQ(cmd("get Tile_0_0 Tile.p2Connected"), "ok false") << "its west end is at the board's edge";
+  EXPECT_EQ(cmd("get Tile_1_0 Tile.p1Connected"), "ok false") << "the curve's south end meets a straight across";
+  EXPECT_EQ(cmd("get Tile_1_0 Tile.p2Connected"), "ok true");
+  ok("drag " + cellPixel(1, 0) + " " + cellPixel(2, 0) + " 0.2");
+  ok("frames 5");
+  EXPECT_EQ(cmd("get Tile_0_0 Tile.p1Connected"), "ok false");
+  EXPECT_EQ(cmd("get Tile_0_0/connection_point_1 ConnectionPoint.connectedTile"), "ok null");
+  EXPECT_EQ(cmd("get Tile_1_0 Tile.p2Connected"), "ok false");
+}
+
+TEST_F(PuzzlePlayTest, ALevelOpenedByNameTakesItsModePackAndLevelFromTheName) {
+  enterMode();
+  GameManagerBall::levelMode = "LP";
+  GameManagerBall::currentPack = 1;
+  GameManagerBall::currentLevel = 1;
+  ok("load RP2_level-5");
+  ok("seconds 1.2");
+  EXPECT_EQ(cmd("get LevelPackText"), "ok active=1 text=Level Pack 2");
+  EXPECT_EQ(cmd("get LevelText"), "ok active=1 text=Level 5");
+  EXPECT_EQ(cmd("autoplay"), "ok complete stars=3");
+  EXPECT_EQ(cmd("pref get RP2_level-5stars"), "ok int 3");
+  EXPECT_EQ(cmd("pref get RP2_level-6"), "ok int 1");
+  EXPECT_EQ(cmd("pref get LP1_level-1stars"), "ok absent") << "the level played last is not credited";
+}

@@ -25,6 +25,8 @@ bool isStaticBody(const Collider2D* c) {
 
 // ---- components ----
 
+Collider2D::Collider2D() = default;
+
 Collider2D::~Collider2D() {
   if (fixture_ && fixture_->registered)
     if (auto* w = World2D::current()) w->remove(this);
@@ -56,6 +58,8 @@ void BoxCollider2D::describe(Describe<BoxCollider2D>& d) {
   describeCollider2D(d);
   d.field("size", &BoxCollider2D::size);
 }
+
+Rigidbody2D::Rigidbody2D() = default;
 
 Rigidbody2D::~Rigidbody2D() {
   if (body_ && body_->registered)

@@ -24,6 +24,8 @@ class Collider2D : public Behaviour {
   // True when the world point lies inside the shape.
   virtual bool overlapPoint(const Vec2& p) const = 0;
 
+  // Made and destroyed where the fixture type is known, so that any code can add one.
+  Collider2D();
   void OnEnable() override;
   void OnDisable() override;
   ~Collider2D() override;
@@ -95,6 +97,7 @@ class Rigidbody2D : public Behaviour {
   void AddForce(const Vec2& force, ForceMode2D mode = ForceMode2D::Force);
   void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
 
+  Rigidbody2D();
   void OnEnable() override;
   void OnDisable() override;
   ~Rigidbody2D() override;

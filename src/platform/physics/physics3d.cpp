@@ -13,6 +13,8 @@ Vec3 Physics::gravity{0, -9.81f, 0};
 
 // ---- colliders ----
 
+Collider::Collider() = default;
+
 Collider::~Collider() {
   if (body_ && body_->registered)
     if (auto* w = World3D::current()) w->remove(this);
@@ -104,12 +106,12 @@ void MeshCollider::describe(Describe<MeshCollider>& d) {
 
 // ---- rigid bodies ----
 
+Rigidbody::Rigidbody() = default;
+
 Rigidbody::~Rigidbody() {
   if (registered_)
     if (auto* w = World3D::current()) w->remove(this);
 }
-
-void Rigidbody::Awake() {}
 
 void Rigidbody::OnEnable() {
   if (auto* w = World3D::current()) w->add(this);

@@ -30,6 +30,8 @@ class Collider : public Behaviour {
   // World-space box around the shape.
   void bounds(Vec3& min, Vec3& max) const;
 
+  // Made and destroyed where the body type is known, so that any code can add one.
+  Collider();
   void OnEnable() override;
   void OnDisable() override;
   ~Collider() override;
@@ -136,7 +138,7 @@ class Rigidbody : public Behaviour {
   bool isRailGuided() const { return consist_ != nullptr; }
   RailConsist* consist() const { return consist_; }
 
-  void Awake() override;
+  Rigidbody();
   void OnEnable() override;
   void OnDisable() override;
   ~Rigidbody() override;

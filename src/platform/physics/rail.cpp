@@ -396,9 +396,14 @@ bool RailConsist::movedByOthers() const {
   return posed_ && glm::distance(transform().position(), lastRootPos_) > 1e-3f;
 }
 
+void RailConsist::clearForces() {
+  for (Rigidbody* rb : bodies_) rb->accForce_ = rb->accTorque_ = rb->accImpulse_ = rb->accAngularImpulse_ = Vec3(0);
+}
+
 void RailConsist::step(float dt) {
   if (!attached() || movedByOthers()) {
-    if (!place()) return;
+    // Off the track nothing acts: pushes must not pile up until the train is put on one.
+    if (!place()) return clearForces();
   }
   Vec3 fwd = heading();
   float mass = totalMass();
@@ -428,11 +433,16 @@ void RailConsist::step(float dt) {
   v *= std::max(0.f, 1 - dt * damping);
   v = std::clamp(v, -limit, limit);
   speed_ = v;
-  for (RailWheel* w : wheels_) w->omega_ = v / w->radius;
+  // A wheel mounted the other way round spins the other way about its own axis.
+  auto rolling = [&](RailWheel* w) {
+    float sign = glm::dot(glm::cross(w->transform().right(), Vec3(0, 1, 0)), fwd) >= 0 ? 1.f : -1.f;
+    return sign * speed_ / w->radius;
+  };
+  for (RailWheel* w : wheels_) w->omega_ = rolling(w);
   advance(double(v) * dt);
   for (RailWheel* w : wheels_) w->spin_ = std::fmod(w->spin_ + w->omega_ * dt, 6.2831853f);
   for (RailWheel* w : visualWheels_) {
-    w->omega_ = speed_ / w->radius;
+    w->omega_ = rolling(w);
     w->spin_ = std::fmod(w->spin_ + w->omega_ * dt, 6.2831853f);
   }
   pose();
@@ -440,6 +450,7 @@ void RailConsist::step(float dt) {
 
 // Cars moved by game code along their heading: carry the move along the track.
 void RailConsist::follow() {
+  clearForces();  // moved by position: forces play no part
   if (!attached()) {
     if (!place()) return;
   }

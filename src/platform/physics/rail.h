@@ -105,6 +105,7 @@ class RailConsist : public Behaviour {
   void placeOp();
   void step(float dt);
   void follow();
+  void clearForces();
   void pose();
   void advance(double d);
   bool extend(bool forward);

@@ -216,7 +216,7 @@ RailPiece* World3D::nearestPiece(const Vec3& p, float maxDist, float* s) const {
 
 // ---- shapes ----
 
-void World3D::buildShape(Collider* c, ColliderBody& cb, const Mat4& world) {
+void World3D::buildShape(Collider* c, ColliderBody& cb) {
   cb.shape.reset();
   cb.meshArray.reset();
   Vec3 scale = glm::abs(c->transform().lossyScale());
@@ -285,7 +285,6 @@ void World3D::buildShape(Collider* c, ColliderBody& cb, const Mat4& world) {
     }
   }
   cb.key = c->shapeKey();
-  (void)world;
 }
 
 void World3D::placeObject(Collider* c, ColliderBody& cb, const Mat4& world) {
@@ -347,7 +346,7 @@ void World3D::rebuildDynamic(Rigidbody* rb) {
     if (cb.object) world_->removeCollisionObject(cb.object.get());
     cb.object.reset();
     Mat4 w = c->transform().worldMatrix();
-    buildShape(c, cb, w);
+    buildShape(c, cb);
     btTransform pose = shapePose(c, w);
     Vec3 lp = Vec3(rootInv * Vec4(gv(pose.getOrigin()), 1));
     Quat lr = glm::inverse(rb->transform().rotation()) * c->transform().rotation();
@@ -392,7 +391,7 @@ void World3D::syncColliders() {
     bool trigger = c->isTrigger;
     if (cb.key.empty() || !cb.object || trigger != cb.trigger || cb.key != c->shapeKey()) {
       if (cb.object) world_->removeCollisionObject(cb.object.get());
-      buildShape(c, cb, w);
+      buildShape(c, cb);
       cb.object = std::make_unique<btCollisionObject>();
       cb.object->setCollisionShape(cb.shape.get());
       cb.object->setUserPointer(c);

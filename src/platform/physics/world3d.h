@@ -45,9 +45,6 @@ struct Rigidbody::Dynamic {
   std::unique_ptr<btRigidBody> body;
   std::vector<Collider*> colliders;
   bool inWorld = false;
-  bool builtKinematic = false;
-  Vec3 lastPos{0};
-  bool havePose = false;
 };
 
 class World3D : public System {
@@ -109,7 +106,7 @@ class World3D : public System {
   };
 
   void refreshAttachments();
-  void buildShape(Collider* c, ColliderBody& cb, const Mat4& world);
+  void buildShape(Collider* c, ColliderBody& cb);
   void placeObject(Collider* c, ColliderBody& cb, const Mat4& world);
   void rebuildDynamic(Rigidbody* rb);
   void detectContacts();
