@@ -296,8 +296,11 @@ def split(pts, acc, cuts):
     return pieces
 
 
-def rail_visual(name, start, h, length, bend, rise):
+def rail_visual(name, start, h, length, bend, rise, drop=0.0):
+    """Rails and sleepers; `drop` lowers a line that lies over another (a branch leaving the main
+    line, a crossing), so that the two sets of sleepers do not flicker where they overlap."""
     pitch = -math.degrees(math.atan2(rise, length)) if rise else 0
+    start = (start[0], start[1] - drop, start[2])
     return obj(name, [mesh("rail", "#8a8d91", (2.0, 0.2, length), bend=round(bend, 3), gauge=1.435, sleeperSpacing=0.7,
                            segments=max(2, int(length // 3)))], position=start, rotation=(pitch, h, 0))
 
@@ -422,7 +425,7 @@ def build_level(n, desc):
         wname = f"Wrong{k}"
         wrong_children.append(obj(wname, [{"type": "RailPiece", "points": [r3(p) for p in wt.pts]}, {"type": "MeshCollider"}]))
         for si, (a, b, c, d, e) in enumerate(wt.segs):
-            visuals.append(rail_visual(f"WrongRail{k}_{si}", a, b, c, d, e))
+            visuals.append(rail_visual(f"WrongRail{k}_{si}", a, b, c, d, e, drop=0.015))
         wacc = arclen(wt.pts)
         bp, bh = point_at(wt.pts, wacc, wacc[-1] - 45)
         hazard_objs.append(obj("barricade", [box((4.0, 2.0, 0.6), (0, 1.0, 0)),
@@ -474,7 +477,7 @@ def build_level(n, desc):
         cross_h = sh + 90
         a = side(cp, sh, -90)
         b = side(cp, sh, 90)
-        visuals.append(rail_visual(f"CrossingRail{k + 1}", a, cross_h, 180, 0, 0))
+        visuals.append(rail_visual(f"CrossingRail{k + 1}", a, cross_h, 180, 0, 0, drop=0.03))
         embank([a, b])
         side_lines.append([a, b])
         wait_p = side(cp, sh, -55)
