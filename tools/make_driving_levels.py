@@ -464,8 +464,9 @@ def build_level(n, desc):
     for k, s in enumerate(signals):
         sp, sh = point_at(main_pts, main_acc, s)
         cp, ch = point_at(main_pts, main_acc, s + 30)
-        lamp_red = obj("Red", [mesh("sphere", "#ff2a2a", (0.5, 0.5, 0.5), unlit=True)], position=(0, 3.6, 0.3))
-        lamp_green = obj("Green", [mesh("sphere", "#2aff6a", (0.5, 0.5, 0.5), unlit=True)], position=(0, 3.0, 0.3),
+        # the lamps face the oncoming train, on the near side of the head
+        lamp_red = obj("Red", [mesh("sphere", "#ff2a2a", (0.55, 0.55, 0.55), unlit=True)], position=(0, 3.75, -0.15))
+        lamp_green = obj("Green", [mesh("sphere", "#2aff6a", (0.55, 0.55, 0.55), unlit=True)], position=(0, 2.9, -0.15),
                          active=False)
         signal_objs.append(obj(f"Signal{k + 1}", [{"type": "SignalManager", "Green": f"Signal{k + 1}/Green",
                                                    "Red": f"Signal{k + 1}/Red"}],
