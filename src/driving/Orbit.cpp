@@ -105,7 +105,7 @@ void Orbit::LateUpdate() {
   float wantedHeight = a.y + height;
   Vec3 cur = transform().position();
   float dt = Time::deltaTime;
-  float newHeight = lerp(cur.y, wantedHeight, damp_height * dt);
+  float newHeight = lerpClamped(cur.y, wantedHeight, damp_height * dt);
   float newHeading = lerpAngle(transform().eulerAngles().y, wantedHeading, damp_rotation * dt);
   Vec3 pos = a + glm::angleAxis(glm::radians(newHeading), Vec3(0, 1, 0)) * Vec3(0, 0, -distance);
   pos.y = newHeight;

@@ -15,9 +15,9 @@ void WheelManager::Update() {
   TrainController* tc = TrainController::instance;
   if (!rb || !tc) return;
   float dt = Time::deltaTime;
-  if (tc->isPanicBrakes) rb->drag = lerp(rb->drag, 10, dt * dragspeed * 2);
+  if (tc->isPanicBrakes) rb->drag = lerpClamped(rb->drag, 10, dt * dragspeed * 2);
   if (tc->isBraking)
-    rb->drag = lerp(rb->drag, 3, dt * dragspeed);
+    rb->drag = lerpClamped(rb->drag, 3, dt * dragspeed);
   else
     rb->drag = 0;
 }

@@ -28,7 +28,7 @@ inline Quat quatFromEuler(const Vec3& deg) {
 Vec3 eulerFromQuat(const Quat& q);
 
 inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+inline float lerpClamped(float a, float b, float t) { return a + (b - a) * clamp01(t); }
 inline float moveTowards(float cur, float target, float maxDelta) {
   if (target - cur > maxDelta) return cur + maxDelta;
   if (cur - target > maxDelta) return cur - maxDelta;

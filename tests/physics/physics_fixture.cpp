@@ -31,9 +31,9 @@ void TestDriver::LateUpdate() {
     Rigidbody* rb = w->body();
     rb->AddRelativeTorque(Vec3(speedSlider * torque, 0, 0));
     rb->maxAngularVelocity = 80;
-    if (panic) rb->drag = lerp(rb->drag, 10, Time::deltaTime * dragspeed * 2);
+    if (panic) rb->drag = lerpClamped(rb->drag, 10, Time::deltaTime * dragspeed * 2);
     if (braking)
-      rb->drag = lerp(rb->drag, 3, Time::deltaTime * dragspeed);
+      rb->drag = lerpClamped(rb->drag, 3, Time::deltaTime * dragspeed);
     else
       rb->drag = 0;
   }

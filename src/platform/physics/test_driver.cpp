@@ -60,7 +60,7 @@ void RailTestDriver::LateUpdate() {
     Rigidbody* rb = w->body();
     rb->maxAngularVelocity = 80;
     rb->AddRelativeTorque(Vec3(push, 0, 0));
-    rb->drag = braking ? lerp(rb->drag, brakeDrag, dt * dragspeed) : 0.f;
+    rb->drag = braking ? lerpClamped(rb->drag, brakeDrag, dt * dragspeed) : 0.f;
   }
   if (speedText && !train->wheels().empty())
     speedText->text = "Speed: " + std::to_string(int(glm::length(train->wheels().front()->body()->velocity())) * 5);
