@@ -177,19 +177,25 @@ def driving_train(i):
     wheels = [obj(n, [{"type": "Rigidbody", "mass": 800, "isKinematic": True}, {"type": "RailWheel", "radius": r},
                       {"type": "WheelManager", "dragspeed": 0.15}], position=(0, r, z))
               for n, z in zip(driven, (L * 0.35, L * 0.2, -L * 0.2, -L * 0.35))]
+    # Each wagon carries its own collider, so that trigger volumes see the whole train pass and an
+    # obstacle that meets a wagon stops the train as one that meets the engine does.
     cars = [obj(f"Wagon{k + 1}", [{"type": "RailCar", "frontBogie": round(WAGON_LEN * 0.32, 3),
-                                    "rearBogie": round(-WAGON_LEN * 0.32, 3), "load": 20000}],
+                                    "rearBogie": round(-WAGON_LEN * 0.32, 3), "load": 20000},
+                                   box((2.8, 3.6, WAGON_LEN), (0, 2.4, 0))],
                 [obj("Body", prefab=f"trains/model{i}_wagon")], position=(0, 0, -z), tag="TrainBody")
             for k, z in enumerate(offs)]
     tail = offs[-1] + WAGON_LEN / 2
     children = [obj("Body", prefab=f"trains/model{i}_engine")] + wheels + cars + [
-        # The follow camera stands `distance` (10) behind its anchor and `height` above it: the
-        # chase anchor sits ahead of the nose, the cab anchor so that the eye is at the windscreen.
-        obj("CamPos", position=(0, 2.5, L / 2 + 6)),
+        # The follow camera stands `distance` (10) behind its anchor and `height` (3.5 at first)
+        # above it, looking at the anchor. The chase anchor floats over the rear half of the
+        # engine, so the camera rides a few metres behind the engine's tail, above the first wagon,
+        # and sees the engine from behind with the line ahead; the top anchor does the same from
+        # high over the second wagon. The cab anchor puts the eye at the windscreen.
+        obj("CamPos", position=(0, 4.5, -L / 2 + 2)),
         obj("DriverPos", position=(0, -0.3, L / 2 + 10.4)),
         obj("SidePos", position=(7.0, 0.5, -4.0)),
-        obj("TopPos", position=(0, 14.0, -6.0)),
-        obj("RevCam", [{"type": "Camera", "fieldOfView": 55, "depth": 1, "rect": [0.72, 0.62, 0.26, 0.3],
+        obj("TopPos", position=(0, 16.5, -L / 2 - 6)),
+        obj("RevCam", [{"type": "Camera", "fieldOfView": 55, "depth": 1, "rect": [0.7, 0.56, 0.27, 0.28],
                          "clearFlags": 0}], position=(0, 3.2, -tail - 0.5), rotation=(8, 180, 0), active=False),
     ]
     body_mass = mass - 20000 * wagons
@@ -290,8 +296,11 @@ def split(pts, acc, cuts):
     return pieces
 
 
-def rail_visual(name, start, h, length, bend, rise):
+def rail_visual(name, start, h, length, bend, rise, drop=0.0):
+    """Rails and sleepers; `drop` lowers a line that lies over another (a branch leaving the main
+    line, a crossing), so that the two sets of sleepers do not flicker where they overlap."""
     pitch = -math.degrees(math.atan2(rise, length)) if rise else 0
+    start = (start[0], start[1] - drop, start[2])
     return obj(name, [mesh("rail", "#8a8d91", (2.0, 0.2, length), bend=round(bend, 3), gauge=1.435, sleeperSpacing=0.7,
                            segments=max(2, int(length // 3)))], position=start, rotation=(pitch, h, 0))
 
@@ -305,6 +314,17 @@ def side(p, h, off):
     """A point `off` metres to the right of p on a track of heading h."""
     rx, rz = math.cos(math.radians(h)), -math.sin(math.radians(h))
     return (p[0] + rx * off, p[1], p[2] + rz * off)
+
+
+def near_line(p, line, d):
+    """Whether p lies within d metres (across the ground) of the polyline."""
+    for a, b in zip(line, line[1:]):
+        ax, az, bx, bz = a[0], a[2], b[0], b[2]
+        l2 = (bx - ax) ** 2 + (bz - az) ** 2
+        t = 0.0 if l2 < 1e-9 else max(0.0, min(1.0, ((p[0] - ax) * (bx - ax) + (p[2] - az) * (bz - az)) / l2))
+        if math.hypot(p[0] - ax - t * (bx - ax), p[2] - az - t * (bz - az)) < d:
+            return True
+    return False
 
 
 def build_level(n, desc):
@@ -345,7 +365,11 @@ def build_level(n, desc):
     cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
     ext = max(max(xs) - min(xs), max(zs) - min(zs)) + 600
     ys = min(p[1] for p in main_pts)
-    objects.append(obj("Terrain", [mesh("plane", desc.get("ground", "#5d8a3a"), (ext, 1, ext))], position=(cx, ys - 0.05, cz)))
+    # A grid rather than one quad: the renderer fogs per vertex, and a quad whose corners lie a
+    # kilometre away is fogged all over, right up to the rails.
+    ground = desc.get("ground", "#5d8a3a")
+    objects.append(obj("Terrain", [mesh("terrain", ground, (ext, 1, ext), segments=max(8, int(ext // 40)),
+                                        lowColor=ground, highColor=ground)], position=(cx, ys - 0.05, cz)))
 
     # main route pieces, split at the junctions
     cuts = [j[0] for j in junction_at]
@@ -360,15 +384,29 @@ def build_level(n, desc):
     visuals = [rail_visual(f"Rail{i}", s, h, L, b, rise) for i, (s, h, L, b, rise) in enumerate(t.segs)]
     ground_y = min(p[1] for p in main_pts)
     banks = []
-    for i, (s0, h, L, b, rise) in enumerate(t.segs):
-        top = s0[1] + max(rise, 0) / 2 + min(rise, 0) / 2
-        height = top - ground_y
-        if height < 0.3:
-            continue
-        d = (math.sin(math.radians(h + b / 2)), math.cos(math.radians(h + b / 2)))
-        mid = (s0[0] + d[0] * L / 2, ground_y + height / 2 - 0.2, s0[2] + d[1] * L / 2)
-        banks.append(obj(f"Embankment{i}", [mesh("box", "#7d6b4f", (7.0, height, L + 2))], position=mid,
-                         rotation=(0, h + b / 2, 0)))
+
+    def embank(pts):
+        """Embankment under a raised line, one block per stretch between its points: each block is
+        pitched with the rails and reaches below the ground, so ramps and curves stay on it."""
+        dense = [pts[0]]
+        for a, b in zip(pts, pts[1:]):
+            n = max(1, int(math.ceil(math.dist(a, b) / 20.0)))
+            dense += [tuple(a[k] + (b[k] - a[k]) * f / n for k in range(3)) for f in range(1, n + 1)]
+        for a, b in zip(dense, dense[1:]):
+            if max(a[1], b[1]) - ground_y < 0.3:
+                continue
+            run = math.hypot(b[0] - a[0], b[2] - a[2])
+            if run < 1e-6:
+                continue
+            mid = [(a[k] + b[k]) / 2 for k in range(3)]
+            depth = mid[1] - ground_y + 1.0
+            banks.append(obj(f"Embankment{len(banks)}", [mesh("box", "#7d6b4f", (7.0, depth, run + 0.6))],
+                             position=(mid[0], mid[1] - 0.2 - depth / 2, mid[2]),
+                             rotation=(-math.degrees(math.atan2(b[1] - a[1], run)),
+                                       math.degrees(math.atan2(b[0] - a[0], b[2] - a[2])), 0)))
+
+    embank(main_pts)
+    side_lines = []  # the wrong ways and crossing lines, kept clear of trees
 
     junction_objs = []
     hazard_objs = []
@@ -382,10 +420,12 @@ def build_level(n, desc):
         else:
             wt.curve(12 if sidename == "right" else -12, 180)
             wt.straight(70)
+        embank(wt.pts)
+        side_lines.append(wt.pts)
         wname = f"Wrong{k}"
         wrong_children.append(obj(wname, [{"type": "RailPiece", "points": [r3(p) for p in wt.pts]}, {"type": "MeshCollider"}]))
         for si, (a, b, c, d, e) in enumerate(wt.segs):
-            visuals.append(rail_visual(f"WrongRail{k}_{si}", a, b, c, d, e))
+            visuals.append(rail_visual(f"WrongRail{k}_{si}", a, b, c, d, e, drop=0.015))
         wacc = arclen(wt.pts)
         bp, bh = point_at(wt.pts, wacc, wacc[-1] - 45)
         hazard_objs.append(obj("barricade", [box((4.0, 2.0, 0.6), (0, 1.0, 0)),
@@ -393,7 +433,13 @@ def build_level(n, desc):
                                children=[obj("Stripe", [mesh("box", "#d62828", (4.05, 0.3, 0.35))], position=(0, 0.3, 0))],
                                position=bp, rotation=(0, bh, 0)))
         op, oh = point_at(wt.pts, wacc, wacc[-1] - 15)
-        hazard_objs.append(obj(f"Rockfall{k}", [box((5.0, 3.0, 4.0), (0, 1.5, 0)), mesh("sphere", "#6b5e4e", (4.5, 3.0, 4.0))],
+        # a heap of boulders that stands out over the engine's roof line, so a train that stops
+        # against it is seen to have hit it; no part reaches beyond the collider towards the train
+        hazard_objs.append(obj(f"Rockfall{k}", [box((6.0, 4.0, 4.0), (0, 2.0, 0)), mesh("sphere", "#6b5e4e", (5.5, 4.0, 4.0))],
+                               children=[obj("Boulder1", [mesh("sphere", "#7a6b58", (3.2, 3.2, 3.2))],
+                                             position=(1.6, 2.4, 0.3)),
+                                         obj("Boulder2", [mesh("sphere", "#5e5244", (2.8, 2.8, 2.8))],
+                                             position=(-1.5, 2.1, 0.5))],
                                position=op, rotation=(0, oh, 0), tag="Obstacle"))
         ep, eh = point_at(wt.pts, wacc, wacc[-1] - 0.5)
         hazard_objs.append(obj(f"BufferStop{k}", [mesh("box", "#a33a2a", (3.0, 1.6, 1.0))], position=ep, rotation=(0, eh, 0)))
@@ -418,8 +464,9 @@ def build_level(n, desc):
     for k, s in enumerate(signals):
         sp, sh = point_at(main_pts, main_acc, s)
         cp, ch = point_at(main_pts, main_acc, s + 30)
-        lamp_red = obj("Red", [mesh("sphere", "#ff2a2a", (0.5, 0.5, 0.5), unlit=True)], position=(0, 3.6, 0.3))
-        lamp_green = obj("Green", [mesh("sphere", "#2aff6a", (0.5, 0.5, 0.5), unlit=True)], position=(0, 3.0, 0.3),
+        # the lamps face the oncoming train, on the near side of the head
+        lamp_red = obj("Red", [mesh("sphere", "#ff2a2a", (0.55, 0.55, 0.55), unlit=True)], position=(0, 3.75, -0.15))
+        lamp_green = obj("Green", [mesh("sphere", "#2aff6a", (0.55, 0.55, 0.55), unlit=True)], position=(0, 2.9, -0.15),
                          active=False)
         signal_objs.append(obj(f"Signal{k + 1}", [{"type": "SignalManager", "Green": f"Signal{k + 1}/Green",
                                                    "Red": f"Signal{k + 1}/Red"}],
@@ -431,7 +478,9 @@ def build_level(n, desc):
         cross_h = sh + 90
         a = side(cp, sh, -90)
         b = side(cp, sh, 90)
-        visuals.append(rail_visual(f"CrossingRail{k + 1}", a, cross_h, 180, 0, 0))
+        visuals.append(rail_visual(f"CrossingRail{k + 1}", a, cross_h, 180, 0, 0, drop=0.03))
+        embank([a, b])
+        side_lines.append([a, b])
         wait_p = side(cp, sh, -55)
         signal_objs.append(obj(f"CrossingTrain{k + 1}", [box((3.0, 4.0, 16.0), (0, 2.0, 0)),
                                                          mesh("box", "#4a4e69", (2.8, 3.4, 16.0))],
@@ -474,8 +523,12 @@ def build_level(n, desc):
     scenery = []
     for name, s in (("StartStation", START - 40), ("Station", station_s)):
         p, h = point_at(main_pts, main_acc, s)
+        raised = p[1] - ground_y
+        # a station on raised ground stands on a base of its own, under platform and building
+        base = [obj("Base", [mesh("box", "#7d6b4f", (13.0, raised, 60.0))], position=(4.5, -raised / 2, 0))] \
+            if raised > 0.3 else []
         scenery.append(obj(name, [mesh("box", "#b5a48b", (4.0, 1.0, 60.0))],
-                           children=[obj("Roof", [mesh("box", "#7a4e2d", (5.0, 0.3, 40.0))], position=(0, 4.5, 0)),
+                           children=base + [obj("Roof", [mesh("box", "#7a4e2d", (5.0, 0.3, 40.0))], position=(0, 4.5, 0)),
                                      obj("PillarA", [mesh("cylinder", "#555555", (0.3, 4.0, 0.3))], position=(0, 2.5, -15)),
                                      obj("PillarB", [mesh("cylinder", "#555555", (0.3, 4.0, 0.3))], position=(0, 2.5, 15)),
                                      obj("Building", [mesh("box", "#d8c3a5", (8.0, 6.0, 20.0))], position=(7.0, 3.0, 0))],
@@ -492,10 +545,14 @@ def build_level(n, desc):
         p, h = point_at(main_pts, main_acc, s)
         off = (11 + (k * 7) % 9) * (1 if k % 2 else -1)
         tp = side(p, h, off)
+        if any(near_line(tp, line, 6.0) for line in side_lines):
+            k += 1
+            s += step
+            continue
         trees.append(obj(f"Tree{k}", [mesh("cone", "#2f5e2e" if k % 3 else "#3b7a3a", (3.2, 6.5, 3.2), segments=10)],
                          children=[obj("Trunk", [mesh("cylinder", "#5b3a1e", (0.5, 1.6, 0.5), segments=8)],
                                        position=(0, -3.8, 0))],
-                         position=(tp[0], tp[1] + 4.6, tp[2])))
+                         position=(tp[0], ground_y + 4.6, tp[2])))
         k += 1
         s += step
     scenery.append(obj("Trees", children=trees))

@@ -9,6 +9,7 @@
 #include "driving/Peers.h"
 #include "driving/TrainController.h"
 #include "platform/log.h"
+#include "platform/physics/rail.h"
 #include "platform/scene.h"
 #include "platform/store.h"
 
@@ -41,7 +42,13 @@ void TrainManager::torqueAll(float t) {
     if (w) w->AddRelativeTorque(Vec3(t, 0, 0));
 }
 
+void TrainManager::standStill() {
+  if (auto* consist = gameObject()->getComponent<RailConsist>()) consist->setSpeed(0);
+}
+
 void TrainManager::FixedUpdate() {
+  // A train that ran into an obstacle stays where it hit it, whatever the lever or a slope says.
+  if (wrecked_) standStill();
   if (isDummyAI) {
     torqueAll(kDummyTorque);
     return;
@@ -133,6 +140,9 @@ void TrainManager::OnCollisionEnter(const Collision& c) {
   if (!o) return;
   GameManager1* gm = GameManager1::getInstance();
   if (o->compareTag("Obstacle") && gm && !gm->isGameOver) {
+    // A crash stops the train at the obstacle instead of letting it roll on through it.
+    wrecked_ = true;
+    standStill();
     if (LevelManager::instance) LevelManager::instance->OnLevelFail();
     gm->isGameOver = true;
   }

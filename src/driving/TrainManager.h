@@ -39,4 +39,7 @@ class TrainManager : public Behaviour {
 
  private:
   void torqueAll(float t);
+  // Brings the consist to a stand; after an obstacle hit it is held there every step.
+  void standStill();
+  bool wrecked_ = false;
 };

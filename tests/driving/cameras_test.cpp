@@ -80,3 +80,35 @@ TEST_F(CamerasTest, TheSelectorSwitchesOnExactlyOneCamera) {
   EXPECT_EQ(std::vector<bool>({sel->cams[0]->enabled(), sel->cams[1]->enabled(), sel->cams[2]->enabled()}),
             std::vector<bool>({true, false, false}));
 }
+
+// Every train, short or long, is seen from behind and above in the chase and top views: the
+// camera rides behind the engine's tail, over its roof, and the whole engine is on the screen.
+class ChaseViewTest : public DrivingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ChaseViewTest, TheChaseAndTopViewsShowTheEngineFromBehindAndAbove) {
+  startLevel(5, GetParam());
+  tc->scrollbar->setValue(1);
+  auto* box = tm->gameObject()->getComponent<BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  Camera* cam = Orbit::instance->gameObject()->getComponent<Camera>();
+  ASSERT_NE(cam, nullptr);
+  for (int view = 0; view < 4; view += 3) {
+    while (tc->camCount != view) tc->CameraCheck();
+    ok("seconds 3");
+    Transform& t = tm->transform();
+    Vec3 fwd = t.forward(), up(0, 1, 0);
+    float half = box->size.z / 2, roof = box->center.y + box->size.y / 2;
+    Vec3 eye = cam->transform().position();
+    Vec3 tail = t.position() - fwd * half;
+    SCOPED_TRACE("view " + std::to_string(view));
+    EXPECT_LT(glm::dot(eye - tail, fwd), -1.f) << "behind the engine's tail";
+    EXPECT_GT(glm::dot(eye - t.position(), up), roof + 2.f) << "above its roof";
+    for (Vec3 p : {t.position() + fwd * half + up * roof, tail + up * roof, t.position() + fwd * half}) {
+      Vec2 s = cam->worldToScreenPoint(p);
+      EXPECT_TRUE(s.x > 0 && s.x < float(Screen::width) && s.y > 0 && s.y < float(Screen::height))
+          << "engine point off the screen at " << s.x << "," << s.y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTrains, ChaseViewTest, ::testing::Range(0, 9));

@@ -1,5 +1,6 @@
 // Train motion: torque and drag from the throttle, the shown speed, wheel brakes, track triggers,
 // obstacles and barricades, and the end station's unlocks.
+#include "driving/TurnManager.h"
 #include "driving/WheelManager.h"
 #include "driving_fixture.h"
 #include "platform/physics/physics3d.h"
@@ -226,4 +227,53 @@ TEST_F(TrainMotionTest, FullThrottleReachesOverspeedOnTheLineAndTheBrakeStopsThe
   while (tm->speed > 0 && Time::time - t1 < 30) ok("frames 10");
   EXPECT_EQ(tm->speed, 0);
   EXPECT_LT(tm->dist - from, 300.f);
+}
+
+TEST_F(TrainMotionTest, ACrashStopsTheTrainAtTheObstacleAndHoldsItThere) {
+  startLevel(2);  // straight on at the first junction runs into the rockfall
+  tc->TurnNone();
+  tc->scrollbar->setValue(1);
+  for (int i = 0; i < 60 * 90 && !gm()->isGameOver; ++i) ok("frames 1");
+  ASSERT_TRUE(shows("LF_PopUp"));
+  GameObject* rock = nullptr;
+  for (GameObject* o : World::allObjects(true))
+    if (o->compareTag("Obstacle") && o->name.rfind("Rockfall", 0) == 0 &&
+        (!rock || glm::distance(o->transform.position(), tm->transform().position()) <
+                      glm::distance(rock->transform.position(), tm->transform().position())))
+      rock = o;
+  ASSERT_NE(rock, nullptr);
+  Vec3 hit = tm->transform().position();
+  EXPECT_EQ(consist()->speed(), 0.f) << "the train stops where it met the rockfall";
+  // Neither the lever nor a released brake moves a wrecked train on.
+  tc->BrakeReleased();
+  tc->scrollbar->setValue(1);
+  ok("seconds 4");
+  EXPECT_LT(glm::distance(tm->transform().position(), hit), 0.05f);
+  EXPECT_EQ(tm->speed, 0);
+  EXPECT_FALSE(consist()->atBufferStop()) << "it never reached the buffer stop beyond the rockfall";
+  float nose = glm::dot(rock->transform.position() - tm->transform().position(), consist()->heading());
+  EXPECT_LT(nose, 14.f) << "the engine stands against the rockfall";
+}
+
+TEST_F(TrainMotionTest, ATriggerSeesTheTrainLeaveWithItsLastWagon) {
+  startLevel(2);
+  tc->TurnRight();
+  tc->scrollbar->setValue(1);
+  GameObject* volume = World::resolvePath("Junctions/Junction1/JunctionTrigger", false);
+  ASSERT_NE(volume, nullptr);
+  auto* turn = volume->getComponent<TurnManager>();
+  ASSERT_NE(turn, nullptr);
+  bool entered = false;
+  for (int i = 0; i < 60 * 60; ++i) {
+    ok("frames 1");
+    bool active = turn->isActive;
+    entered = entered || active;
+    if (entered && !active) break;
+  }
+  ASSERT_TRUE(entered) << "dist " << tm->dist << " speed " << tm->speed;
+  // The volume reaches 17 m past its centre; the last wagon (12 m long) has just left it.
+  Vec3 fwd = volume->transform.forward();
+  float tail = glm::dot(consist()->cars().back()->transform().position() - volume->transform.position(), fwd);
+  EXPECT_GT(tail, 17 + 6 - 1.5f);
+  EXPECT_LT(tail, 17 + 6 + 3.f);
 }
