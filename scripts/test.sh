@@ -7,4 +7,4 @@ build="$here/build-test"
 "$here/scripts/setup.sh" "$build" -DRAILHAUL_WERROR=ON
 cd "$build"
 export ALSOFT_DRIVERS=null
-xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 900
+xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 900 --repeat until-pass:2

@@ -9,6 +9,10 @@
 #include <fstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "support/game_fixture.h"
 
 namespace {
@@ -88,22 +92,45 @@ double crossingsPerSecond(const Wav& w, size_t from, double seconds) {
 TEST(SoundWavTest, AClipAtPitchPointTwoPlaysFiveTimesLowerThanAtOne) {
   std::string dir = freshTempDir("wav");
   std::string wav = dir + "/out.wav";
-  std::string cmd = std::string(RAILHAUL_BINARY) + " --headless --data-dir " + dir + " --audio-wav " + wav + " > " +
-                    dir + "/answers.txt 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "w");
-  ASSERT_NE(p, nullptr);
+  // Each command's answer is awaited before the pause that follows it, so a slow start or a
+  // loaded machine cannot squeeze the two horns together.
+  int toGame[2], fromGame[2];
+  ASSERT_EQ(pipe(toGame), 0);
+  ASSERT_EQ(pipe(fromGame), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(toGame[0], 0);
+    dup2(fromGame[1], 1);
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 2);
+    close(toGame[1]);
+    close(fromGame[0]);
+    execl(RAILHAUL_BINARY, RAILHAUL_BINARY, "--headless", "--data-dir", dir.c_str(), "--audio-wav", wav.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(toGame[0]);
+  close(fromGame[1]);
+  FILE* in = fdopen(toGame[1], "w");
+  FILE* out = fdopen(fromGame[0], "r");
+  std::string all;
   auto say = [&](const char* line, int waitMs) {
-    std::fputs(line, p);
-    std::fflush(p);
+    std::fputs(line, in);
+    std::fflush(in);
+    char buf[256];
+    if (std::fgets(buf, sizeof buf, out)) all += buf;
     std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
   };
-  say("frames 1\n", 600);
-  say("sound horn 1\n", 1700);
-  say("sound horn 0.2\n", 2200);
+  say("frames 1\n", 300);
+  say("sound horn 1\n", 2500);
+  say("sound horn 0.2\n", 3000);
   say("quit\n", 0);
-  ASSERT_EQ(pclose(p), 0);
-  std::ifstream answers(dir + "/answers.txt");
-  std::string all((std::istreambuf_iterator<char>(answers)), {});
+  std::fclose(in);
+  std::fclose(out);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(all, "ok\nok\nok\nok\n") << "the wave output opened (no 'silent')";
 
   Wav w;
