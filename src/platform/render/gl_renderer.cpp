@@ -56,8 +56,8 @@ void main() {
   float diff = max(dot(n, l), 0.0);
   vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
   vec3 v = normalize(uCamPos - w.xyz);
-  float spec = pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.12 * step(0.0001, diff);
-  vec3 c = unlit ? base : base * (amb + uLightColor * diff) + uLightColor * spec;
+  float shine = pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.12 * step(0.0001, diff);
+  vec3 c = unlit ? base : base * (amb + uLightColor * diff) + uLightColor * shine;
   float d = length(uCamPos - w.xyz);
   float f = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
   vColor = mix(c, uFogColor, f);
