@@ -16,6 +16,33 @@ seconds 1.5
 screenshot $out/start.png
 quit
 CMDS
+"$bin" --headless --data-dir "$data" <<CMDS
+seconds 1.5
+press PlayGame
+frames 5
+screenshot $out/menu.png
+press Play
+seconds 1.5
+screenshot $out/level-selection.png
+press LevelButton1
+seconds 1.5
+frames 30
+screenshot $out/garage.png
+load Level6
+set scrollbar Scrollbar.value 1
+seconds 6
+screenshot $out/driving.png
+quit
+CMDS
+"$bin" --headless --data-dir "$data" --size 480x800 <<CMDS
+load HomeScene
+frames 10
+screenshot $out/puzzle-home.png
+load LP2_level-5
+seconds 1.5
+screenshot $out/puzzle-level.png
+quit
+CMDS
 "$bin" --headless --data-dir "$data" --size 800x480 <<CMDS
 seconds 1.5
 screenshot $out/start-800x480.png

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ads.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -95,6 +96,7 @@ void UILayout::update() {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](auto& a, auto& b) { return a.first->sortingOrder < b.first->sortingOrder; });
   float w = float(std::max(1, Screen::width)), h = float(std::max(1, Screen::height));
+  if (Ads::bannerShown()) h = std::max(1.f, h - bannerHeight(w, h));
   for (auto& [c, o] : canvases) {
     float s = canvasScale(*c, w, h);
     Map root{Vec2(0), Vec2(s)};
@@ -103,6 +105,8 @@ void UILayout::update() {
 }
 
 const std::vector<UIElement>& UILayout::elements() { return gElements; }
+
+float UILayout::bannerHeight(float width, float height) { return 90.f * std::min(width / 1280.f, height / 720.f); }
 
 const UIElement* UILayout::elementOf(const GameObject* o) {
   for (auto& e : gElements)

@@ -26,6 +26,9 @@ class UILayout {
   static const std::vector<UIElement>& elements();
   static float canvasScale(const Canvas& c, float width, float height);
   static const UIElement* elementOf(const GameObject* o);
+  // Height in pixels of the advert banner strip along the top of a width x height window. While
+  // a banner shows, canvases are laid out below it, so it never hides a screen's own controls.
+  static float bannerHeight(float width, float height);
   // The topmost widget that takes a tap at `p`, or null.
   static const UIElement* hitTest(Vec2 p);
   // The clickable that a tap on `e` reaches (its own or its nearest parent's).

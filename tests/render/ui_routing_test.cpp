@@ -1,5 +1,6 @@
 // Taps reach the widget on top: panels shield what lies beneath, pass-through images do not,
 // clicks need the release over the pressed widget, levers follow the drag.
+#include "platform/ads.h"
 #include "platform/input.h"
 #include "platform/ui_system.h"
 #include "render/render_support.h"
@@ -59,4 +60,19 @@ TEST_F(UiRoutingTest, TheLeverFollowsItsHandleWhereverItIsGrabbed) {
   EXPECT_NEAR(v, 0.5f, 0.02f);
   ok("tap 1140 500");  // a tap on the track below jumps the handle there
   EXPECT_LT(std::stof(field("Lever", "Scrollbar.value").substr(3)), 0.1f);
+}
+
+TEST_F(UiRoutingTest, WhileABannerShowsCanvasesLieBelowItsStrip) {
+  UILayout::update();
+  float topBefore = 0;
+  for (auto& e : UILayout::elements()) topBefore = std::max(topBefore, e.max.y);
+  Ads::loadBanner(BannerPosition::Top);
+  UILayout::update();
+  float strip = UILayout::bannerHeight(float(Screen::width), float(Screen::height));
+  float topAfter = 0;
+  for (auto& e : UILayout::elements()) topAfter = std::max(topAfter, e.max.y);
+  Ads::hideBanner();
+  EXPECT_GT(strip, 0);
+  EXPECT_LE(topAfter, float(Screen::height) - strip + 0.5f) << "no widget under the banner";
+  EXPECT_GT(topBefore, topAfter);
 }

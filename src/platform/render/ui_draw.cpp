@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/object.h"
+#include "platform/ui_system.h"
 #include "platform/render/sprites.h"
 #include "platform/render/text.h"
 
@@ -80,7 +81,7 @@ void addTextQuads(UIDrawList& out, const std::string& text, int px, bool bold, V
 void addBannerQuads(UIDrawList& out, int sw, int sh) {
   // A 728 x 90 banner at 1280 x 720, scaled with the screen and never wider than it.
   float s = std::min(float(sw) / 1280.f, float(sh) / 720.f);
-  float w = std::min(728.f * s, float(sw)), h = 90.f * s;
+  float w = std::min(728.f * s, float(sw)), h = UILayout::bannerHeight(float(sw), float(sh));
   Vec2 min((float(sw) - w) * 0.5f, float(sh) - h), max = min + Vec2(w, h);
   addSpriteQuads(out, "solid", min, max, s, Color(0.07f, 0.1f, 0.16f, 0.96f));
   addSpriteQuads(out, "app_icon", min + Vec2(10 * s, 8 * s), min + Vec2(84 * s, 82 * s), s, Color(1, 1, 1, 1));
