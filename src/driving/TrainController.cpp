@@ -1,6 +1,8 @@
 // Driver controls: the shared driving state and the driving screen's buttons.
 #include "driving/TrainController.h"
 
+#include <cstdio>
+
 #include "core/GameEnums1.h"
 #include "core/LoadingPage.h"
 #include "driving/Peers.h"
@@ -17,6 +19,12 @@ TrainController* TrainController::instance = nullptr;
 
 void TrainController::Awake() {
   becomeInstance(instance);
+  // Every way into a level sets the level number first; a level opened by its name alone (the
+  // command line, the console) takes its number from that name, so its label and unlocks match.
+  int fromName = 0;
+  if (std::sscanf(World::activeSceneName().c_str(), "Level%d", &fromName) == 1 && fromName >= 1 &&
+      fromName <= GameEnums1::iTotalLevels && World::activeSceneName() == "Level" + std::to_string(fromName))
+    GameEnums1::iCurrentLevel = fromName;
   int chosen = GameEnums1::i_CurrentTrainSelected;
   if (chosen >= 0 && chosen < int(trains.size()) && trains[size_t(chosen)]) trains[size_t(chosen)]->setActive(true);
   isPanicBrakes = false;

@@ -1,5 +1,6 @@
 // Driver controls: brake sequence, gear faces, camera cycle, turn choice, pause and the panels'
 // buttons, and the keys that work the same widgets.
+#include "core/GameEnums1.h"
 #include "driving_fixture.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -17,6 +18,14 @@ TEST_F(ControlsTest, StartShowsTheChosenTrainAndTheLevelLabel) {
   EXPECT_FALSE(tc->isPanicBrakes);
   EXPECT_EQ(tc->camCount, 0);
   EXPECT_EQ(tc->turnVal, 0);
+}
+
+TEST_F(ControlsTest, ALevelOpenedByNameAloneTakesItsNumberFromTheName) {
+  startGame("Level3");
+  GameEnums1::iCurrentLevel = 1;
+  ok("load Level3");
+  EXPECT_EQ(GameEnums1::iCurrentLevel, 3);
+  EXPECT_EQ(cmd("get levelNo"), "ok active=1 text=Level : 3");
 }
 
 TEST_F(ControlsTest, AQuickBrakeTapStaysAppliedUntilTheNextRelease) {
