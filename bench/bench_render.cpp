@@ -69,10 +69,12 @@ GameObject* canvas(int widgets) {
   return c;
 }
 
-void BM_Frame2000BoxesAndCanvas(benchmark::State& st) {
-  startGame();
-  Screen::width = 1280;
-  Screen::height = 720;
+// The library calls a benchmark more than once (to size its runs): the world is built on the
+// first call only, so that every run draws the same 2,000 boxes through one bench camera.
+void buildBoxWorld() {
+  static bool built = false;
+  if (built) return;
+  built = true;
   GameObject* cam = World::createObject("BenchCamera");
   cam->transform.localPosition = Vec3(0, 25, -60);
   cam->transform.setLocalEulerAngles(Vec3(20, 0, 0));
@@ -88,14 +90,20 @@ void BM_Frame2000BoxesAndCanvas(benchmark::State& st) {
     m->size = Vec3(2 + u(rng), 2 + u(rng), 3 + u(rng));
     m->color = Color(0.5f + 0.4f * u(rng), 0.5f, 0.5f - 0.4f * u(rng), 1);
   }
-  GameObject* ui = canvas(60);
+  canvas(60);
+}
+
+void BM_Frame2000BoxesAndCanvas(benchmark::State& st) {
+  startGame();
+  Screen::width = 1280;
+  Screen::height = 720;
+  buildBoxWorld();
   if (!Window::drawNow(true)) {
     st.SkipWithError("no OpenGL context");
     return;
   }
   for (auto _ : st) Window::drawNow(true);
   st.counters["fps"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
-  World::destroy(ui);
 }
 BENCHMARK(BM_Frame2000BoxesAndCanvas)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
