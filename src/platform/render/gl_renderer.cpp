@@ -185,6 +185,26 @@ void scanScene(GlRenderer::SceneLists& out) {
   }
   std::stable_sort(out.cameras.begin(), out.cameras.end(), [](Camera* x, Camera* y) { return x->depth < y->depth; });
 }
+
+struct PixelRect {
+  int x, y, w, h;
+};
+
+PixelRect viewportOf(const Camera& cam, int w, int h) {
+  return {int(cam.rect.x * float(w)), int(cam.rect.y * float(h)), std::max(1, int(cam.rect.z * float(w))),
+          std::max(1, int(cam.rect.w * float(h)))};
+}
+
+// A camera whose viewport a later camera clears wholly draws nothing that stays on screen.
+bool overdrawnLater(const std::vector<Camera*>& cams, size_t i, int w, int h) {
+  PixelRect a = viewportOf(*cams[i], w, h);
+  for (size_t j = i + 1; j < cams.size(); ++j) {
+    if (cams[j]->clearFlags == CameraClear::DepthOnly) continue;
+    PixelRect b = viewportOf(*cams[j], w, h);
+    if (b.x <= a.x && b.y <= a.y && b.x + b.w >= a.x + a.w && b.y + b.h >= a.y + a.h) return true;
+  }
+  return false;
+}
 }  // namespace
 
 bool GlRenderer::init() {
@@ -383,8 +403,7 @@ void GlRenderer::evictMeshes() {
 }
 
 void GlRenderer::drawCamera(Camera& cam, int w, int h) {
-  int vx = int(cam.rect.x * float(w)), vy = int(cam.rect.y * float(h));
-  int vw = std::max(1, int(cam.rect.z * float(w))), vh = std::max(1, int(cam.rect.w * float(h)));
+  auto [vx, vy, vw, vh] = viewportOf(cam, w, h);
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
@@ -643,7 +662,8 @@ void GlRenderer::renderFrame(int w, int h) {
   glClearColor(0.06f, 0.09f, 0.13f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   scanScene(scene_);
-  for (Camera* c : scene_.cameras) drawCamera(*c, w, h);
+  for (size_t i = 0; i < scene_.cameras.size(); ++i)
+    if (!overdrawnLater(scene_.cameras, i, w, h)) drawCamera(*scene_.cameras[i], w, h);
   drawUI(w, h);
   if (samples_ > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
