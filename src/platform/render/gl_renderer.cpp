@@ -364,6 +364,12 @@ void GlRenderer::upload(unsigned buffer, const void* data, size_t bytes) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
 }
 
+bool GlRenderer::BatchInput::operator==(const BatchInput& o) const {
+  return eye == o.eye && viewDir == o.viewDir && ortho == o.ortho && groups == o.groups &&
+         instances.size() == o.instances.size() &&
+         (instances.empty() || std::memcmp(instances.data(), o.instances.data(), instances.size() * sizeof(Instance)) == 0);
+}
+
 void GlRenderer::appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir) {
   Mat4 m;
   std::memcpy(&m[0][0], in.m, sizeof in.m);
@@ -493,24 +499,47 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     Vec3 eye = cam.transform().position();
     // Small meshes in numbers (boxes, posts, trees) are merged into one pre-transformed batch:
     // one draw instead of many instances, which a software rasteriser handles far faster.
-    batch_.clear();
+    Vec3 viewDir = cam.transform().forward();
+    auto dist2 = [&](const Instance& i) {
+      Vec3 d = Vec3(i.m[12], i.m[13], i.m[14]) - eye;
+      return glm::dot(d, d);
+    };
+    auto nearFirst = [&](std::vector<Instance>& list) {
+      std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return dist2(a) < dist2(b); });
+    };
+    auto batched = [](const GpuMesh& g, const std::vector<Instance>& list) { return !g.cpu.vertices.empty() && list.size() > 1; };
+    BatchInput& next = batchNext_;
+    next.groups.clear();
+    next.instances.clear();
+    next.eye = eye;
+    next.viewDir = viewDir;
+    next.ortho = cam.orthographic;
     inst_.clear();
     std::vector<std::pair<GpuMesh*, size_t>> instanced;  // mesh, first instance in inst_
     for (auto& [key, list] : groups) {
       if (list.empty()) continue;
-      auto dist2 = [&](const Instance& i) {
-        Vec3 d = Vec3(i.m[12], i.m[13], i.m[14]) - eye;
-        return glm::dot(d, d);
-      };
-      std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return dist2(a) < dist2(b); });
       GpuMesh& g = meshFor(*sample[key], key);
       g.lastUsed = frame_;
-      if (!g.cpu.vertices.empty() && list.size() > 1) {
-        for (const Instance& in : list) appendBatch(g, in, eye, cam.orthographic, cam.transform().forward());
+      if (batched(g, list)) {
+        next.groups.emplace_back(key, list.size());
+        next.instances.insert(next.instances.end(), list.begin(), list.end());
         continue;
       }
+      nearFirst(list);
       instanced.push_back({&g, inst_.size()});
       inst_.insert(inst_.end(), list.begin(), list.end());
+    }
+    bool rebuild = !(next == batchBuilt_);
+    if (rebuild) {
+      batch_.clear();
+      for (auto& [key, list] : groups) {
+        if (list.empty()) continue;
+        GpuMesh& g = meshFor(*sample[key], key);
+        if (!batched(g, list)) continue;
+        nearFirst(list);
+        for (const Instance& in : list) appendBatch(g, in, eye, cam.orthographic, viewDir);
+      }
+      std::swap(batchBuilt_, batchNext_);
     }
     if (!inst_.empty()) upload(instVbo_, inst_.data(), inst_.size() * sizeof(Instance));
     for (size_t k = 0; k < instanced.size(); ++k) {
@@ -530,8 +559,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     }
     if (!batch_.empty()) {
       glBindVertexArray(batchVao_);
-      glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-      upload(batchVbo_, batch_.data(), batch_.size() * sizeof(MeshVertex));
+      if (rebuild) upload(batchVbo_, batch_.data(), batch_.size() * sizeof(MeshVertex));
       // The instance attributes stand at identity: the vertices are already in the world.
       glVertexAttrib4f(3, 1, 0, 0, 0);
       glVertexAttrib4f(4, 0, 1, 0, 0);
