@@ -712,13 +712,15 @@ bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
   if (!fbo_) return false;
   w = tw_;
   h = th_;
-  std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+  // Read straight into the result and turned upright in place: no second copy of the frame.
+  rgba.resize(size_t(w) * size_t(h) * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-  rgba.resize(raw.size());
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   size_t row = size_t(w) * 4;
-  for (int y = 0; y < h; ++y) std::memcpy(&rgba[size_t(y) * row], &raw[size_t(h - 1 - y) * row], row);
+  for (int y = 0; y < h / 2; ++y)
+    std::swap_ranges(rgba.begin() + std::ptrdiff_t(size_t(y) * row), rgba.begin() + std::ptrdiff_t(size_t(y + 1) * row),
+                     rgba.begin() + std::ptrdiff_t(size_t(h - 1 - y) * row));
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return true;
 }
