@@ -1,5 +1,6 @@
 // Rendering: a frame of 2,000 lit boxes under a full UI canvas at 1280x720 (offscreen, GPU work
-// included), and UI layout plus draw-list building for a canvas of 500 widgets.
+// included) under a still and a moving camera, and UI layout plus draw-list building for a canvas
+// of 500 widgets.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -106,6 +107,28 @@ void BM_Frame2000BoxesAndCanvas(benchmark::State& st) {
   st.counters["fps"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Frame2000BoxesAndCanvas)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The same world under a camera that moves every frame, as while driving: the merged batch is
+// rebuilt and uploaded each time.
+void BM_Frame2000BoxesMovingCamera(benchmark::State& st) {
+  startGame();
+  Screen::width = 1280;
+  Screen::height = 720;
+  buildBoxWorld();
+  Transform& cam = World::find("BenchCamera")->transform;
+  if (!Window::drawNow(true)) {
+    st.SkipWithError("no OpenGL context");
+    return;
+  }
+  int k = 0;
+  for (auto _ : st) {
+    cam.localPosition.x = float(++k % 2) * 0.01f;
+    Window::drawNow(true);
+  }
+  cam.localPosition.x = 0;
+  st.counters["fps"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Frame2000BoxesMovingCamera)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_UiLayoutAndDrawList500Widgets(benchmark::State& st) {
   startGame();
