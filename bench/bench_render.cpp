@@ -1,5 +1,6 @@
 // Rendering: a frame of 2,000 lit boxes under a full UI canvas at 1280x720 (offscreen, GPU work
-// included), and UI layout plus draw-list building for a canvas of 500 widgets.
+// included) under a still and a moving camera, and UI layout plus draw-list building for a canvas
+// of 500 widgets.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -69,10 +70,12 @@ GameObject* canvas(int widgets) {
   return c;
 }
 
-void BM_Frame2000BoxesAndCanvas(benchmark::State& st) {
-  startGame();
-  Screen::width = 1280;
-  Screen::height = 720;
+// The library calls a benchmark more than once (to size its runs): the world is built on the
+// first call only, so that every run draws the same 2,000 boxes through one bench camera.
+void buildBoxWorld() {
+  static bool built = false;
+  if (built) return;
+  built = true;
   GameObject* cam = World::createObject("BenchCamera");
   cam->transform.localPosition = Vec3(0, 25, -60);
   cam->transform.setLocalEulerAngles(Vec3(20, 0, 0));
@@ -88,16 +91,44 @@ void BM_Frame2000BoxesAndCanvas(benchmark::State& st) {
     m->size = Vec3(2 + u(rng), 2 + u(rng), 3 + u(rng));
     m->color = Color(0.5f + 0.4f * u(rng), 0.5f, 0.5f - 0.4f * u(rng), 1);
   }
-  GameObject* ui = canvas(60);
+  canvas(60);
+}
+
+void BM_Frame2000BoxesAndCanvas(benchmark::State& st) {
+  startGame();
+  Screen::width = 1280;
+  Screen::height = 720;
+  buildBoxWorld();
   if (!Window::drawNow(true)) {
     st.SkipWithError("no OpenGL context");
     return;
   }
   for (auto _ : st) Window::drawNow(true);
   st.counters["fps"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
-  World::destroy(ui);
 }
 BENCHMARK(BM_Frame2000BoxesAndCanvas)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The same world under a camera that moves every frame, as while driving: the merged batch is
+// rebuilt and uploaded each time.
+void BM_Frame2000BoxesMovingCamera(benchmark::State& st) {
+  startGame();
+  Screen::width = 1280;
+  Screen::height = 720;
+  buildBoxWorld();
+  Transform& cam = World::find("BenchCamera")->transform;
+  if (!Window::drawNow(true)) {
+    st.SkipWithError("no OpenGL context");
+    return;
+  }
+  int k = 0;
+  for (auto _ : st) {
+    cam.localPosition.x = float(++k % 2) * 0.01f;
+    Window::drawNow(true);
+  }
+  cam.localPosition.x = 0;
+  st.counters["fps"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Frame2000BoxesMovingCamera)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_UiLayoutAndDrawList500Widgets(benchmark::State& st) {
   startGame();

@@ -1,5 +1,7 @@
 // The 3D renderer: a scene of meshes under a sky, cameras by depth and viewport, geometry that
 // faces outward, and the camera's screen mapping (+x to the right of where it looks).
+#include <array>
+
 #include "platform/render.h"
 #include "platform/render/geometry.h"
 #include "platform/render/sprites.h"
@@ -51,6 +53,63 @@ TEST_F(WorldRenderTest, SkyAboveGroundBelowAndTheSwitchedCameraDraws) {
   EXPECT_NE(int(outside[0]), 255) << "the main view still draws outside the inset";
   top->setActive(false);
   EXPECT_NE(Camera::main(), cam);
+}
+
+TEST_F(WorldRenderTest, AWholeScreenCameraHidesTheOnesBeforeItUnlessItOnlyClearsDepth) {
+  Camera* main = Camera::main();
+  ASSERT_NE(main, nullptr);
+  GameObject* over = World::createObject("OverCamera");
+  over->transform.localPosition = main->transform().position();
+  over->transform.localRotation = main->transform().rotation();
+  auto* cam = over->addComponent<Camera>();
+  cam->depth = main->depth + 1;
+  cam->clearFlags = CameraClear::SolidColor;
+  cam->backgroundColor = Color(1, 0, 1, 1);
+  cam->farClipPlane = 0.5f;  // sees nothing of the world: only its background shows
+  ok("frames 1");
+  Picture pic;
+  if (!shoot(pic)) GTEST_SKIP() << "no GL on this machine";
+  for (auto [x, y] : {std::pair{5, 5}, {640, 200}, {640, 700}, {1275, 715}}) {
+    const uint8_t* p = pic.at(x, y);
+    EXPECT_EQ((std::array<int, 3>{p[0], p[1], p[2]}), (std::array<int, 3>{255, 0, 255})) << x << "," << y;
+  }
+  cam->clearFlags = CameraClear::DepthOnly;
+  ok("frames 1");
+  ASSERT_TRUE(shoot(pic));
+  const uint8_t* sky = pic.at(640, 700);
+  EXPECT_GT(int(sky[2]), int(sky[0]) + 30) << "the view under a depth-only camera stays";
+}
+
+// Boxes in numbers are merged into one batch that stays on the GPU while nothing changes: a
+// change of colour or place under a still camera must show in the next picture.
+TEST_F(WorldRenderTest, MergedBoxesRedrawWhenTheyChangeUnderAStillCamera) {
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  Vec3 ahead = cam->transform().position() + cam->transform().forward() * 12.f;
+  std::vector<MeshRenderer*> boxes;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* b = World::createObject("MergedBox" + std::to_string(i));
+    b->transform.localPosition = ahead + cam->transform().right() * float(i - 1) * 4.f;
+    auto* m = b->addComponent<MeshRenderer>();
+    m->size = Vec3(2.5f);
+    m->color = Color(1, 0, 0, 1);
+    m->unlit = true;
+    boxes.push_back(m);
+  }
+  ok("frames 1");
+  Picture pic;
+  if (!shoot(pic)) GTEST_SKIP() << "no GL on this machine";
+  auto centre = [&] { return pic.at(640, 360); };
+  EXPECT_GT(int(centre()[0]), int(centre()[2]) + 100) << "red box in the middle";
+  ASSERT_TRUE(shoot(pic));
+  EXPECT_GT(int(centre()[0]), int(centre()[2]) + 100) << "the kept batch draws the same";
+  boxes[1]->color = Color(0, 0, 1, 1);
+  ASSERT_TRUE(shoot(pic));
+  EXPECT_GT(int(centre()[2]), int(centre()[0]) + 100) << "recoloured";
+  boxes[1]->transform().localPosition = ahead + cam->transform().up() * 30.f;
+  ASSERT_TRUE(shoot(pic));
+  EXPECT_LT(int(centre()[2]), 200) << "moved away";
+  EXPECT_LT(int(centre()[0]), 200);
 }
 
 TEST_F(WorldRenderTest, CameraMapsItsRightToTheRightOfTheScreenAndRaysBack) {

@@ -185,6 +185,26 @@ void scanScene(GlRenderer::SceneLists& out) {
   }
   std::stable_sort(out.cameras.begin(), out.cameras.end(), [](Camera* x, Camera* y) { return x->depth < y->depth; });
 }
+
+struct PixelRect {
+  int x, y, w, h;
+};
+
+PixelRect viewportOf(const Camera& cam, int w, int h) {
+  return {int(cam.rect.x * float(w)), int(cam.rect.y * float(h)), std::max(1, int(cam.rect.z * float(w))),
+          std::max(1, int(cam.rect.w * float(h)))};
+}
+
+// A camera whose viewport a later camera clears wholly draws nothing that stays on screen.
+bool overdrawnLater(const std::vector<Camera*>& cams, size_t i, int w, int h) {
+  PixelRect a = viewportOf(*cams[i], w, h);
+  for (size_t j = i + 1; j < cams.size(); ++j) {
+    if (cams[j]->clearFlags == CameraClear::DepthOnly) continue;
+    PixelRect b = viewportOf(*cams[j], w, h);
+    if (b.x <= a.x && b.y <= a.y && b.x + b.w >= a.x + a.w && b.y + b.h >= a.y + a.h) return true;
+  }
+  return false;
+}
 }  // namespace
 
 bool GlRenderer::init() {
@@ -344,6 +364,12 @@ void GlRenderer::upload(unsigned buffer, const void* data, size_t bytes) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
 }
 
+bool GlRenderer::BatchInput::operator==(const BatchInput& o) const {
+  return eye == o.eye && viewDir == o.viewDir && ortho == o.ortho && groups == o.groups &&
+         instances.size() == o.instances.size() &&
+         (instances.empty() || std::memcmp(instances.data(), o.instances.data(), instances.size() * sizeof(Instance)) == 0);
+}
+
 void GlRenderer::appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir) {
   Mat4 m;
   std::memcpy(&m[0][0], in.m, sizeof in.m);
@@ -383,8 +409,7 @@ void GlRenderer::evictMeshes() {
 }
 
 void GlRenderer::drawCamera(Camera& cam, int w, int h) {
-  int vx = int(cam.rect.x * float(w)), vy = int(cam.rect.y * float(h));
-  int vw = std::max(1, int(cam.rect.z * float(w))), vh = std::max(1, int(cam.rect.w * float(h)));
+  auto [vx, vy, vw, vh] = viewportOf(cam, w, h);
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
@@ -474,24 +499,47 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     Vec3 eye = cam.transform().position();
     // Small meshes in numbers (boxes, posts, trees) are merged into one pre-transformed batch:
     // one draw instead of many instances, which a software rasteriser handles far faster.
-    batch_.clear();
+    Vec3 viewDir = cam.transform().forward();
+    auto dist2 = [&](const Instance& i) {
+      Vec3 d = Vec3(i.m[12], i.m[13], i.m[14]) - eye;
+      return glm::dot(d, d);
+    };
+    auto nearFirst = [&](std::vector<Instance>& list) {
+      std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return dist2(a) < dist2(b); });
+    };
+    auto batched = [](const GpuMesh& g, const std::vector<Instance>& list) { return !g.cpu.vertices.empty() && list.size() > 1; };
+    BatchInput& next = batchNext_;
+    next.groups.clear();
+    next.instances.clear();
+    next.eye = eye;
+    next.viewDir = viewDir;
+    next.ortho = cam.orthographic;
     inst_.clear();
     std::vector<std::pair<GpuMesh*, size_t>> instanced;  // mesh, first instance in inst_
     for (auto& [key, list] : groups) {
       if (list.empty()) continue;
-      auto dist2 = [&](const Instance& i) {
-        Vec3 d = Vec3(i.m[12], i.m[13], i.m[14]) - eye;
-        return glm::dot(d, d);
-      };
-      std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return dist2(a) < dist2(b); });
       GpuMesh& g = meshFor(*sample[key], key);
       g.lastUsed = frame_;
-      if (!g.cpu.vertices.empty() && list.size() > 1) {
-        for (const Instance& in : list) appendBatch(g, in, eye, cam.orthographic, cam.transform().forward());
+      if (batched(g, list)) {
+        next.groups.emplace_back(key, list.size());
+        next.instances.insert(next.instances.end(), list.begin(), list.end());
         continue;
       }
+      nearFirst(list);
       instanced.push_back({&g, inst_.size()});
       inst_.insert(inst_.end(), list.begin(), list.end());
+    }
+    bool rebuild = !(next == batchBuilt_);
+    if (rebuild) {
+      batch_.clear();
+      for (auto& [key, list] : groups) {
+        if (list.empty()) continue;
+        GpuMesh& g = meshFor(*sample[key], key);
+        if (!batched(g, list)) continue;
+        nearFirst(list);
+        for (const Instance& in : list) appendBatch(g, in, eye, cam.orthographic, viewDir);
+      }
+      std::swap(batchBuilt_, batchNext_);
     }
     if (!inst_.empty()) upload(instVbo_, inst_.data(), inst_.size() * sizeof(Instance));
     for (size_t k = 0; k < instanced.size(); ++k) {
@@ -511,8 +559,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     }
     if (!batch_.empty()) {
       glBindVertexArray(batchVao_);
-      glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-      upload(batchVbo_, batch_.data(), batch_.size() * sizeof(MeshVertex));
+      if (rebuild) upload(batchVbo_, batch_.data(), batch_.size() * sizeof(MeshVertex));
       // The instance attributes stand at identity: the vertices are already in the world.
       glVertexAttrib4f(3, 1, 0, 0, 0);
       glVertexAttrib4f(4, 0, 1, 0, 0);
@@ -643,7 +690,8 @@ void GlRenderer::renderFrame(int w, int h) {
   glClearColor(0.06f, 0.09f, 0.13f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   scanScene(scene_);
-  for (Camera* c : scene_.cameras) drawCamera(*c, w, h);
+  for (size_t i = 0; i < scene_.cameras.size(); ++i)
+    if (!overdrawnLater(scene_.cameras, i, w, h)) drawCamera(*scene_.cameras[i], w, h);
   drawUI(w, h);
   if (samples_ > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
@@ -664,13 +712,15 @@ bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
   if (!fbo_) return false;
   w = tw_;
   h = th_;
-  std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+  // Read straight into the result and turned upright in place: no second copy of the frame.
+  rgba.resize(size_t(w) * size_t(h) * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-  rgba.resize(raw.size());
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   size_t row = size_t(w) * 4;
-  for (int y = 0; y < h; ++y) std::memcpy(&rgba[size_t(y) * row], &raw[size_t(h - 1 - y) * row], row);
+  for (int y = 0; y < h / 2; ++y)
+    std::swap_ranges(rgba.begin() + std::ptrdiff_t(size_t(y) * row), rgba.begin() + std::ptrdiff_t(size_t(y + 1) * row),
+                     rgba.begin() + std::ptrdiff_t(size_t(h - 1 - y) * row));
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return true;
 }

@@ -52,6 +52,15 @@ class GlRenderer {
     float unlit;
     float n[9];  // normal matrix
   };
+  // What the batch on the GPU was built from: the same instances of the same meshes seen from
+  // the same eye give the same vertices, so an unchanged view uploads nothing.
+  struct BatchInput {
+    std::vector<std::pair<std::string, size_t>> groups;  // mesh key, number of instances
+    std::vector<Instance> instances;
+    Vec3 eye{0}, viewDir{0};
+    bool ortho = false;
+    bool operator==(const BatchInput& o) const;
+  };
   void ensureTargets(int w, int h);
   void drawCamera(Camera& cam, int w, int h);
   void drawUI(int w, int h);
@@ -67,6 +76,7 @@ class GlRenderer {
   unsigned meshProg_ = 0, skyProg_ = 0, quadProg_ = 0;
   unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, instVbo_ = 0, batchVao_ = 0, batchVbo_ = 0;
   std::vector<MeshVertex> batch_;
+  BatchInput batchBuilt_, batchNext_;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0, fbo_ = 0, color_ = 0;
   int tw_ = 0, th_ = 0, samples_ = 0;
   bool software_ = false;
