@@ -320,6 +320,17 @@ struct EventCall {
   std::string op;
   std::string arg;
   bool useArg = false;  // true when the scene gave an argument
+
+  // A call bound in code: `op` of `target`'s own component, with a fixed argument.
+  static EventCall to(Behaviour* target, const std::string& op, const std::string& arg = "") {
+    EventCall c;
+    c.target = target->gameObject();
+    c.component = target->typeName();
+    c.op = op;
+    c.arg = arg;
+    c.useArg = true;
+    return c;
+  }
 };
 
 template <>

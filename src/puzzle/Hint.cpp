@@ -30,14 +30,7 @@ void Hint::Start() {
   numHints = int(hints.size()) - 1;
   hintColor = Color(1, 1, 1, 0.65f);
   if (GameObject* b = World::findIncludingInactive("Hint-Button"))
-    if (auto* btn = b->getComponent<Button>()) {
-      EventCall c;
-      c.target = gameObject();
-      c.component = "Hint";
-      c.op = "ShowHint";
-      c.useArg = true;
-      btn->onClick.push_back(c);
-    }
+    if (auto* btn = b->getComponent<Button>()) btn->onClick.push_back(EventCall::to(this, "ShowHint"));
 }
 
 void Hint::ShowHint() {

@@ -45,15 +45,7 @@ void SelectLevel::Start() {
       if (auto* img = b->getComponent<Image>(); img && script) img->sprite = script->levelUnlocked;
       if (unlockedMark) unlockedMark->setActive(true);
       if (script) script->SetStars(stars);
-      if (auto* btn = b->getComponent<Button>()) {
-        EventCall c;
-        c.target = gameObject();
-        c.component = "SelectLevel";
-        c.op = "LoadLevel";
-        c.arg = std::to_string(L);
-        c.useArg = true;
-        btn->onClick.push_back(c);
-      }
+      if (auto* btn = b->getComponent<Button>()) btn->onClick.push_back(EventCall::to(this, "LoadLevel", std::to_string(L)));
     }
   }
 }

@@ -62,15 +62,7 @@ void SelectLevelPack::Start() {
     if (completedMark) completedMark->setActive(completed == 1);
     setChildText(b, "PackName", "Level Pack " + std::to_string(P));
     if (status == 1)
-      if (auto* btn = b->getComponent<Button>()) {
-        EventCall c;
-        c.target = gameObject();
-        c.component = "SelectLevelPack";
-        c.op = "LoadLevel";
-        c.arg = std::to_string(P);
-        c.useArg = true;
-        btn->onClick.push_back(c);
-      }
+      if (auto* btn = b->getComponent<Button>()) btn->onClick.push_back(EventCall::to(this, "LoadLevel", std::to_string(P)));
   }
 }
 
