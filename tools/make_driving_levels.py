@@ -181,7 +181,7 @@ def driving_train(i):
     # obstacle that meets a wagon stops the train as one that meets the engine does.
     cars = [obj(f"Wagon{k + 1}", [{"type": "RailCar", "frontBogie": round(WAGON_LEN * 0.32, 3),
                                     "rearBogie": round(-WAGON_LEN * 0.32, 3), "load": 20000},
-                                   box((2.8, 3.6, WAGON_LEN), (0, 2.4, 0))],
+                                   box((2.8, 3.6, WAGON_LEN), (0, 2.4, 0)), {"type": "BogiCollision"}],
                 [obj("Body", prefab=f"trains/model{i}_wagon")], position=(0, 0, -z), tag="TrainBody")
             for k, z in enumerate(offs)]
     tail = offs[-1] + WAGON_LEN / 2
@@ -327,6 +327,137 @@ def near_line(p, line, d):
     return False
 
 
+# ---------------------------------------------------------------------------------------------
+# AI traffic. At each signal a waypoint train crosses the player's line: it waits with its front
+# CROSSING_WAIT metres short of the line and starts when the player's train passes its start
+# marker, MARKER_BEFORE metres before the crossing. It is long and quick enough that a train
+# running the red signal at any speed above RUNNER_SPEED meets it on the crossing, and its
+# enabler stands so far past the line that the signal turns green only once its tail has cleared.
+
+CROSSING_AFTER_SIGNAL = 30.0  # the crossing line lies this far past the signal
+CROSSING_WAIT = 20.0
+CROSSING_SPEED = 10.0
+MARKER_BEFORE = 130.0
+CLEARANCE = 3.0  # between the tail of a crossing train and the player's train
+SIGNAL_WAIT = 15  # seconds the clock allows for each stop at a red signal
+RUNNER_SPEED = 12.0  # m/s
+
+
+def crossing_consist(model_i, wagons):
+    """A waypoint train made of a model's engine and wagons, its origin at its front."""
+    t = TRAINS[model_i]
+    cars = [obj("Engine", prefab=f"trains/model{model_i}_engine", position=(0, 0, -t["len"] / 2))]
+    z = t["len"] + GAP
+    for w in range(wagons):
+        cars.append(obj(f"Wagon{w + 1}", prefab=f"trains/model{model_i}_wagon", position=(0, 0, -z - WAGON_LEN / 2)))
+        z += WAGON_LEN + GAP
+    return cars, z - GAP
+
+
+def crossing_traffic(n, k, cp, sh, s):
+    cross_h = sh + 90
+    model_i = (n + 3 * k) % 9
+    wagons = 1
+    while True:
+        cars, length = crossing_consist(model_i, wagons)
+        # the front reaches the line before the fastest train can, the tail leaves it after a
+        # runner at RUNNER_SPEED has arrived
+        if (CROSSING_WAIT + length + CLEARANCE) / CROSSING_SPEED >= MARKER_BEFORE / RUNNER_SPEED:
+            break
+        wagons += 1
+    enabler_len = 8.0
+    enabler_at = length + CLEARANCE + 1.5 + enabler_len / 2  # the front meets it with the tail clear
+    rest_at = enabler_at + 14.0
+    half = max(CROSSING_WAIT + length, rest_at) + 8.0
+    rail = [side(cp, sh, -half), side(cp, sh, half)]
+    wait_p = side(cp, sh, -CROSSING_WAIT)
+    y = wait_p[1] + 0.05
+    waypoints = [r3((q[0], y, q[2])) for q in (cp, side(cp, sh, rest_at))]
+    train = obj(f"CrossingTrain{k + 1}",
+                [{"type": "Rigidbody", "mass": 40000 + 30000 * wagons, "isKinematic": True, "useGravity": False},
+                 box((3.0, 4.0, length), (0, 2.2, -length / 2)),
+                 {"type": "AITrainMovement", "_WayPoints": waypoints, "_Speed": CROSSING_SPEED, "_fWayPointRadius": 1.0}],
+                children=cars, position=(wait_p[0], y, wait_p[2]), rotation=(0, cross_h, 0), tag="Obstacle")
+    en = side(cp, sh, enabler_at)
+    enabler = trigger(f"GreenSignalEnabler{k + 1}", en, cross_h, (6, 5, enabler_len),
+                      comps=[{"type": "GreenSignalEnabler", "_signal": f"Signal{k + 1}"}])
+    return {"objects": [train, enabler], "rail": rail, "rail_len": 2 * half, "marker_before": MARKER_BEFORE}
+
+
+# A physics AI train runs from the level's start on a line of its own, AI_LINE_OFFSET metres to
+# the left of the player's first straight, and turns away from it at its two junctions, which it
+# switches itself at its "AITrackStart" and "AITrackEnd" markers. Its line never meets the
+# player's, so its junctions switch nothing the player needs.
+
+AI_LINE_OFFSET = -14.0
+AI_WHEEL_SPIN = 30.0  # rad/s: with 0.5 m wheels the AI train runs at up to 15 m/s
+
+
+def physics_ai_line(model_i, main_pts, main_acc):
+    p0, h0 = point_at(main_pts, main_acc, 5.0)
+    t = Turtle()
+    t.p, t.h, t.pts = list(side(p0, h0, AI_LINE_OFFSET)), h0, [side(p0, h0, AI_LINE_OFFSET)]
+    t.straight(200)
+    pieces, visuals, lines, objects = [], [], [], []
+
+    def lay(name, turtle_pts, segs):
+        pieces.append(obj(name, [{"type": "RailPiece", "points": [r3(q) for q in turtle_pts]}, {"type": "MeshCollider"}]))
+        for si, (a, b, c, d, e) in enumerate(segs):
+            visuals.append(rail_visual(f"{name}Rail{si}", a, b, c, d, e))
+        lines.append(turtle_pts)
+
+    lay("AIPiece0", t.pts, t.segs)
+    at = (list(t.p), t.h)
+    junctions = []
+    for j, (marker, bend, run) in enumerate((("AITrackStart", -15, 220), ("AITrackEnd", -15, 260))):
+        stub = Turtle()
+        stub.p, stub.h, stub.pts = list(at[0]), at[1], [tuple(at[0])]
+        stub.straight(40)
+        branch = Turtle()
+        branch.p, branch.h, branch.pts = list(at[0]), at[1], [tuple(at[0])]
+        branch.curve(bend, 200)
+        branch.straight(run)
+        lay(f"AIStub{j + 1}", stub.pts, stub.segs)
+        lay(f"AIPiece{j + 1}", branch.pts, branch.segs)
+        junctions.append((marker, at, f"AIPiece{j + 1}", f"AIStub{j + 1}"))
+        sp_, sh_ = point_at(stub.pts, arclen(stub.pts), 39.5)
+        objects.append(obj(f"AIBufferStop{j + 1}", [mesh("box", "#a33a2a", (3.0, 1.6, 1.0))], position=sp_,
+                           rotation=(0, sh_, 0)))
+        at = (list(branch.p), branch.h)
+    for marker, (jp, jh), new, current in junctions:
+        before = (jp[0] - math.sin(math.radians(jh)) * 30, jp[1], jp[2] - math.cos(math.radians(jh)) * 30)
+        objects.append(trigger(marker, before, jh, (6, 5, 4),
+                               comps=[{"type": "AITrackChanger", "NewTrack": f"AITrains/AITrack/{new}",
+                                       "CurrentTrack": f"AITrains/AITrack/{current}"}]))
+    objects.insert(0, obj("AITrack", children=pieces))
+    tr = TRAINS[model_i]
+    r = 0.5
+    L = tr["len"]
+    wagons = 3
+    driven = [f"DrivenWheel{k + 1}" for k in range(4)]
+    root = "AITrains/AITrain1"
+    wheels = [obj(nm, [{"type": "Rigidbody", "mass": 800, "isKinematic": True, "maxAngularVelocity": AI_WHEEL_SPIN},
+                       {"type": "RailWheel", "radius": r}], position=(0, r, z))
+              for nm, z in zip(driven, (L * 0.35, L * 0.2, -L * 0.2, -L * 0.35))]
+    cars = []
+    z = L / 2 + GAP + WAGON_LEN / 2
+    for w in range(wagons):
+        cars.append(obj(f"Wagon{w + 1}", [{"type": "RailCar", "frontBogie": round(WAGON_LEN * 0.32, 3),
+                                            "rearBogie": round(-WAGON_LEN * 0.32, 3), "load": 20000},
+                                           box((2.8, 3.6, WAGON_LEN), (0, 2.4, 0))],
+                        [obj("Body", prefab=f"trains/model{model_i}_wagon")], position=(0, 0, -z), tag="Obstacle"))
+        z += WAGON_LEN + GAP
+    fp, fh = point_at(t.pts, arclen(t.pts), z + L / 2 + 5)
+    objects.append(obj("AITrain1", [{"type": "Rigidbody", "mass": 45000, "drag": 0.1, "isKinematic": True},
+                                    box((2.8, 3.6, L), (0, 2.4, 0)),
+                                    {"type": "RailCar", "frontBogie": round(L * 0.3, 3), "rearBogie": round(-L * 0.3, 3)},
+                                    {"type": "RailConsist"},
+                                    {"type": "AITrainManager", "wheelBody": [f"{root}/{nm}" for nm in driven]}],
+                       [obj("Body", prefab=f"trains/model{model_i}_engine")] + wheels + cars,
+                       position=fp, rotation=(0, fh, 0), tag="Obstacle"))
+    return {"objects": objects, "visuals": visuals, "lines": lines}
+
+
 def build_level(n, desc):
     t = Turtle()
     junction_at = []
@@ -459,11 +590,11 @@ def build_level(n, desc):
                                                            (0.8, 0.5, 0.1), unlit=True)], position=(0, 0.9, 0))],
                                position=side(jp, jh, -3.2 if sidename == "right" else 3.2), rotation=(0, jh, 0)))
 
-    # signals with their crossing traffic standing at its start
+    # signals with the crossing traffic that releases them
     signal_objs = []
     for k, s in enumerate(signals):
         sp, sh = point_at(main_pts, main_acc, s)
-        cp, ch = point_at(main_pts, main_acc, s + 30)
+        cp, ch = point_at(main_pts, main_acc, s + CROSSING_AFTER_SIGNAL)
         # the lamps face the oncoming train, on the near side of the head
         lamp_red = obj("Red", [mesh("sphere", "#ff2a2a", (0.55, 0.55, 0.55), unlit=True)], position=(0, 3.75, -0.15))
         lamp_green = obj("Green", [mesh("sphere", "#2aff6a", (0.55, 0.55, 0.55), unlit=True)], position=(0, 2.9, -0.15),
@@ -474,24 +605,27 @@ def build_level(n, desc):
                                          obj("Head", [mesh("box", "#1a1a1a", (0.8, 1.6, 0.4))], position=(0, 3.3, 0.1)),
                                          lamp_red, lamp_green],
                                position=side(sp, sh, 3.0), rotation=(0, sh, 0)))
-        # the crossing line and the train that waits on it
-        cross_h = sh + 90
-        a = side(cp, sh, -90)
-        b = side(cp, sh, 90)
-        visuals.append(rail_visual(f"CrossingRail{k + 1}", a, cross_h, 180, 0, 0, drop=0.03))
-        embank([a, b])
-        side_lines.append([a, b])
-        wait_p = side(cp, sh, -55)
-        signal_objs.append(obj(f"CrossingTrain{k + 1}", [box((3.0, 4.0, 16.0), (0, 2.0, 0)),
-                                                         mesh("box", "#4a4e69", (2.8, 3.4, 16.0))],
-                               children=[obj("Cab", [mesh("box", "#f2c14e", (2.9, 1.0, 3.0))], position=(0, 3.0, 6.0))],
-                               position=(wait_p[0], wait_p[1] + 0.05, wait_p[2]), rotation=(0, cross_h, 0),
-                               tag="Obstacle"))
-        en = side(cp, sh, 12)
-        signal_objs.append(trigger(f"GreenSignalEnabler{k + 1}", en, cross_h, (6, 5, 8),
-                                   comps=[{"type": "GreenSignalEnabler", "_signal": f"Signal{k + 1}"}]))
-        mp, mh = point_at(main_pts, main_acc, s - 70)
-        signal_objs.append(trigger(f"AIStart{k + 1}", mp, mh, (8, 5, 4), tag="AI_Start"))
+        traffic = crossing_traffic(n, k, cp, sh, s)
+        visuals.append(rail_visual(f"CrossingRail{k + 1}", traffic["rail"][0], sh + 90, traffic["rail_len"], 0, 0,
+                                   drop=0.03))
+        embank(traffic["rail"])
+        side_lines.append(traffic["rail"])
+        signal_objs += traffic["objects"]
+        mp, mh = point_at(main_pts, main_acc, s + CROSSING_AFTER_SIGNAL - traffic["marker_before"])
+        signal_objs.append(trigger(f"AIStart{k + 1}", mp, mh, (8, 5, 4), tag="AI_Start",
+                                   comps=[{"type": "AIStartColliderManager", "_Train": f"Signals/CrossingTrain{k + 1}"}]))
+
+    ai_objs = []
+    if desc.get("ai_train") is not None:
+        line = physics_ai_line(desc["ai_train"], main_pts, main_acc)
+        ai_objs = line["objects"]
+        visuals += line["visuals"]
+        side_lines += line["lines"]
+        ai_clear_of = [main_pts] + side_lines[:-len(line["lines"])]
+        for pts in line["lines"]:
+            for q in pts:
+                if any(near_line(q, other, 9.0) for other in ai_clear_of):
+                    raise SystemExit(f"Level{n}: the AI train's line comes within 9 m of another line at {r3(q)}")
 
     # track triggers
     trig = []
@@ -511,13 +645,20 @@ def build_level(n, desc):
     at("BrakeTrigger", station_s - 200)
     at("CamEffectTrigger", desc.get("cam_effect", total * 0.5))
     if n == 1:
-        at("stopTrain", START + 12)
+        # The guided drive: "stopTrain" lies under the train where it stands, so its second
+        # introduction begins with the first and ends before the train can move; the stop
+        # prompt comes just before the crossing train's start marker, so the signal turns green
+        # only after the player was asked to stop; the station prompt lies so close to the
+        # station that a train braked at it still rolls into the station's volume.
+        at("stopTrain", START)
         for (s, sidename, _c) in junction_at:
             at("TrackStartLeft" if sidename == "left" else "TrackStartRight", s - 60)
         if signals:
-            at("SignalInfront", signals[0] - 40)
-        at("StationAhead", station_s - 140)
-    at("EndStation", station_s, size=(10, 6, 30), tag="EndStation")
+            at("SignalInfront", signals[0] + CROSSING_AFTER_SIGNAL - MARKER_BEFORE - 10)
+        at("StationAhead", station_s - 50)
+    # the guided drive's station volume covers the whole platform, so a train braked at the
+    # prompt comes to a stand inside it
+    at("EndStation", station_s, size=(10, 6, 60 if n == 1 else 30), tag="EndStation")
 
     # stations: platforms at the start and the end
     scenery = []
@@ -562,7 +703,8 @@ def build_level(n, desc):
               for i in range(9)]
 
     # the clock: the station distance at the level's required pace, plus time to get going
-    level_time = int(math.ceil((station_s / desc["pace"] + 25) / 5.0) * 5)
+    level_time = int(math.ceil((station_s / desc["pace"] + 25 + SIGNAL_WAIT * len(signals) + desc.get("extra_time", 0))
+                               / 5.0) * 5)
     objects += [
         obj("Track", children=track_children),
         obj("WrongTrack", children=wrong_children),
@@ -571,6 +713,7 @@ def build_level(n, desc):
         obj("Junctions", children=junction_objs),
         obj("Hazards", children=hazard_objs),
         obj("Signals", children=signal_objs),
+        obj("AITrains", children=ai_objs),
         obj("Triggers", children=trig),
         obj("Scenery", children=scenery),
         obj("Trains", children=trains),
@@ -581,6 +724,8 @@ def build_level(n, desc):
             position=(0, 6, -10)),
     ]
     objects += driving_ui(n)
+    if n == 1:
+        objects.append(cut_scene_manager(sp))
     objects.append(obj("TrainController", [train_controller()], ))
     objects[-1]["components"].append(driving_keys())
     return {"scene": f"Level{n}", "comment": "made by tools/make_driving_levels.py from tools/driving_levels.json",
@@ -688,28 +833,57 @@ def lever(name, amin, pos):
                     [label("THROTTLE", 14, "#1d2b3a")])])
 
 
-def gear(name, pos):
+def gear(name, pos, helped=False):
     # the face shows the gear a press selects: forward gear at the start, so "reverse"
+    calls = op("ToggleGear") + ([call("HelpManager", "HelpManager", "OnReverseDisable")] if helped else [])
     return obj(name, [rect((0, 0), (0, 0), pos, (110, 110)), {"type": "Image", "sprite": "gear_reverse", "color": "#ffffff"},
-                      {"type": "Toggle", "isOn": False, "onValueChanged": op("ToggleGear")}])
+                      {"type": "Toggle", "isOn": False, "onValueChanged": calls}])
 
 
-def control_set(prefix_lever, gear_name, y0=0):
-    return [
+def key_cap(key, pos):
+    w = 30 + 13 * len(key)
+    return obj("KeyCap", [rect((0.5, 1), (0.5, 1), pos, (w, 30)),
+                          {"type": "Image", "sprite": "button", "color": "#f2c14e", "raycastTarget": False}],
+               [obj("Text", [rect((0, 0), (1, 1), size=(0, 0)),
+                             {"type": "Text", "text": key, "fontSize": 18, "color": "#1d2b3a", "bold": True,
+                              "alignment": 4, "raycastTarget": False}])])
+
+
+def control_set(prefix_lever, gear_name, y0=0, helped=False, guided=False):
+    horn_down = [call("SoundManager", "SoundManager", "StartHorn")]
+    horn_up = [call("SoundManager", "SoundManager", "StopHorn")]
+    brake_down = op("BrakePressed")
+    if helped:
+        horn_down.append(call("HelpManager", "HelpManager", "OnHornDisable"))
+    if guided:
+        horn_up.append(call("CutSceneManager", "CutSceneManager", "hornPressedDone"))
+        brake_down.append(call("CutSceneManager", "CutSceneManager", "stopButtonPress"))
+    controls = [
         lever(prefix_lever, (1, 0), (-80, 215 + y0)),
         button("BrakePressed", (1, 0), (-215, 95 + y0), (130, 130), "icon_brake", "#ffffff",
-               on_down=op("BrakePressed"), on_up=op("BrakeReleased")),
+               on_down=brake_down, on_up=op("BrakeReleased")),
         button("StartHorn", (1, 0), (-215, 245 + y0), (100, 100), "icon_horn", "#ffffff",
-               on_down=[call("SoundManager", "SoundManager", "StartHorn")],
-               on_up=[call("SoundManager", "SoundManager", "StopHorn")]),
+               on_down=horn_down, on_up=horn_up),
         button("TurnLeft", (0, 0), (95, 95 + y0), (120, 120), "arrow_left", "#ffffff", on_click=op("TurnLeft")),
         button("TurnNone", (0, 0), (225, 95 + y0), (96, 96), "button", "#3a6ea5", caption="\u25b2", font=40,
                on_click=op("TurnNone")),
         button("TurnRight", (0, 0), (355, 95 + y0), (120, 120), "arrow_right", "#ffffff", on_click=op("TurnRight")),
-        gear(gear_name, (95, 255 + y0)),
+        gear(gear_name, (95, 255 + y0), helped),
         button("CameraCheck", (1, 1), (-170, -60), (90, 90), "icon_camera", "#ffffff", on_click=op("CameraCheck")),
         button("PauseBtn", (1, 1), (-60, -60), (90, 90), "icon_pause", "#ffffff", on_click=click("PauseBtn")),
     ]
+    if guided:
+        # The guided drive reveals its controls one by one, each with its key; the ones it never
+        # introduces stay away for the whole drive.
+        keys = {prefix_lever: ("W", (0, 18)), "BrakePressed": ("Space", (0, 18)), "StartHorn": ("H", (0, 18)),
+                "TurnLeft": ("A", (0, 18)), "TurnRight": ("D", (0, 18))}
+        for c in controls:
+            if c["name"] in keys:
+                c["active"] = False
+                c.setdefault("children", []).append(key_cap(*keys[c["name"]]))
+            elif c["name"] in ("TurnNone", "CameraCheck", gear_name):
+                c["active"] = False
+    return controls
 
 
 def panel(name, title, children, color="#f4f1e8", size=(720, 460), active=False, title_color="#1d2b3a"):
@@ -723,6 +897,122 @@ def menu_button(name, pos, caption, color="#3a6ea5", size=(260, 70), on_click=No
     return button(name, (0.5, 0.5), pos, size, "button", color, caption=caption, on_click=on_click or click(name))
 
 
+
+# The help prompts of levels 2 to 16: each a small tag beside the control it explains, naming
+# its key, that never takes a touch meant for the control beneath.
+HELP_PROMPTS = [
+    # field, text, key, anchor, position, size, shown at the start
+    ("horn", "Blow the horn", "H", (1, 0), (-410, 245), (250, 56), True),
+    ("speed", "Drag the lever up to drive", "W", (1, 0), (-250, 430), (380, 56), True),
+    ("brake", "Brake now!", "Space", (1, 0), (-440, 95), (280, 56), False),
+    ("cam", "Change the view", "C", (1, 1), (-230, -140), (280, 56), False),
+    ("reverse", "Reverse gear", "R", (0, 0), (300, 255), (250, 56), True),
+    ("turn", "Pick the branch at the junction", "A / D", (0, 0), (300, 200), (420, 56), False),
+]
+
+
+def help_prompt(name, caption, key, anchor, pos, size, active):
+    w, h = size
+    key_w = 34 + 16 * len(key)
+    return obj(name, [rect(anchor, anchor, pos, size), {"type": "Image", "sprite": "panel", "color": "#0b1624d8",
+                                                        "raycastTarget": False}],
+               [obj("Text", [rect((0, 0), (1, 1), (-(key_w + 10) / 2, 0), (-(key_w + 24), -8)),
+                             {"type": "Text", "text": caption, "fontSize": 24, "color": "#ffffff", "bold": True,
+                              "alignment": 3, "raycastTarget": False}]),
+                obj("Key", [rect((1, 0.5), (1, 0.5), (-key_w / 2 - 8, 0), (key_w, h - 16)),
+                            {"type": "Image", "sprite": "button", "color": "#f2c14e", "raycastTarget": False}],
+                    [obj("Text", [rect((0, 0), (1, 1), size=(0, 0)),
+                                  {"type": "Text", "text": key, "fontSize": 20, "color": "#1d2b3a", "bold": True,
+                                   "alignment": 4, "raycastTarget": False}])])],
+               active=active)
+
+
+def help_canvas():
+    prompts = [help_prompt(*p) for p in HELP_PROMPTS]
+    prompts.append(obj("WarningText", [rect((0.5, 0.62), (0.5, 0.62), (0, 0), (620, 64)),
+                                       {"type": "Image", "sprite": "panel", "color": "#c0392be0", "raycastTarget": False}],
+                       [obj("Text", [rect((0, 0), (1, 1), size=(0, 0)),
+                                     {"type": "Text", "text": "Station ahead! Slow down and stop.", "fontSize": 30,
+                                      "color": "#ffffff", "bold": True, "alignment": 4, "raycastTarget": False}])],
+                       active=False))
+    overlay = obj("HelpCanvas", [rect(**FULL)], prompts, active=False)
+    manager = obj("HelpManager", [dict({"type": "HelpManager"},
+                                       **{p[0]: f"Canvas/HelpCanvas/{p[0]}" for p in HELP_PROMPTS},
+                                       WarningText="Canvas/HelpCanvas/WarningText", HelpCanvas="Canvas/HelpCanvas")])
+    return overlay, manager
+
+
+
+# The guided first drive: Ziruz's trays (a drawn portrait beside the line), the gift box and
+# the skip controls. The trays stand between the clock and the controls, so they never cover a
+# control that the drive reveals.
+
+def portrait(pos):
+    return obj("Portrait", [rect((0, 0.5), (0, 0.5), pos, (104, 104)),
+                            {"type": "Image", "sprite": "circle", "color": "#3a6ea5", "raycastTarget": False}], [
+        obj("Face", [rect((0.5, 0.5), (0.5, 0.5), (0, -6), (70, 74)),
+                     {"type": "Image", "sprite": "circle", "color": "#e9b98f", "raycastTarget": False}]),
+        obj("Cap", [rect((0.5, 0.5), (0.5, 0.5), (0, 30), (80, 28)),
+                    {"type": "Image", "sprite": "rounded", "color": "#1d2b3a", "raycastTarget": False}]),
+        obj("Badge", [rect((0.5, 0.5), (0.5, 0.5), (0, 32), (14, 12)),
+                      {"type": "Image", "sprite": "circle", "color": "#f2c14e", "raycastTarget": False}]),
+        obj("EyeL", [rect((0.5, 0.5), (0.5, 0.5), (-13, 0), (9, 11)),
+                     {"type": "Image", "sprite": "circle", "color": "#1d1d1d", "raycastTarget": False}]),
+        obj("EyeR", [rect((0.5, 0.5), (0.5, 0.5), (13, 0), (9, 11)),
+                     {"type": "Image", "sprite": "circle", "color": "#1d1d1d", "raycastTarget": False}]),
+        obj("Moustache", [rect((0.5, 0.5), (0.5, 0.5), (0, -18), (36, 9)),
+                          {"type": "Image", "sprite": "rounded", "color": "#5b3a1e", "raycastTarget": False}]),
+        obj("Smile", [rect((0.5, 0.5), (0.5, 0.5), (0, -29), (20, 5)),
+                      {"type": "Image", "sprite": "rounded", "color": "#a33a2a", "raycastTarget": False}]),
+    ])
+
+
+def ziruz_tray(name, text_name, anchor, pos, size):
+    w, h = size
+    return obj(name, [rect(anchor, anchor, pos, size), {"type": "Image", "sprite": "panel", "color": "#f4f1e8f0"}], [
+        portrait((64, 0)),
+        text("Name", "ZIRUZ", (0, 1), (172, -20), (180, 30), 18, "#3a6ea5", True, align=3),
+        obj(text_name, [rect((0, 0), (1, 1), (60, -8), (-150, -36)),
+                        {"type": "Text", "text": "", "fontSize": 26, "color": "#1d2b3a", "bold": True, "alignment": 3}]),
+    ], active=False)
+
+
+def tutorial_ui():
+    tray = ziruz_tray("ziruzTray", "ziruzText", (0.5, 1), (0, -200), (760, 130))
+    complete = ziruz_tray("ziruzCompleteTray", "ziruzTextLC", (0.5, 0.5), (0, 90), (760, 150))
+    gift = obj("giftBox", [rect((0.5, 0.5), (0.5, 0.5), (0, -80), (150, 140)),
+                           {"type": "Image", "sprite": "rounded", "color": "#c0392b"},
+                           {"type": "Button", "onClick": [call("CutSceneManager", "CutSceneManager", "showLevelComplete")]}], [
+        obj("Lid", [rect((0.5, 1), (0.5, 1), (0, -8), (170, 36)),
+                    {"type": "Image", "sprite": "rounded", "color": "#e74c3c", "raycastTarget": False}]),
+        obj("RibbonV", [rect((0.5, 0), (0.5, 1), (0, 0), (26, 0)),
+                        {"type": "Image", "sprite": "solid", "color": "#f2c14e", "raycastTarget": False}]),
+        obj("RibbonH", [rect((0, 0.5), (1, 0.5), (0, -10), (0, 22)),
+                        {"type": "Image", "sprite": "solid", "color": "#f2c14e", "raycastTarget": False}]),
+        obj("Bow", [rect((0.5, 1), (0.5, 1), (0, 10), (60, 34)),
+                    {"type": "Image", "sprite": "circle", "color": "#f2c14e", "raycastTarget": False}]),
+        text("Tap", "Tap to open", (0.5, 0), (0, -24), (220, 34), 22, "#ffffff", True),
+    ], active=False)
+    skips = obj("SkipControls", [rect((0.5, 1), (0.5, 1), (0, -112), (420, 52))], [
+        button("skipScenetrainScene", (0, 0.5), (100, 0), (196, 46), "button", "#6c757d", caption="Skip drive-in",
+               font=18, on_click=[call("CutSceneManager", "CutSceneManager", "skipScene", "trainScene")]),
+        button("skipScenestationInChargeDialogue", (1, 0.5), (-100, 0), (196, 46), "button", "#6c757d",
+               caption="Skip dispatcher", font=18,
+               on_click=[call("CutSceneManager", "CutSceneManager", "skipScene", "stationInChargeDialogue")]),
+    ])
+    return [tray, complete, gift, skips]
+
+
+def cut_scene_manager(train_at):
+    ui = "Canvas/GameUI"
+    return obj("CutSceneManager", [{
+        "type": "CutSceneManager", "ziruzTray": "Canvas/ziruzTray", "ziruzText": "Canvas/ziruzTray/ziruzText",
+        "scrollBarUI": f"{ui}/scrollbar", "brakesUI": f"{ui}/BrakePressed", "hornUI": f"{ui}/StartHorn",
+        "leftUI": f"{ui}/TurnLeft", "rightUI": f"{ui}/TurnRight", "ziruzCompleteTray": "Canvas/ziruzCompleteTray",
+        "ziruzTextLC": "Canvas/ziruzCompleteTray/ziruzTextLC", "giftBox": "Canvas/giftBox",
+        "trainScenePosition": r3(train_at)}])
+
+
 def driving_ui(n):
     dash_bg = obj("DashPanel", [rect((0, 0), (1, 0), (0, 0), (0, 200), (0.5, 0)),
                                 {"type": "Image", "sprite": "panel", "color": "#2b2118f0", "raycastTarget": False}],
@@ -730,9 +1020,10 @@ def driving_ui(n):
                                                                                  "color": "#101010", "raycastTarget": False}],
                        [text("CabLabel", "DRIVER'S CAB", (0.5, 0.5), (0, 40), (220, 40), 22, "#f2c14e", True),
                         text("CabHint", "C: camera   Space: brake", (0.5, 0.5), (0, -20), (230, 40), 16, "#c8c8c8")])])
-    game_ui = obj("GameUI", [rect(**FULL)], control_set("scrollbar", "Rev_DriveBtn"))
-    dashboard = obj("Dashboard", [rect(**FULL)], [dash_bg] + control_set("Dashboard_Scrollbar", "Rev_DriveDashboardBtn"),
-                    active=False)
+    helped = n >= 2
+    game_ui = obj("GameUI", [rect(**FULL)], control_set("scrollbar", "Rev_DriveBtn", helped=helped, guided=n == 1))
+    dashboard = obj("Dashboard", [rect(**FULL)],
+                    [dash_bg] + control_set("Dashboard_Scrollbar", "Rev_DriveDashboardBtn", helped=helped), active=False)
     readouts = obj("Readouts", [rect(**FULL)], [
         obj("Backing", [rect((0, 1), (0, 1), (190, -70), (360, 130)), {"type": "Image", "sprite": "panel",
                                                                        "color": "#0b1624a0", "raycastTarget": False}]),
@@ -773,9 +1064,15 @@ def driving_ui(n):
         menu_button("Retry", (0, -30), "Retry", "#c0392b", (320, 80)),
         menu_button("LF_Home", (0, -130), "Home"),
     ], color="#fbe9e7", title_color="#c0392b")
+    help_objs, managers = [], []
+    if helped:
+        overlay, manager = help_canvas()
+        help_objs, managers = [overlay], [manager]
+    if n == 1:
+        help_objs = tutorial_ui()
     canvas = obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
-                            rect(**FULL)], [game_ui, dashboard, readouts, pause, complete, nxt, failed])
-    return [canvas]
+                            rect(**FULL)], [game_ui, dashboard, readouts] + help_objs + [pause, complete, nxt, failed])
+    return [canvas] + managers
 
 
 # ---------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "platform/window.h"
 #include "platform/wiring.h"
 #include "puzzle/register.h"
+#include "tutorial/register.h"
 
 void registerAllComponents() {
   static bool done = false;
@@ -32,6 +33,7 @@ void registerAllComponents() {
   registerFrontendComponents();
   registerPhysicsComponents();
   registerDrivingComponents();
+  registerTutorialComponents();
   registerPuzzleComponents();
   addPuzzleCommands();
 }

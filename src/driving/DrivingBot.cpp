@@ -7,6 +7,7 @@
 #include <queue>
 
 #include "core/GameManager1.h"
+#include "driving/SignalManager.h"
 #include "driving/TrackChanger.h"
 #include "driving/TrainController.h"
 #include "driving/TrainManager.h"
@@ -36,6 +37,15 @@ Clickable* widget(const std::string& name) {
   for (Clickable* c : World::findObjectsOfType<Clickable>())
     if (c->gameObject()->name == name && c->isActiveAndEnabled() && c->interactable) return c;
   return nullptr;
+}
+
+// Lets go of a held button; one that has lost its press already (its release was seen) gets the
+// release of a lifted finger, so a latched brake comes off.
+void release(Button* b) {
+  if (b->pressed)
+    b->pointerUp();
+  else
+    invokeEvent(b->onUp);
 }
 
 bool press(const std::string& name) {
@@ -82,6 +92,25 @@ bool DrivingBot::plan() {
   std::vector<RailPiece*> path;
   for (RailPiece* p = goal; p; p = from[p]) path.push_back(p);
   std::reverse(path.begin(), path.end());
+  path_ = path;
+  pathStart_.clear();
+  float acc = 0;
+  for (RailPiece* p : path_) {
+    pathStart_.push_back(acc);
+    acc += p->totalLength();
+  }
+  frontOffset_ = 0;
+  for (RailCar* car : consist_->cars()) {
+    float ahead = glm::dot(car->transform().position() - tm->transform().position(), consist_->heading()) +
+                  car->frontBogie;
+    frontOffset_ = std::max(frontOffset_, ahead);
+  }
+  frontOffset_ += 3;  // the body reaches a little beyond its leading bogie
+  signals_.clear();
+  for (SignalManager* sig : World::findObjectsOfType<SignalManager>()) {
+    float at = along(sig->transform().position());
+    if (at >= 0) signals_.push_back({sig, at});
+  }
   choices_.clear();
   auto changers = World::findObjectsOfType<TrackChanger>(true);
   auto managers = World::findObjectsOfType<TurnManager>(true);
@@ -99,6 +128,41 @@ bool DrivingBot::plan() {
   next_ = 0;
   LOG_INFO("driving bot: route of {} pieces, {} junction choices", path.size(), choices_.size());
   return true;
+}
+
+// Route distance of the point of the planned route nearest to p (within 8 m), or -1.
+float DrivingBot::along(const Vec3& p) const {
+  float best = 8, at = -1;
+  for (size_t i = 0; i < path_.size(); ++i) {
+    float d = 0;
+    float s = path_[i]->nearest(p, &d);
+    if (d < best) best = d, at = pathStart_[i] + s;
+  }
+  return at;
+}
+
+float DrivingBot::routePosition() const {
+  if (!consist_) return -1;
+  auto under = consist_->piecesUnder();
+  Vec3 p = TrainManager::instance ? TrainManager::instance->transform().position() : Vec3(0);
+  // Only the pieces under the train are searched: a later stretch of the route may pass close by.
+  for (RailPiece* piece : under)
+    for (size_t i = 0; i < path_.size(); ++i)
+      if (path_[i] == piece) {
+        float d = 0;
+        float s = piece->nearest(p, &d);
+        if (d < 4) return pathStart_[i] + s + frontOffset_;
+      }
+  return along(p) + frontOffset_;
+}
+
+float DrivingBot::redSignalAhead() const {
+  float front = routePosition();
+  for (const Signal& s : signals_) {
+    bool red = s.signal->Red && s.signal->Red->activeInHierarchy();
+    if (red && s.at > front - 2) return s.at - front;
+  }
+  return -1;
 }
 
 std::vector<int> DrivingBot::turns() const {
@@ -145,11 +209,13 @@ void DrivingBot::holdSpeed() {
   auto* brake = dynamic_cast<Button*>(widget("BrakePressed"));
   if (braking_) {
     if (v < target + 0.5f && brake) {
-      brake->pointerUp();
+      release(brake);
       braking_ = false;
     }
     return;
   }
+  // A press shorter than the brake's one second stays latched until the next release.
+  if (tc->isBraking && brake) release(brake);
   // Full lever to get going, then a slow correction around the lever that holds the speed.
   if (v < target - 4.f)
     lever_ = 1;
@@ -165,6 +231,22 @@ void DrivingBot::holdSpeed() {
   }
 }
 
+// Lever at 0 and the brake held until the train stands a few metres before the signal; the
+// body drag alone stops a train within about a metre per m/s of speed.
+void DrivingBot::stopForSignal(float v) {
+  TrainController* tc = TrainController::instance;
+  bool cab = tc->Dashboard && tc->Dashboard->activeInHierarchy();
+  Scrollbar* lever = cab ? tc->Dashboard_Scrollbar : tc->scrollbar;
+  if (lever) lever->setValue(0);
+  lever_ = 0.5f;
+  ++zeroLeverFrames_;
+  auto* brake = dynamic_cast<Button*>(widget("BrakePressed"));
+  if (!braking_ && brake && v > 0.2f && zeroLeverFrames_ > 6) {
+    brake->pointerDown();
+    braking_ = true;
+  }
+}
+
 void DrivingBot::tick() {
   TrainController* tc = TrainController::instance;
   if (!tc || !consist_) return;
@@ -172,5 +254,13 @@ void DrivingBot::tick() {
   GameManager1* gm = GameManager1::getInstance();
   if (gm && gm->isGameOver) return;
   steerJunctions();
+  float v = std::fabs(consist_->speed());
+  float red = obeySignals ? redSignalAhead() : -1;
+  if (red >= 0 && red < v * 1.6f + 12.f + (stopping_ ? 25.f : 0.f)) {
+    stopping_ = true;
+    stopForSignal(v);
+    return;
+  }
+  stopping_ = false;
   holdSpeed();
 }

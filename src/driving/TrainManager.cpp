@@ -139,12 +139,19 @@ void TrainManager::OnCollisionEnter(const Collision& c) {
   GameObject* o = c.gameObject;
   if (!o) return;
   GameManager1* gm = GameManager1::getInstance();
-  if (o->compareTag("Obstacle") && gm && !gm->isGameOver) {
-    // A crash stops the train at the obstacle instead of letting it roll on through it.
-    wrecked_ = true;
-    standStill();
-    if (LevelManager::instance) LevelManager::instance->OnLevelFail();
-    gm->isGameOver = true;
+  if (o->compareTag("Obstacle") && gm) {
+    // A crash stops the train at the obstacle instead of letting it roll on through it, also
+    // when a car's own collision check has just failed the level.
+    bool failing = !gm->isGameOver;
+    TrainController* tc = TrainController::instance;
+    if (failing || (tc && tc->LF_PopUp && tc->LF_PopUp->activeSelf())) {
+      wrecked_ = true;
+      standStill();
+    }
+    if (failing) {
+      if (LevelManager::instance) LevelManager::instance->OnLevelFail();
+      gm->isGameOver = true;
+    }
   }
   if (o->name == "barricade") {
     barricadeObj = o;

@@ -1,8 +1,14 @@
 // The driving mode's components by their scene names.
 #include "driving/register.h"
 
+#include "driving/AIStartColliderManager.h"
+#include "driving/AITrackChanger.h"
+#include "driving/AITrainManager.h"
+#include "driving/AITrainMovement.h"
+#include "driving/BogiCollision.h"
 #include "driving/DrivingKeys.h"
 #include "driving/GreenSignalEnabler.h"
+#include "driving/HelpManager.h"
 #include "driving/LevelManager.h"
 #include "driving/LightBlinks.h"
 #include "driving/Orbit.h"
@@ -32,4 +38,10 @@ void registerDrivingComponents() {
   r.add<SpecialEffectCamera>("SpecialEffectCamera");
   r.add<cameraswitch>("cameraswitch");
   r.add<DrivingKeys>("DrivingKeys");
+  r.add<AITrainMovement>("AITrainMovement");
+  r.add<AIStartColliderManager>("AIStartColliderManager");
+  r.add<AITrainManager>("AITrainManager");
+  r.add<AITrackChanger>("AITrackChanger");
+  r.add<BogiCollision>("BogiCollision");
+  r.add<HelpManager>("HelpManager");
 }

@@ -10,7 +10,9 @@ TEST_P(BotTest, WinsTheLevelWithinItsClock) {
   int n = GetParam();
   startLevel(n, (n - 1) % 9);
   EXPECT_EQ(cmd("autoplay"), "ok complete");
-  EXPECT_GT(lm->temp_time, 0) << "time left";
+  // All traffic that meets the player's train starts from markers the train passes, so a bot
+  // that starts 25 s late arrives with the same traffic and 25 s less on the clock.
+  EXPECT_GT(lm->temp_time, 25) << "time left";
   EXPECT_EQ(Prefs::getInt("UnloackedLevelsCount"), n);
   EXPECT_FALSE(shows("LF_PopUp"));
   EXPECT_TRUE(shows("NextLevelPopUp"));

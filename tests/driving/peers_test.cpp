@@ -1,6 +1,7 @@
 // The calls a driving level makes into the guided drive and the help prompts, when they are
 // present: recorded by stand-ins registered under their names (only while the real ones are not
 // part of the build).
+#include "app/modules.h"
 #include "driving/SignalManager.h"
 #include "driving_fixture.h"
 #include "platform/physics/physics3d.h"
@@ -53,6 +54,7 @@ class HelpRecorder : public Behaviour {
 class PeersTest : public DrivingTest {
  protected:
   void SetUp() override {
+    registerAllComponents();
     auto& r = ComponentRegistry::get();
     if ((r.find("CutSceneManager") && !dynamic_cast<TutorialRecorder*>(r.create("CutSceneManager").get())) ||
         (r.find("HelpManager") && !dynamic_cast<HelpRecorder*>(r.create("HelpManager").get())))

@@ -55,7 +55,7 @@ TEST_F(RoadTest, FromTheFirstStartToTheSecondLevelAndBack) {
   std::string outcome = drive();
   if (outcome.rfind("error '", 0) == 0) GTEST_SKIP() << "the driving bot is not in this build: " << outcome;
   ASSERT_EQ(outcome, "ok complete");
-  expectCoins(2000);
+  expectCoins(4000);  // the guided drive's gift box and the level's own reward
   EXPECT_EQ(cmd("pref get UnloackedLevelsCount"), "ok int 1") << "the next level opens by playing it";
   ok("seconds 6");
   ok("press Next");
@@ -64,12 +64,12 @@ TEST_F(RoadTest, FromTheFirstStartToTheSecondLevelAndBack) {
   expectScene("Level2");
 
   ASSERT_EQ(drive(), "ok complete");
-  expectCoins(3000);
+  expectCoins(5000);
   EXPECT_EQ(cmd("pref get UnloackedLevelsCount"), "ok int 2");
   ok("load LevelSelection");
   ok("seconds 0.6");
   EXPECT_EQ(cmd("get LevelButton2 Image.sprite"), "ok button");
   EXPECT_EQ(cmd("get LevelButton3 Image.sprite"), "ok lock");
-  EXPECT_EQ(cmd("get totalCoins"), "ok active=1 text=3000");
+  EXPECT_EQ(cmd("get totalCoins"), "ok active=1 text=5000");
 }
 }  // namespace

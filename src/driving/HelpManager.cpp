@@ -1,0 +1,79 @@
+// Help prompts.
+#include "driving/HelpManager.h"
+
+#include "platform/object.h"
+
+HelpManager* HelpManager::instance = nullptr;
+
+namespace {
+void show(GameObject* o, bool on) {
+  if (o) o->setActive(on);
+}
+}  // namespace
+
+void HelpManager::Start() {
+  becomeInstance(instance);
+  invoke("Delay", 2.f);
+  invoke("SpeedOFF", 8.f);
+}
+
+void HelpManager::Delay() { show(HelpCanvas, true); }
+void HelpManager::SpeedOFF() { show(speed, false); }
+
+// Each timed hide is a delayed call by name: passing a trigger again while its prompt shows asks
+// for a second hide, and the prompt goes when the first one runs out.
+void HelpManager::OnBrakeEnable() {
+  show(brake, true);
+  invoke("OnBrakeDisable", 5.f);
+}
+void HelpManager::OnTurnEnable() {
+  show(turn, true);
+  invoke("OnTurnDisable", 4.f);
+}
+void HelpManager::OnCamEnable() {
+  show(cam, true);
+  invoke("OnCamDisable", 4.f);
+}
+void HelpManager::OnWarningEnable() {
+  show(WarningText, true);
+  invoke("OnWarningDisable", 4.f);
+}
+void HelpManager::OnHornHelpEnable() { show(horn, true); }
+void HelpManager::OnSpeedHelpEnable() { show(speed, true); }
+void HelpManager::OnReverseEnable() { show(reverse, true); }
+void HelpManager::OnHornDisable() { show(horn, false); }
+void HelpManager::OnSpeedDisable() {
+  if (speed) show(speed, false);
+}
+void HelpManager::OnBrakeDisable() { show(brake, false); }
+void HelpManager::OnCamDisable() { show(cam, false); }
+void HelpManager::OnTurnDisable() { show(turn, false); }
+void HelpManager::OnWarningDisable() { show(WarningText, false); }
+void HelpManager::OnReverseDisable() { show(reverse, false); }
+
+void HelpManager::describe(Describe<HelpManager>& d) {
+  d.field("horn", &HelpManager::horn)
+      .field("speed", &HelpManager::speed)
+      .field("brake", &HelpManager::brake)
+      .field("cam", &HelpManager::cam)
+      .field("reverse", &HelpManager::reverse)
+      .field("turn", &HelpManager::turn)
+      .field("WarningText", &HelpManager::WarningText)
+      .field("HelpCanvas", &HelpManager::HelpCanvas)
+      .op("Delay", &HelpManager::Delay)
+      .op("SpeedOFF", &HelpManager::SpeedOFF)
+      .op("OnBrakeEnable", &HelpManager::OnBrakeEnable)
+      .op("OnTurnEnable", &HelpManager::OnTurnEnable)
+      .op("OnCamEnable", &HelpManager::OnCamEnable)
+      .op("OnWarningEnable", &HelpManager::OnWarningEnable)
+      .op("OnHornHelpEnable", &HelpManager::OnHornHelpEnable)
+      .op("OnSpeedHelpEnable", &HelpManager::OnSpeedHelpEnable)
+      .op("OnReverseEnable", &HelpManager::OnReverseEnable)
+      .op("OnHornDisable", &HelpManager::OnHornDisable)
+      .op("OnSpeedDisable", &HelpManager::OnSpeedDisable)
+      .op("OnBrakeDisable", &HelpManager::OnBrakeDisable)
+      .op("OnCamDisable", &HelpManager::OnCamDisable)
+      .op("OnTurnDisable", &HelpManager::OnTurnDisable)
+      .op("OnWarningDisable", &HelpManager::OnWarningDisable)
+      .op("OnReverseDisable", &HelpManager::OnReverseDisable);
+}

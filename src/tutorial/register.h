@@ -1,0 +1,3 @@
+// Registers the guided first drive's components.
+#pragma once
+void registerTutorialComponents();

@@ -1,0 +1,79 @@
+// Help prompts: the overlay after the start, prompts shown by the track's help triggers and
+// hidden by their own delayed calls.
+#include "driving/DrivingBot.h"
+#include "driving/HelpManager.h"
+#include "driving_fixture.h"
+
+class HelpTest : public DrivingTest {
+ protected:
+  bool on(GameObject* o) { return o && o->activeInHierarchy(); }
+};
+
+TEST_F(HelpTest, TheOverlayComesAfterTwoSecondsAndTheThrottlePromptGoesAfterEight) {
+  startLevel(3);
+  HelpManager* h = HelpManager::instance;
+  ASSERT_NE(h, nullptr);
+  EXPECT_FALSE(on(h->HelpCanvas));
+  ok("seconds 2.1");
+  EXPECT_TRUE(on(h->HelpCanvas));
+  EXPECT_TRUE(on(h->speed));
+  ok("timescale 0");
+  ok("frames 600");
+  EXPECT_TRUE(on(h->speed)) << "delays stand still while the game is frozen";
+  ok("timescale 1");
+  ok("seconds 6");
+  EXPECT_FALSE(on(h->speed));
+}
+
+TEST_F(HelpTest, ATriggerPassedTwiceHidesItsPromptWhenTheFirstDelayRunsOut) {
+  startLevel(3);
+  HelpManager* h = HelpManager::instance;
+  ok("seconds 10");
+  h->OnBrakeEnable();
+  ok("seconds 2");
+  h->OnBrakeEnable();
+  ok("seconds 2.9");
+  EXPECT_TRUE(on(h->brake));
+  ok("seconds 0.2");
+  EXPECT_FALSE(on(h->brake)) << "hidden at 15 s, not at 17 s";
+}
+
+TEST_F(HelpTest, ALevelWithoutItsOverlayStartsWithoutOne) {
+  startLevel(3);
+  GameObject* o = World::createObject("BareHelp");
+  auto* bare = o->addComponent<HelpManager>();
+  ok("seconds 9");
+  EXPECT_EQ(HelpManager::instance, bare);
+  bare->OnBrakeEnable();
+  bare->OnSpeedDisable();
+  ok("seconds 6");
+}
+
+TEST_F(HelpTest, TheTrackTriggersShowEachPromptOnADrive) {
+  startLevel(2);
+  HelpManager* h = HelpManager::instance;
+  DrivingBot bot;
+  ASSERT_TRUE(bot.plan());
+  std::map<std::string, bool> seen;
+  for (int i = 0; i < 60 * 200 && DrivingBot::outcome().empty(); ++i) {
+    bot.tick();
+    ok("frames 1");
+    for (auto [name, o] : {std::pair{"brake", h->brake}, {"turn", h->turn}, {"cam", h->cam}, {"warning", h->WarningText}})
+      if (on(o)) seen[name] = true;
+  }
+  EXPECT_EQ(DrivingBot::outcome(), "complete");
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST_F(HelpTest, TheHornAndGearPromptsGoWhenTheirControlsAreUsed) {
+  startLevel(2);
+  HelpManager* h = HelpManager::instance;
+  ok("seconds 2.1");
+  EXPECT_TRUE(on(h->horn));
+  EXPECT_TRUE(on(h->reverse));
+  ok("key H down");
+  ok("key H up");
+  EXPECT_FALSE(on(h->horn));
+  ok("press Rev_DriveBtn");
+  EXPECT_FALSE(on(h->reverse));
+}
