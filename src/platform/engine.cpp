@@ -2,8 +2,10 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/behaviour.h"
+#include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -162,6 +164,7 @@ void Engine::runDelayedCalls() {
 
 void Engine::frame(float unscaledDt) {
   auto& ws = WorldState::get();
+  auto began = std::chrono::steady_clock::now();
   Time::frameCount++;
   Time::unscaledDeltaTime = unscaledDt;
   Time::unscaledTime += unscaledDt;
@@ -223,6 +226,8 @@ void Engine::frame(float unscaledDt) {
   if (ws.renderEnabled)
     for (auto& s : ws.systems) s->render();
   Input::endFrame();
+  // The window's render system swaps last, so a shown frame's time includes the rasteriser's.
+  FrameStats::record(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
 }
 
 bool Engine::quitRequested() { return WorldState::get().quit; }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/ads.h"
+#include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -435,6 +436,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       setColor(skyProg_, "uGround", env.groundColor);
       glBindVertexArray(skyVao_);
       glDrawArrays(GL_TRIANGLES, 0, 24 * 24 * 6);
+      counted(24 * 24 * 2);
     }
   }
 
@@ -556,6 +558,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       for (int i = 0; i < 3; ++i)
         glVertexAttribPointer(GLuint(9 + i), 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, n) + sizeof(float) * 3 * size_t(i)));
       glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+      counted(int64_t(g.count / 3) * int64_t(count));
     }
     if (!batch_.empty()) {
       glBindVertexArray(batchVao_);
@@ -571,6 +574,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       glVertexAttrib3f(10, 0, 1, 0);
       glVertexAttrib3f(11, 0, 0, 1);
       glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+      counted(int64_t(batch_.size() / 3));
     }
   }
 
@@ -622,6 +626,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+    counted(int64_t(verts.size() / 3));
     glDepthMask(GL_TRUE);
   }
   glDisable(GL_SCISSOR_TEST);
@@ -666,6 +671,7 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
       glUniform1i(alphaLoc, 0);
     }
     glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+    counted(int64_t(b.count / 3));
   }
 }
 
@@ -684,6 +690,8 @@ void GlRenderer::drawUI(int w, int h) {
 
 void GlRenderer::renderFrame(int w, int h) {
   ++frame_;
+  drawCalls_ = 0;
+  triangles_ = 0;
   ensureTargets(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : fbo_);
   glViewport(0, 0, w, h);
@@ -699,6 +707,7 @@ void GlRenderer::renderFrame(int w, int h) {
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   if (frame_ % 120 == 0) evictMeshes();
+  FrameStats::setDrawn(drawCalls_, triangles_);
 }
 
 void GlRenderer::present(int dw, int dh) {

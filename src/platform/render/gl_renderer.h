@@ -62,6 +62,12 @@ class GlRenderer {
     bool operator==(const BatchInput& o) const;
   };
   void ensureTargets(int w, int h);
+  void counted(int64_t triangles) {
+    ++drawCalls_;
+    triangles_ += triangles;
+  }
+  int drawCalls_ = 0;
+  int64_t triangles_ = 0;
   void drawCamera(Camera& cam, int w, int h);
   void drawUI(int w, int h);
   GpuMesh& meshFor(const MeshRenderer& m, const std::string& key);
