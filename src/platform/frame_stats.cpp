@@ -34,7 +34,7 @@ FrameSummary FrameStats::summary(int n) {
   int take = n <= 0 ? s.count : std::min(n, s.count);
   out.frames = take;
   if (take == 0) return out;
-  std::vector<double> v(size_t(take));
+  std::vector<double> v(static_cast<size_t>(take));
   for (int i = 0; i < take; ++i) v[size_t(i)] = s.ring[(s.next - 1 - i + kKept) % kKept];
   std::sort(v.begin(), v.end());
   auto at = [&](double q) {
