@@ -31,7 +31,7 @@ std::string gameBinary() {
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n > 0) {
     buf[n] = 0;
-    auto p = std::filesystem::path(buf).parent_path().parent_path() / "railhaul";
+    auto p = std::filesystem::path(buf).parent_path().parent_path() / "src" / "railhaul";
     if (std::filesystem::exists(p)) return p.string();
   }
   return RAILHAUL_BINARY;
@@ -79,9 +79,9 @@ Percentiles percentiles(std::vector<double> v) {
   return p;
 }
 
-WindowRun runWindowed(const std::string& args, int frames) {
+WindowRun runWindowed(const std::string& args, int frames, const std::string& dataDir) {
   WindowRun r;
-  std::string dir = tempDir("window");
+  std::string dir = dataDir.empty() ? tempDir("window") : dataDir;
   std::string cmd = "RAILHAUL_QUIET=1 RAILHAUL_QUIT_AFTER_FRAMES=" + std::to_string(frames) +
                     " RAILHAUL_ASSETS=" RAILHAUL_SOURCE_DIR "/assets " + gameBinary() + " --data-dir " + dir + " " +
                     args + " 2>/dev/null";
@@ -97,7 +97,7 @@ WindowRun runWindowed(const std::string& args, int frames) {
       r.ok = true;
   }
   pclose(p);
-  std::filesystem::remove_all(dir);
+  if (dataDir.empty()) std::filesystem::remove_all(dir);
   return r;
 }
 }  // namespace bench

@@ -27,5 +27,6 @@ struct WindowRun {
   double drawCalls = 0, triangles = 0;
   bool ok = false;
 };
-WindowRun runWindowed(const std::string& args, int frames);
+// A data folder may be given to start as a returning player does (with what earlier runs kept).
+WindowRun runWindowed(const std::string& args, int frames, const std::string& dataDir = "");
 }  // namespace bench
