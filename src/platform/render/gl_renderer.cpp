@@ -15,6 +15,7 @@
 #include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/notice.h"
 #include "platform/object.h"
 #include "platform/render.h"
 #include "platform/render/geometry.h"
@@ -725,6 +726,7 @@ void GlRenderer::prepareUI(int w, int h) {
   UILayout::update();
   buildUIDrawList(UILayout::elements(), ui_, culling_ ? Vec2(float(w), float(h)) : Vec2(-1));
   if (Ads::bannerShown()) addBannerQuads(ui_, w, h);
+  if (!Notice::current().empty()) addNoticeQuads(ui_, Notice::current(), w, h);
   if (FrameStats::overlay()) addOverlay(w, h);
 }
 
