@@ -9,12 +9,14 @@
 #include "app/app.h"
 #include "support.h"
 #include "core/GameEnums1.h"
+#include "driving/AITrainMovement.h"
 #include "driving/DrivingBot.h"
 #include "driving/LevelManager.h"
 #include "driving/TrainController.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "tutorial/TutorialBot.h"
 
 namespace {
 const char* kLargest = "Level16";
@@ -37,6 +39,30 @@ void BM_FrameOfLargestLevel(benchmark::State& st) {
 }
 BENCHMARK(BM_FrameOfLargestLevel)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
+// The same frame with every AI train of the level moving: the crossing trains started as if
+// the player had passed their markers, the physics train on its own line.
+void BM_FrameOfLargestLevelWithAllTraffic(benchmark::State& st) {
+  start();
+  openLevel(kLargest);
+  TrainController::instance->TurnRight();
+  TrainController::instance->scrollbar->setValue(1);
+  int moving = 0;
+  for (AITrainMovement* m : World::findObjectsOfType<AITrainMovement>()) m->_IsStart = true, ++moving;
+  for (int i = 0; i < 120; ++i) Engine::frame(1.f / 60);
+  for (auto _ : st) Engine::frame(1.f / 60);
+  st.counters["waypoint_trains"] = moving;
+}
+BENCHMARK(BM_FrameOfLargestLevelWithAllTraffic)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// One frame's decisions of a bot: the guided drive's in Level1, the driving bot elsewhere.
+struct AnyBot {
+  DrivingBot driver;
+  TutorialBot guide;
+  bool guided = TutorialBot::present();
+  bool plan() { return driver.plan(); }
+  void tick() { guided ? guide.tick() : driver.tick(); }
+};
+
 void BM_LoadLargestLevel(benchmark::State& st) {
   start();
   for (auto _ : st) {
@@ -50,7 +76,7 @@ void BM_BotDrivesAWholeLevel(benchmark::State& st) {
   int level = 1, won = 0;
   for (auto _ : st) {
     openLevel("Level" + std::to_string(level));
-    DrivingBot bot;
+    AnyBot bot;
     if (!bot.plan()) st.SkipWithError("no route");
     int limit = (LevelManager::instance->LevelTime + 60) * 60;
     for (int i = 0; i < limit && DrivingBot::outcome().empty(); ++i) {

@@ -971,7 +971,7 @@ def ziruz_tray(name, text_name, anchor, pos, size):
     w, h = size
     return obj(name, [rect(anchor, anchor, pos, size), {"type": "Image", "sprite": "panel", "color": "#f4f1e8f0"}], [
         portrait((64, 0)),
-        text("Name", "ZIRUZ", (0, 1), (172, -20), (180, 30), 18, "#3a6ea5", True, align=3),
+        text("Name", "ZIRUZ", (0, 1), (240, -20), (180, 30), 18, "#3a6ea5", True, align=3),
         obj(text_name, [rect((0, 0), (1, 1), (60, -8), (-150, -36)),
                         {"type": "Text", "text": "", "fontSize": 26, "color": "#1d2b3a", "bold": True, "alignment": 3}]),
     ], active=False)
