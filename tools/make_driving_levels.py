@@ -902,12 +902,12 @@ def menu_button(name, pos, caption, color="#3a6ea5", size=(260, 70), on_click=No
 # its key, that never takes a touch meant for the control beneath.
 HELP_PROMPTS = [
     # field, text, key, anchor, position, size, shown at the start
-    ("horn", "Blow the horn", "H", (1, 0), (-410, 245), (250, 56), True),
-    ("speed", "Drag the lever up to drive", "W", (1, 0), (-250, 430), (380, 56), True),
-    ("brake", "Brake now!", "Space", (1, 0), (-440, 95), (280, 56), False),
-    ("cam", "Change the view", "C", (1, 1), (-230, -140), (280, 56), False),
-    ("reverse", "Reverse gear", "R", (0, 0), (300, 255), (250, 56), True),
-    ("turn", "Pick the branch at the junction", "A / D", (0, 0), (300, 200), (420, 56), False),
+    ("horn", "Blow the horn", "H", (1, 0), (-420, 245), (270, 50), True),
+    ("speed", "Drag the lever up to drive", "W", (1, 0), (-240, 430), (380, 50), True),
+    ("brake", "Brake now!", "Space", (1, 0), (-440, 95), (270, 50), False),
+    ("cam", "Change the view", "C", (1, 1), (-250, -140), (290, 50), False),
+    ("reverse", "Reverse gear", "R", (0, 0), (310, 275), (250, 50), True),
+    ("turn", "Pick the branch at the junction", "A / D", (0, 0), (470, 190), (450, 50), False),
 ]
 
 
@@ -917,7 +917,7 @@ def help_prompt(name, caption, key, anchor, pos, size, active):
     return obj(name, [rect(anchor, anchor, pos, size), {"type": "Image", "sprite": "panel", "color": "#0b1624d8",
                                                         "raycastTarget": False}],
                [obj("Text", [rect((0, 0), (1, 1), (-(key_w + 10) / 2, 0), (-(key_w + 24), -8)),
-                             {"type": "Text", "text": caption, "fontSize": 24, "color": "#ffffff", "bold": True,
+                             {"type": "Text", "text": caption, "fontSize": 20, "color": "#ffffff", "bold": True,
                               "alignment": 3, "raycastTarget": False}]),
                 obj("Key", [rect((1, 0.5), (1, 0.5), (-key_w / 2 - 8, 0), (key_w, h - 16)),
                             {"type": "Image", "sprite": "button", "color": "#f2c14e", "raycastTarget": False}],
@@ -929,10 +929,10 @@ def help_prompt(name, caption, key, anchor, pos, size, active):
 
 def help_canvas():
     prompts = [help_prompt(*p) for p in HELP_PROMPTS]
-    prompts.append(obj("WarningText", [rect((0.5, 0.62), (0.5, 0.62), (0, 0), (620, 64)),
+    prompts.append(obj("WarningText", [rect((0.5, 0.56), (0.5, 0.56), (-90, 0), (540, 60)),
                                        {"type": "Image", "sprite": "panel", "color": "#c0392be0", "raycastTarget": False}],
                        [obj("Text", [rect((0, 0), (1, 1), size=(0, 0)),
-                                     {"type": "Text", "text": "Station ahead! Slow down and stop.", "fontSize": 30,
+                                     {"type": "Text", "text": "Station ahead! Slow down and stop.", "fontSize": 26,
                                       "color": "#ffffff", "bold": True, "alignment": 4, "raycastTarget": False}])],
                        active=False))
     overlay = obj("HelpCanvas", [rect(**FULL)], prompts, active=False)

@@ -186,6 +186,7 @@ Task CutSceneManager::showZiruzLevelCompleteTray() {
   // clock nor an AI train can fail it while Ziruz speaks and the gift box waits.
   arrived_ = true;
   if (gm) gm->isGameOver = true;
+  stopSequence("ziruzSpeakingText");
   if (TrainController::instance) TrainController::instance->isBraking = true;
   show(ziruzTray, false);
   co_await wait(0.f);
