@@ -1,6 +1,7 @@
 // The list of modules the app is made of.
 #include "app/modules.h"
 
+#include "app/clock_commands.h"
 #include "app/driving_commands.h"
 #include "app/options.h"
 #include "app/physics_commands.h"
@@ -47,4 +48,5 @@ void installSystems(const AppOptions& options) {
   installTweenSystem();
   installFrontend(!options.headless);
   installDrivingCommands();
+  addClockCommands();
 }
