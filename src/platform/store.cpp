@@ -13,6 +13,8 @@ namespace fs = std::filesystem;
 Store::~Store() { close(); }
 
 void Store::close() {
+  if (db_ && depth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  depth_ = 0;
   if (get_) sqlite3_finalize(get_);
   if (put_) sqlite3_finalize(put_);
   get_ = put_ = nullptr;
@@ -143,9 +145,49 @@ bool Store::set(const std::string& key, int kind, int64_t i, const std::string* 
   sqlite3_reset(put_);
   if (rc != SQLITE_DONE) {
     LOG_ERROR("progress store: saving '{}' failed: {}", key, sqlite3_errmsg(db_));
+    if (depth_ > 0) failed_ = true;
     return false;
   }
   return true;
+}
+
+void Store::begin() {
+  if (depth_++ > 0 || !db_) return;
+  failed_ = false;
+  // IMMEDIATE takes the write lock now, so the reads inside the group see what it will change.
+  char* msg = nullptr;
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, &msg) != SQLITE_OK) {
+    LOG_ERROR("progress store: a group of changes cannot begin: {}", msg ? msg : "?");
+    failed_ = true;
+  }
+  sqlite3_free(msg);
+}
+
+bool Store::commit() {
+  if (depth_ == 0) return false;
+  if (--depth_ > 0) return !failed_;
+  if (!db_) return false;
+  if (failed_) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    LOG_ERROR("progress store: a group of changes was not saved");
+    return false;
+  }
+  char* msg = nullptr;
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, &msg) != SQLITE_OK) {
+    LOG_ERROR("progress store: saving a group of changes failed: {}", msg ? msg : "?");
+    sqlite3_free(msg);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return true;
+}
+
+void Store::rollback() {
+  if (depth_ == 0) return;
+  // An inner group's failure spoils the whole group; the outermost one ends it.
+  failed_ = true;
+  if (--depth_ > 0 || !db_) return;
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Store::setInt(const std::string& key, int32_t value) { set(key, 0, value, nullptr); }

@@ -25,6 +25,13 @@ class Store {
   enum class Kind { Absent, Int, Text };
   Kind kindOf(const std::string& key);
 
+  // Groups sets into one durable step: either all of them are stored or none. Nested groups
+  // join the outermost one. commit() returns false (and nothing is stored) when it fails.
+  void begin();
+  bool commit();
+  void rollback();
+  bool inTransaction() const { return depth_ > 0; }
+
  private:
   bool tryOpen(std::string& err);
   bool set(const std::string& key, int kind, int64_t i, const std::string* t);
@@ -32,6 +39,27 @@ class Store {
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* put_ = nullptr;
   std::string path_;
+  int depth_ = 0;
+  bool failed_ = false;  // a set inside the open group failed: the group cannot commit
+};
+
+// A group of sets that is rolled back unless commit() is called and succeeds.
+class StoreTransaction {
+ public:
+  explicit StoreTransaction(Store& s) : s_(s) { s_.begin(); }
+  ~StoreTransaction() {
+    if (!done_) s_.rollback();
+  }
+  StoreTransaction(const StoreTransaction&) = delete;
+  StoreTransaction& operator=(const StoreTransaction&) = delete;
+  bool commit() {
+    done_ = true;
+    return s_.commit();
+  }
+
+ private:
+  Store& s_;
+  bool done_ = false;
 };
 
 // The game's store, as every screen reaches it.

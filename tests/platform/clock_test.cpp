@@ -77,7 +77,9 @@ TEST(ClockTest, ReadsTheIso8601FormsAndRefusesOtherTexts) {
   for (const auto& c : cases) {
     auto t = Clock::parse(c.text);
     EXPECT_EQ(t.has_value(), c.parses) << c.text;
-    if (t && c.parses) EXPECT_EQ(*t, utc(c.secs)) << c.text;
+    if (t && c.parses) {
+      EXPECT_EQ(*t, utc(c.secs)) << c.text;
+    }
   }
 }
 
