@@ -113,17 +113,19 @@ def dialog(name, title, body, buttons, size=(720, 420), active=False, switch=Tru
     return obj(name, *comps, children=[panel], active=active)
 
 
-def coin_balance(name, anchor=TOP_RIGHT, pos=(-24, -24)):
+def coin_balance(name, anchor=TOP_RIGHT, pos=(-24, -24), bars="left"):
     """The coin balance: a pill with a coin and the number, and the bar count beside it."""
     return obj("Balance", rect(anchor, pos, (250, 70)), image("panel", "#00000066", raycast=False),
                children=[obj("Coin", rect(LEFT, (12, 0), (50, 50), pivot=LEFT), image("coin", raycast=False)),
                          obj(name, rect(RIGHT, (-18, 0), (170, 60), pivot=RIGHT), text("0", 34, "#ffe28a", True, 5)),
-                         bar_count()])
+                         bar_count(bars)])
 
 
-def bar_count():
-    """The daily reward's bars, in a pill to the left of the coin balance."""
-    return obj("BarBalance", rect(LEFT, (-10, 0), (150, 70), pivot=RIGHT), image("panel", "#00000066", raycast=False),
+def bar_count(side="left"):
+    """The daily reward's bars, in a pill to the left of the coin balance (or below it)."""
+    where = rect(LEFT, (-10, 0), (150, 70), pivot=RIGHT) if side == "left" else \
+        rect(BOTTOM_RIGHT, (0, -10), (150, 70), pivot=TOP_RIGHT)
+    return obj("BarBalance", where, image("panel", "#00000066", raycast=False),
                children=[obj("Bar", rect(LEFT, (10, 0), (50, 50), pivot=LEFT), image("bar", raycast=False)),
                          obj("totalBars", rect(RIGHT, (-16, 0), (80, 60), pivot=RIGHT),
                              text("0", 34, "#ffe28a", True, 5), {"type": "CurrencyLabel", "currency": "bars"})])
@@ -165,10 +167,10 @@ def daily_reward_panel():
         obj("Heading", rect(TOP, (0, -48), (860, 60), pivot=CENTER), text("Daily reward", 42, INK, True)),
         obj("Days", rect(CENTER, (0, 0), (900, 300)), children=days),
         obj("statusText", rect(CENTER, (0, -150), (860, 40)), text("", 26, "#26384a", True)),
-        button("ClaimBtn", [call(d, d, "ClaimReward")], "Claim", BOTTOM, (-150, 34), (260, 76), GREEN,
-               active=False),
-        button("CloseDailyReward", [call(d, d, "ClosePanel")], "Close", BOTTOM, (150, 34), (260, 76), BLUE,
-               escape=True),
+        button("ClaimBtn", [call(d, d, "ClaimReward")], "Claim", BOTTOM, (0, 34), (300, 80), GREEN,
+               caption_size=34, active=False),
+        button("CloseDailyReward", [call(d, d, "ClosePanel")], None, TOP_RIGHT, (-18, -18), (72, 72), BLUE,
+               escape=True, children=[obj("Icon", stretch(12), text("X", 36, "#ffffff", True))]),
     ])
     return obj("DailyRewardPanel", {"type": "Canvas", "referenceResolution": [980, 640], "sortingOrder": 10,
                                     "screenMatchMode": "Expand"},
@@ -186,10 +188,18 @@ def daily_reward_manager():
                                       "statusText": "DailyRewardPanel/Panel/statusText"})
 
 
+def following_coins(balance):
+    """Lets a balance's coin count follow claims made while its screen is open."""
+    for child in balance["children"]:
+        if child["name"] == "totalCoins":
+            child["components"].append({"type": "CurrencyLabel", "currency": "coins"})
+    return balance
+
+
 def calendar_button():
     """The menu's button that opens the daily reward at any time."""
     d = "DailyRewardManager"
-    return button("DailyReward", [call(d, d, "OpenPanel")], "Daily reward", TOP_RIGHT, (-24, -110), (250, 70),
+    return button("DailyReward", [call(d, d, "OpenPanel")], "Daily reward", TOP_RIGHT, (-24, -184), (250, 70),
                   ORANGE, icon="icon_calendar", caption_size=24)
 
 
@@ -318,7 +328,7 @@ def menu():
                                 "Settings": "Canvas/Settings", "promoText": "CrossPromo/Panel/PromoImage/promoText",
                                 "NoConnection": "Canvas/NoConnection", "totalCoins": "Canvas/Balance/totalCoins",
                                 "PrivacyPopUp": "Canvas/PrivacyPopUp"}),
-            canvas(background(), *title, coin_balance("totalCoins"), calendar_button(), main_column, *corner,
+            canvas(background(), *title, following_coins(coin_balance("totalCoins", bars="below")), calendar_button(), main_column, *corner,
                    modes, settings, cross, no_connection, exit_popup, privacy),
             daily_reward_manager(),
             daily_reward_panel(),

@@ -32,6 +32,7 @@ class DailyRewardTest : public GameTest {
     Prefs::setInt("RewardCount", count);
     Prefs::setString("ClaimDone", claimDone);
     Prefs::setString("SpinDone", "yes");
+    Prefs::setInt("privacy", 1);  // the one-time notice would cover the menu's buttons
   }
   void openMenu() {
     ok("load Menu");
@@ -187,6 +188,7 @@ TEST_F(DailyRewardTest, TestingMakesEveryOpeningANewDay) {
   openMenu();
   ok("set DailyRewardManager DailyRewardManager.testing true");
   ok("press DailyReward");
+  ok("seconds 0.5");  // the pop-in
   ok("press CloseDailyReward");
   ok("press DailyReward");
   EXPECT_EQ(Prefs::getInt("RewardDay"), 3);
