@@ -15,6 +15,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri
   libglib2.0-dev dbus
   python3
+  dpkg-dev appstream desktop-file-utils man-db
 )
 
 missing=()

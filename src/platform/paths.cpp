@@ -23,7 +23,9 @@ std::string findAssets(const std::string& exePath) {
   std::string fromEnv = env("RAILHAUL_ASSETS");
   if (!fromEnv.empty()) return fromEnv;
   std::error_code ec;
-  fs::path exe = fs::weakly_canonical(fs::path(exePath), ec);
+  // argv[0] is only a name when the program was found on PATH: ask the kernel where it lives.
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) exe = fs::weakly_canonical(fs::path(exePath), ec);
   for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
     if (fs::exists(dir / "assets" / "build_list.json", ec)) return (dir / "assets").string();
     if (fs::exists(dir / "share" / "railhaul" / "assets" / "build_list.json", ec))
