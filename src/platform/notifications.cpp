@@ -233,7 +233,7 @@ std::string Notifications::deliver(const std::string& title, const std::string& 
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   // Urgency 0 low, 1 normal; "critical" would keep a game's reminder on screen until dismissed.
   g_variant_builder_add(&hints, "{sv}", "urgency", g_variant_new_byte(importance == Importance::Low ? 0 : 1));
-  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("railhaul"));
+  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("org.railhaul.game"));
   GVariant* reply = g_dbus_connection_call_sync(
       bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "Notify",
       g_variant_new("(susssasa{sv}i)", "Railhaul", 0u, "railhaul", title.c_str(), text.c_str(), &actions, &hints, -1),

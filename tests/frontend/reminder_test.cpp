@@ -258,7 +258,7 @@ TEST_F(ReminderTest, TheMenuHandsAReminderTwelveHoursAheadToTheTimerAndItReaches
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].app, "Railhaul");
   EXPECT_EQ(got[0].icon, "railhaul");
-  EXPECT_EQ(got[0].desktopEntry, "railhaul");
+  EXPECT_EQ(got[0].desktopEntry, "org.railhaul.game");
   EXPECT_EQ(got[0].title, n.title);
   EXPECT_EQ(got[0].text, n.text);
   EXPECT_EQ(got[0].urgency, 1);
