@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/notice.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
@@ -61,6 +62,7 @@ std::string App::setup(const AppOptions& options) {
   Screen::width = options.width;
   Screen::height = options.height;
   installSystems(options);
+  installStoreSystem();
   return "";
 }
 
@@ -77,5 +79,6 @@ void App::shutdown() {
   Time::reset();
   Clock::reset();
   Prefs::store().close();
+  Notice::reset();
   spdlog::default_logger()->flush();
 }

@@ -143,13 +143,8 @@ void DailyRewardManager::ClaimReward() {
     if (r.coins) GameManager1::changeCoins(r.coins);
     if (r.bars) GameManager1::changeBars(r.bars);
     Prefs::setString(GameEnums1::ClaimDone, "yes");
-    if (!t.commit()) {
-      LOG_ERROR("daily reward: the claim could not be saved; nothing was paid");
-      if (GameManager1* gm = GameManager1::getInstance()) {
-        gm->totalCoins = Prefs::getInt("totalCoins");
-        gm->totalBars = Prefs::getInt(GameEnums1::TotalBar);
-      }
-    }
+    // When the file cannot take it now, the store keeps the claim whole and writes it later.
+    if (!t.commit()) LOG_WARN("daily reward: the claim is kept and saved as soon as the store allows");
   }
   drawPanel();
 }

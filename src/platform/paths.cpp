@@ -1,6 +1,9 @@
 // XDG base folders and the asset folder next to the binary or in the install prefix.
 #include "platform/paths.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -49,4 +52,20 @@ AppPaths AppPaths::resolve(const std::string& dataDirOverride, const std::string
   }
   p.assetDir = findAssets(exePath);
   return p;
+}
+
+bool makePrivateDirs(const std::string& dir, std::error_code& ec) {
+  ec.clear();
+  if (dir.empty()) return false;
+  fs::path full = fs::path(dir).lexically_normal();
+  fs::path sofar;
+  for (const auto& part : full) {
+    sofar /= part;
+    if (part.empty() || part == sofar.root_path()) continue;
+    if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) {
+      ec = std::error_code(errno, std::generic_category());
+      return false;
+    }
+  }
+  return fs::is_directory(full, ec);
 }
