@@ -108,9 +108,13 @@ void GameManagerBall::Awake() {
   Screen::targetFrameRate = 60;
   if (isPuzzleScene(World::activeSceneName())) Screen::setOrientation(ScreenOrientation::Portrait);
   if (instance && instance != this) {
-    // A copy in a later scene or a dialog: its object stays, so buttons bound to it keep a
-    // receiver; their calls reach the live controller.
-    World::destroy(static_cast<Behaviour*>(this));
+    // A copy in a later scene or a dialog removes itself; the buttons bound to it call the live
+    // controller from now on. An object that carries more than the copy keeps the rest.
+    World::redirectReferences(gameObject(), instance->gameObject());
+    if (gameObject()->children().empty() && gameObject()->components().size() == 1)
+      World::destroy(gameObject());
+    else
+      World::destroy(static_cast<Behaviour*>(this));
     return;
   }
   becomeInstance(instance);
@@ -508,7 +512,7 @@ void GameManagerBall::LoadSelectLevelPackScene() { World::loadScene("SelectPackS
 
 void GameManagerBall::LoadSelectLevelScene() {
   if (inBonusScene()) {
-    leaveForDriving(bonusLevelCount < 12 ? "Level" + std::to_string(GameEnums1::iCurrentLevel) : "LevelSelection");
+    leaveForDriving(bonusLevelCount < 12 ? currentDrivingLevelScene() : "LevelSelection");
     return;
   }
   World::loadScene("SelectLevel");
@@ -551,7 +555,7 @@ void GameManagerBall::playNextBonusLevel() {
   else if (bonusLevelCount % 3 != 0)
     World::loadScene("bonuslevel" + std::to_string(bonusLevelCount));
   else
-    leaveForDriving("Level" + std::to_string(GameEnums1::iCurrentLevel));
+    leaveForDriving(currentDrivingLevelScene());
 }
 
 // ---- dialogs ----
