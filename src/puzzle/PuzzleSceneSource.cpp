@@ -68,7 +68,7 @@ const char* faceColor(const PuzzleTile& t) {
     case TileKind::Goal:
       return "#e8685a";
     case TileKind::Solid:
-      return "#363e4c";
+      return t.fixed ? "#363e4c" : "#7a5a3a";
     default:
       return t.fixed ? "#93a3b4" : "#dcae6c";
   }
@@ -101,10 +101,16 @@ json tileObject(const PuzzleTile& t, Cell c, Vec2 centre) {
     children.push_back(picture("Target", "circle", "#fff3e6", 0, 0, 0.56f, 0.56f, 3));
     children.push_back(picture("TargetCentre", "circle", "#c73b2e", 0, 0, 0.28f, 0.28f, 4));
   }
-  if (t.fixed || t.kind == TileKind::Solid)
+  // Bolts hold what cannot move; a block that slides shows grip bars instead, so the two differ
+  // at a glance.
+  if (t.fixed)
     for (int k = 0; k < 4; ++k)
       children.push_back(picture("Bolt" + std::to_string(k + 1), "circle", "#5b6878", (k % 2 ? 0.32f : -0.32f),
                                  (k / 2 ? 0.32f : -0.32f), 0.09f, 0.09f, 3));
+  else if (t.kind == TileKind::Solid)
+    for (int k = 0; k < 3; ++k)
+      children.push_back(picture("Grip" + std::to_string(k + 1), "rounded", "#f0d9b5", 0, 0.14f * float(k - 1), 0.5f,
+                                 0.07f, 3));
   if (t.rotatable) children.push_back(picture("TurnMark", "icon_restart", "#ffffff", 0.27f, 0.27f, 0.3f, 0.3f, 4));
   if (t.star)
     children.push_back(
@@ -243,6 +249,7 @@ std::optional<std::string> PuzzleSceneSource::sceneFor(const std::string& name) 
   std::string err;
   if (!PuzzleLevel::load(levelFile(name), level, err)) {
     LOG_ERROR("puzzle level '{}' cannot be opened: {}", name, err);
+    World::reportSceneProblem("puzzle level '" + name + "' cannot be opened: " + err);
     return std::nullopt;
   }
   bool bonus = name.rfind("bonuslevel", 0) == 0;
