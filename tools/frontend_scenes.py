@@ -92,7 +92,10 @@ def fade_in(time=0.4, amount=1.0, delay=0.0):
 
 
 def canvas(*children):
-    return obj("Canvas", {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+    # Expand keeps the whole reference rectangle inside any window, tall or wide: groups anchored
+    # to opposite edges never meet.
+    return obj("Canvas", {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                          "screenMatchMode": "Expand"},
                stretch(), children=children)
 
 
@@ -439,6 +442,7 @@ def train_selection(model_prefabs):
 
 def house_advert():
     return obj("HouseAdvert", {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                               "screenMatchMode": "Expand",
                                "sortingOrder": 1000}, stretch(), image("", "#050b12ee"),
                {"type": "HouseAdvert", "Title": "Panel/Title", "Body": "Panel/Body", "Countdown": "Countdown",
                 "Icon": "Panel/Picture/Icon", "AdClose": "AdClose", "rewardSeconds": 5.0},
