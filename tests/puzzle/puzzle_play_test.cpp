@@ -178,7 +178,9 @@ TEST_F(PuzzlePlayTest, HintsCostOneEachAndAnEmptyStockOpensTheEarnDialog) {
   EXPECT_EQ(cmd("get Hint-Button"), "ok active=1 text=Hint (0)");
   EXPECT_EQ(cmd("pref get Hints"), "ok int 0");
   ok("seconds 2");
-  EXPECT_EQ(cmd("get HintMarker1 SpriteRenderer.color"), "ok [1.0,1.0,1.0,0.6499999761581421]");
+  // The hint shows the tile to move first, then the trail, in one strong colour over the stars.
+  EXPECT_EQ(cmd("get FirstMove SpriteRenderer.color"), cmd("get HintMarker1 SpriteRenderer.color"));
+  EXPECT_EQ(cmd("get HintMarker1 SpriteRenderer.color"), "ok [1.0,0.41999998688697815,0.10000000149011612,0.949999988079071]");
   ok("press Hint-Button");
   EXPECT_EQ(cmd("get EarnHintsDialog").rfind("ok active=1", 0), 0u);
   EXPECT_EQ(cmd("pref get Hints"), "ok int 0");
@@ -534,4 +536,48 @@ TEST_F(PuzzlePlayTest, OneControllerLivesAndTheMusicStopsWhenABonusGroupHandsOve
   ASSERT_EQ(cmd("scene"), "ok Level4");
   ok("seconds 1");
   EXPECT_FALSE(SoundManagerBall::instance->music->isPlaying());
+}
+
+TEST_F(PuzzlePlayTest, TheHeldTileLightsAndLeansToTheFingerAndMovesAreCounted) {
+  enterMode();
+  openLevel("LP", 1, 1);  // free cells at (2,0) and (2,1)
+  GameObject* tile = tileAt(1, 1);
+  ASSERT_TRUE(tile);
+  auto* face = tile->getComponent<SpriteRenderer>();
+  const Color plain = face->color;
+  Vec3 home = tile->transform.position();
+  EXPECT_EQ(cmd("get MovesText"), "ok active=1 text=Moves: 0");
+  auto* gm = GameManagerBall::instance;
+  auto screenOf = [](Vec3 w) { return Camera::main()->worldToScreenPoint(w); };
+  Input::pointerDown(0, screenOf(home));
+  ok("frames 2");
+  EXPECT_NE(face->color.b, plain.b) << "the held tile is lit";
+  Input::pointerMove(0, screenOf(home + Vec3(0.3f, 0.05f, 0)));  // not yet over the next cell
+  ok("frames 2");
+  EXPECT_GT(tile->transform.position().x, home.x + 0.05f) << "it leans after the finger";
+  EXPECT_LE(tile->transform.position().x, home.x + gm->tileSize.x / 3 + 1e-4f);
+  EXPECT_EQ(tile->transform.position().y, home.y) << "along one axis only";
+  Input::pointerUp(0, screenOf(home + Vec3(0.3f, 0.05f, 0)));
+  ok("frames 2");
+  EXPECT_EQ(tile->transform.position(), home) << "let go, it is back in its cell";
+  EXPECT_EQ(face->color.b, plain.b);
+  EXPECT_EQ(cmd("get MovesText"), "ok active=1 text=Moves: 0");
+  ok("drag " + cellPixel(1, 1) + " " + cellPixel(2, 1) + " 0.2");
+  ok("frames 10");
+  EXPECT_NEAR(tile->transform.position().x, home.x + 1, 1e-4);
+  EXPECT_EQ(cmd("get MovesText"), "ok active=1 text=Moves: 1");
+}
+
+TEST_F(PuzzlePlayTest, TheJoinedPathLightsUpAsTheBallSetsOff) {
+  enterMode();
+  openLevel("LP", 1, 3);
+  ASSERT_EQ(cmd("autoplay"), "ok complete stars=3");
+  auto* ball = GameManagerBall::instance->ballScript;
+  ASSERT_NE(ball, nullptr);
+  ASSERT_FALSE(ball->waypoints.empty());
+  for (GameObject* w : ball->waypoints) {
+    if (w && !w->destroyed()) {
+      EXPECT_NE(w->getComponent<SpriteRenderer>()->color.r, 1.f) << w->name;
+    }
+  }
 }
