@@ -108,6 +108,7 @@ class NotificationSystem : public System {
           gNoManagerLogged = true;
           LOG_WARN("the user's service manager did not take the reminder; it shows only if the game still runs then");
         }
+        if (sessionBusAddress().empty()) noDelivery("no session bus and no user service manager");
         const NotificationChannel* c = Notifications::channel(it->second.channel);
         gPendingHere.push_back({it->second, c ? c->importance : Importance::Default});
       }
