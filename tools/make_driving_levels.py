@@ -1070,7 +1070,9 @@ def driving_ui(n):
         help_objs, managers = [overlay], [manager]
     if n == 1:
         help_objs = tutorial_ui()
-    canvas = obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+    # Expand keeps the whole reference rectangle inside a tall or wide window.
+    canvas = obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                             "screenMatchMode": "Expand"},
                             rect(**FULL)], [game_ui, dashboard, readouts] + help_objs + [pause, complete, nxt, failed])
     return [canvas] + managers
 
