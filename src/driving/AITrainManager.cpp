@@ -3,14 +3,17 @@
 
 #include "driving/AITrackChanger.h"
 #include "platform/object.h"
+#include "platform/time.h"
 
 namespace {
 constexpr float kTorque = 20000;
 }
 
 void AITrainManager::LateUpdate() {
+  // Tuned, as the player's train, as the push of one frame at 60 frames a second.
+  float t = Time::perFrameScaled(kTorque);
   for (Rigidbody* w : wheelBody)
-    if (w) w->AddRelativeTorque(Vec3(kTorque, 0, 0));
+    if (w) w->AddRelativeTorque(Vec3(t, 0, 0));
 }
 
 void AITrainManager::OnTriggerEnter(Collider* other) {
