@@ -726,8 +726,9 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
   glActiveTexture(GL_TEXTURE0);
   int alphaLoc = loc(quadProg_, "uAlphaTex");
   for (const UIBatch& b : list.batches) {
-    // Opaque quads overwrite what lies beneath exactly as blending them would.
-    if (b.opaque) glDisable(GL_BLEND);
+    // Opaque quads overwrite what lies beneath exactly as blending them would (drawing everything
+    // for comparison blends them all).
+    if (b.opaque && culling_) glDisable(GL_BLEND);
     else glEnable(GL_BLEND);
     if (b.text) {
       glBindTexture(GL_TEXTURE_2D, textTexture(b.text));
