@@ -11,11 +11,13 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/offline.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/store.h"
 #include "platform/time.h"
+#include "promo/ReadXML.h"
 
 namespace {
 AppPaths gPaths;
@@ -57,6 +59,8 @@ std::string App::setup(const AppOptions& options) {
   if (auto err = loadBuildList(gPaths.assetDir); !err.empty()) return err;
   Time::reset();
   GameEnums1::resetRunValues();
+  ReadXML::resetRun();
+  OfflineCopies::setFolder(gPaths.dataDir + "/offline");
   Screen::width = options.width;
   Screen::height = options.height;
   installSystems(options);
