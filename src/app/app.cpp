@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/notice.h"
 #include "platform/offline.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -64,6 +65,7 @@ std::string App::setup(const AppOptions& options) {
   Screen::width = options.width;
   Screen::height = options.height;
   installSystems(options);
+  installStoreSystem();
   return "";
 }
 
@@ -79,5 +81,6 @@ void App::shutdown() {
   Ads::reset();
   Time::reset();
   Prefs::store().close();
+  Notice::reset();
   spdlog::default_logger()->flush();
 }

@@ -500,6 +500,7 @@ std::string World::loadSceneNow(const std::string& name) {
     LOG_ERROR("scene '{}' refused: {}", name, ws.lastLoadError);
     return ws.lastLoadError;
   }
+  std::string previous = ws.scene ? ws.scene->name() : "";
   for (auto& s : ws.systems) s->sceneUnloading();
   if (ws.scene) {
     std::vector<GameObject*> sub;
@@ -519,7 +520,29 @@ std::string World::loadSceneNow(const std::string& name) {
   for (GameObject* r : ws.scene->roots_) collect(r, all);
   registerAll(all);
   WorldOps::rebuildRoots();
-  wakeAll(all);
+  try {
+    wakeAll(all);
+  } catch (const std::exception& e) {
+    // A scene that cannot wake is refused like one that cannot load: it goes, and the scene that
+    // was running comes back.
+    std::string err = file + ": failed while waking: " + e.what();
+    LOG_ERROR("scene '{}' refused: {}", name, err);
+    std::vector<GameObject*> sub;
+    for (auto& o : ws.scene->owned_)
+      if (!o->parent_ && o->live_ && !o->persistent_) collect(o.get(), sub);
+    endSubtree(sub);
+    ws.scene.reset();
+    for (auto& p : ws.persistent) p->scene_ = &activeOrEmpty();
+    WorldOps::rebuildRoots();
+    static int restoring = 0;
+    if (!previous.empty() && previous != name && restoring == 0) {
+      ++restoring;
+      loadSceneNow(previous);
+      --restoring;
+    }
+    ws.lastLoadError = err;
+    return err;
+  }
   ws.lastLoadError.clear();
   for (auto& s : ws.systems) s->sceneLoaded();
   LOG_INFO("scene '{}' loaded", name);

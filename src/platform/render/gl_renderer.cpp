@@ -12,6 +12,7 @@
 #include "platform/ads.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/notice.h"
 #include "platform/object.h"
 #include "platform/render.h"
 #include "platform/render/geometry.h"
@@ -690,6 +691,7 @@ void GlRenderer::drawUI(int w, int h) {
   UILayout::update();
   buildUIDrawList(UILayout::elements(), ui_);
   if (Ads::bannerShown()) addBannerQuads(ui_, w, h);
+  if (!Notice::current().empty()) addNoticeQuads(ui_, Notice::current(), w, h);
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);  // the UI's y axis runs up here, but keep both windings safe

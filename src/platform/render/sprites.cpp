@@ -57,14 +57,16 @@ struct Rgba {
 
 class Painter {
  public:
-  Painter(std::vector<uint8_t>& px, int stride, int x0, int y0, int w, int h)
-      : px_(px), stride_(stride), x0_(x0), y0_(y0), w_(w), h_(h) {}
+  // `scale` texels per shape unit: shapes are drawn in a 128-unit cell, so a painter of another
+  // size (the desktop icons) draws the same picture sharply at its own resolution.
+  Painter(std::vector<uint8_t>& px, int stride, int x0, int y0, int w, int h, float scale = 1)
+      : px_(px), stride_(stride), x0_(x0), y0_(y0), w_(w), h_(h), scale_(scale) {}
   // Fills the shape with a colour; `shade` varies the colour across the cell (0..1 from bottom).
   void fill(const Sdf& sdf, Rgba c, const std::function<float(Vec2)>& shade = nullptr) {
     for (int y = 0; y < h_; ++y)
       for (int x = 0; x < w_; ++x) {
-        Vec2 p(float(x) + 0.5f, float(y) + 0.5f);
-        float cov = clamp01(0.5f - sdf(p));
+        Vec2 p = Vec2(float(x) + 0.5f, float(y) + 0.5f) / scale_;
+        float cov = clamp01(0.5f - sdf(p) * scale_);
         if (cov <= 0) continue;
         float k = shade ? shade(p) : 1.f;
         blend(x, y, {c.r * k, c.g * k, c.b * k, c.a * cov});
@@ -74,7 +76,7 @@ class Painter {
   void shadow(const Sdf& sdf, Vec2 offset, float softness, float alpha) {
     for (int y = 0; y < h_; ++y)
       for (int x = 0; x < w_; ++x) {
-        Vec2 p(float(x) + 0.5f - offset.x, float(y) + 0.5f - offset.y);
+        Vec2 p = Vec2(float(x) + 0.5f, float(y) + 0.5f) / scale_ - offset;
         float d = sdf(p);
         float cov = clamp01(0.5f - d / softness);
         if (cov > 0) blend(x, y, {0, 0, 0, alpha * cov});
@@ -100,6 +102,7 @@ class Painter {
  private:
   std::vector<uint8_t>& px_;
   int stride_, x0_, y0_, w_, h_;
+  float scale_;
 };
 
 const Rgba kWhite{1, 1, 1, 1};
@@ -442,6 +445,13 @@ const SpriteInfo& SpriteAtlas::find(const std::string& name) {
     LOG_WARN("no sprite named '{}'; drawing a plain panel", name);
   }
   return byName_.at("rounded");
+}
+
+std::vector<uint8_t> paintSprite(const std::string& name, int size) {
+  std::vector<uint8_t> px(size_t(size) * size_t(size) * 4, 0);
+  Painter p(px, size, 0, 0, size, size, float(size) / float(kCell));
+  paint(name, p);
+  return px;
 }
 
 std::vector<std::string> SpriteAtlas::names() const {

@@ -32,3 +32,7 @@ class SpriteAtlas {
   std::unordered_map<std::string, SpriteInfo> byName_;
   std::vector<std::string> warned_;
 };
+
+// One square sprite painted alone at `size` texels (rows from the bottom, RGBA, not premultiplied):
+// the desktop icons are the game's own app icon drawn at each size the desktop asks for.
+std::vector<uint8_t> paintSprite(const std::string& name, int size);

@@ -110,6 +110,16 @@ void addBannerQuads(UIDrawList& out, int sw, int sh) {
   addTextQuads(out, "PLAY", std::max(6, int(22 * s)), true, b0, b1, Color(1, 1, 1, 1), 4);
 }
 
+void addNoticeQuads(UIDrawList& out, const std::string& text, int sw, int sh) {
+  // A strip across the top of the screen, over every canvas.
+  float s = std::min(float(sw) / 1280.f, float(sh) / 720.f);
+  float h = 64.f * s;
+  Vec2 min{0.f, float(sh) - h}, max{float(sw), float(sh)};
+  addSpriteQuads(out, "solid", min, max, s, Color(0.45f, 0.08f, 0.06f, 0.94f));
+  addTextQuads(out, text, std::max(6, int(20 * s)), true, min + Vec2(16 * s, 4 * s), max - Vec2(16 * s, 4 * s),
+               Color(1, 1, 1, 1), 4);
+}
+
 void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out) {
   out.clear();
   for (const UIElement& e : elements) {

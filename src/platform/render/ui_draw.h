@@ -35,6 +35,8 @@ void addTextQuads(UIDrawList& out, const std::string& text, int pixelSize, bool 
                   int align = 4);
 // The banner advert of the advertising service, at the top of the screen when one is shown.
 void addBannerQuads(UIDrawList& out, int screenW, int screenH);
+// The player notice: a strip across the top of the screen.
+void addNoticeQuads(UIDrawList& out, const std::string& text, int screenW, int screenH);
 // Sprite quads (also used for world sprites): a nine-sliced or stretched sprite over a rectangle.
 void addSpriteQuads(UIDrawList& out, const std::string& sprite, Vec2 min, Vec2 max, float scale, Color c,
                     float fill = 1, bool preserveAspect = false);
