@@ -15,7 +15,6 @@ find_package(glm REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 # Bullet's own CMake config gives a broken relative include path.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
-# GIO: the D-Bus client for the desktop's services.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 
 if(RAILHAUL_TESTS)

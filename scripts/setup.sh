@@ -13,7 +13,8 @@ packages=(
   nlohmann-json3-dev libtomlplusplus-dev libspdlog-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
-  python3 libglib2.0-dev openssl
+  libglib2.0-dev dbus openssl
+  python3
   dpkg-dev appstream desktop-file-utils man-db
 )
 

@@ -6,6 +6,7 @@
 #include <locale>
 #include <sstream>
 
+#include "platform/clock.h"
 #include "platform/location.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -13,7 +14,6 @@
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "weather/FetchXML.h"
-#include "weather/WeatherClock.h"
 
 WeatherManager* WeatherManager::instance = nullptr;
 
@@ -24,6 +24,8 @@ void show(GameObject* o, bool on) {
 void write(Text* t, const std::string& s) {
   if (t) t->text = s;
 }
+
+std::time_t now() { return std::chrono::system_clock::to_time_t(Clock::now()); }
 
 // Dates in the desktop's language; the classic one when the environment names none we have.
 std::locale desktopLocale() {
@@ -40,7 +42,7 @@ void WeatherManager::Awake() { becomeInstance(instance); }
 void WeatherManager::Start() {
   if (!Permissions::hasUserAuthorizedPermission(Location::kPermission))
     Permissions::requestUserPermission(Location::kPermission);
-  write(date, longDate(WeatherClock::now()));
+  write(date, longDate(now()));
   if (sym_image) sym_image->sprite = sym_0;
   startSequence("CheckLocation");
 }
@@ -95,7 +97,7 @@ std::string WeatherManager::longDate(std::time_t when) {
 
 void WeatherManager::GetXML() {
   LocationInfo p = Location::lastData();
-  link = requestAddress(Settings::get("weather_base_url"), WeatherClock::now(), p.latitude, p.longitude);
+  link = requestAddress(Settings::get("weather_base_url"), now(), p.latitude, p.longitude);
   addressBuilt_ = true;
   show(helpText, false);
   if (FetchXML::instance) FetchXML::instance->addressReady();

@@ -3,6 +3,7 @@
 // for a position.
 #include <filesystem>
 
+#include "platform/clock.h"
 #include "platform/object.h"
 #include "platform/offline.h"
 #include "platform/scene.h"
@@ -10,7 +11,6 @@
 #include "platform/ui.h"
 #include "support/web_fixture.h"
 #include "weather/FetchXML.h"
-#include "weather/WeatherClock.h"
 #include "weather/WeatherManager.h"
 
 namespace {
@@ -19,9 +19,9 @@ constexpr std::time_t kFifthOfJanuary = 1767607200;
 
 class WeatherTest : public WebGameTest {
  protected:
-  void SetUp() override { WeatherClock::set([] { return kFifthOfJanuary; }); }
+  void SetUp() override { Clock::set(std::chrono::system_clock::from_time_t(kFifthOfJanuary)); }
   void TearDown() override {
-    WeatherClock::set(nullptr);
+    Clock::reset();
     WebGameTest::TearDown();
   }
   // Opens the screen at 47.5, 8.5 with the service at `base` and waits for the reply; the game
