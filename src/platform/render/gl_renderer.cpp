@@ -245,8 +245,27 @@ bool GlRenderer::init() {
     for (int k = 0; k < 3; ++k) pm[i + size_t(k)] = uint8_t((pm[i + size_t(k)] * pm[i + 3] + 127) / 255);
   glGenTextures(1, &atlas.glTexture);
   glBindTexture(GL_TEXTURE_2D, atlas.glTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width(), atlas.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, pm.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // The smaller levels are averaged here, two by two: a software rasteriser makes them with a
+  // blit whose shader it must first compile, which took a quarter of a second at start-up.
+  int lw = atlas.width(), lh = atlas.height();
+  for (int level = 0;; ++level) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, pm.data());
+    if (lw == 1 && lh == 1) break;
+    int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
+    std::vector<uint8_t> next(size_t(nw) * size_t(nh) * 4);
+    for (int y = 0; y < nh; ++y)
+      for (int x = 0; x < nw; ++x)
+        for (int k = 0; k < 4; ++k) {
+          auto at = [&](int xx, int yy) {
+            return int(pm[(size_t(std::min(yy, lh - 1)) * size_t(lw) + size_t(std::min(xx, lw - 1))) * 4 + size_t(k)]);
+          };
+          int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+          next[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(k)] = uint8_t((sum + 2) / 4);
+        }
+    pm = std::move(next);
+    lw = nw;
+    lh = nh;
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -721,8 +740,9 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
   glActiveTexture(GL_TEXTURE0);
   int alphaLoc = loc(quadProg_, "uAlphaTex");
   for (const UIBatch& b : list.batches) {
-    // Opaque quads overwrite what lies beneath exactly as blending them would.
-    if (b.opaque) glDisable(GL_BLEND);
+    // Opaque quads overwrite what lies beneath exactly as blending them would (drawing everything
+    // for comparison blends them all).
+    if (b.opaque && culling_) glDisable(GL_BLEND);
     else glEnable(GL_BLEND);
     if (b.text) {
       glBindTexture(GL_TEXTURE_2D, textTexture(b.text));

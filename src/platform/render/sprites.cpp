@@ -523,11 +523,17 @@ SpriteAtlas::SpriteAtlas() {
       s.y += 1;
       s.h -= 2;
     }
-    // Opaque when every texel that filtering reaches (one round the sprite) is.
-    s.opaque = true;
-    for (int y = s.y - 1; y <= s.y + s.h && s.opaque; ++y)
-      for (int x = s.x - 1; x <= s.x + s.w && s.opaque; ++x)
-        s.opaque = rgba_[(size_t(y) * size_t(width_) + size_t(x)) * 4 + 3] == 255;
+    // Opaque when every texel that filtering reaches (one round the region) is.
+    auto opaqueOver = [&](int x0, int y0, int x1, int y1) {
+      for (int y = y0 - 1; y <= y1; ++y)
+        for (int x = x0 - 1; x <= x1; ++x)
+          if (rgba_[(size_t(y) * size_t(width_) + size_t(x)) * 4 + 3] != 255) return false;
+      return true;
+    };
+    s.opaque = opaqueOver(s.x, s.y, s.x + s.w, s.y + s.h);
+    int b = int(std::ceil(s.border));
+    s.opaqueCentre = s.border > 0 && s.w > 2 * b + 2 && s.h > 2 * b + 2 &&
+                     opaqueOver(s.x + b, s.y + b, s.x + s.w - b, s.y + s.h - b);
     byName_[e.name] = s;
   }
   if (!fromCache_ && !file.empty()) saveCache(file);

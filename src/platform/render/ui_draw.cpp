@@ -81,8 +81,13 @@ void addSpriteQuads(UIDrawList& out, const std::string& name, Vec2 min, Vec2 max
   float us[4] = {float(s.x), float(s.x) + s.border, float(s.x + s.w) - s.border, float(s.x + s.w)};
   float vs[4] = {float(s.y), float(s.y) + s.border, float(s.y + s.h) - s.border, float(s.y + s.h)};
   for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i)
-      quad(out, nullptr, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i] * iw, vs[j] * ih}, {us[i + 1] * iw, vs[j + 1] * ih}, c);
+    for (int i = 0; i < 3; ++i) {
+      // The middle, where the sprite is solid and drawn at least at its size, needs no blending.
+      bool opaque = i == 1 && j == 1 && s.opaqueCentre && c.a >= 1 && xs[2] - xs[1] >= us[2] - us[1] &&
+                    ys[2] - ys[1] >= vs[2] - vs[1];
+      quad(out, nullptr, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i] * iw, vs[j] * ih}, {us[i + 1] * iw, vs[j + 1] * ih}, c,
+           opaque);
+    }
 }
 
 void addTextQuads(UIDrawList& out, const std::string& text, int px, bool bold, Vec2 min, Vec2 max, Color c, int align) {
