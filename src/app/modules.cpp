@@ -20,9 +20,12 @@
 #include "platform/ui.h"
 #include "platform/ui_system.h"
 #include "platform/window.h"
+#include "platform/web.h"
 #include "platform/wiring.h"
+#include "promo/register.h"
 #include "puzzle/register.h"
 #include "tutorial/register.h"
+#include "weather/register.h"
 
 void registerAllComponents() {
   static bool done = false;
@@ -38,6 +41,8 @@ void registerAllComponents() {
   registerDrivingComponents();
   registerTutorialComponents();
   registerPuzzleComponents();
+  registerWeatherComponents();
+  registerPromoComponents();
   addPuzzleCommands();
 }
 
@@ -50,6 +55,7 @@ void installSystems(const AppOptions& options) {
   installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
   installTweenSystem();
+  installWebSystem();
   installFrontend(!options.headless);
   installDrivingCommands();
   addClockCommands();

@@ -19,6 +19,7 @@
 #include "platform/object.h"
 #include "platform/render.h"
 #include "platform/render/geometry.h"
+#include "platform/picture.h"
 #include "platform/render/sprites.h"
 #include "platform/render/text.h"
 #include "platform/scene.h"
@@ -710,6 +711,19 @@ unsigned GlRenderer::textTexture(const TextImage* t) {
   return img->glTexture;
 }
 
+unsigned GlRenderer::pictureTexture(const Picture* p) {
+  auto* pic = const_cast<Picture*>(p);
+  if (pic->glTexture) return pic->glTexture;
+  glGenTextures(1, &pic->glTexture);
+  glBindTexture(GL_TEXTURE_2D, pic->glTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic->width, pic->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pic->rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return pic->glTexture;
+}
+
 void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
   if (list.verts.empty()) return;
   glUseProgram(quadProg_);
@@ -733,6 +747,9 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
     if (b.text) {
       glBindTexture(GL_TEXTURE_2D, textTexture(b.text));
       glUniform1i(alphaLoc, 1);
+    } else if (b.picture) {
+      glBindTexture(GL_TEXTURE_2D, pictureTexture(b.picture));
+      glUniform1i(alphaLoc, 0);
     } else {
       glBindTexture(GL_TEXTURE_2D, SpriteAtlas::get().glTexture);
       glUniform1i(alphaLoc, 0);
