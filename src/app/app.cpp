@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/notice.h"
+#include "platform/offline.h"
 #include "platform/registry.h"
 #include "platform/render/sprites.h"
 #include "platform/scene.h"
@@ -21,6 +22,7 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/window.h"
+#include "promo/ReadXML.h"
 
 namespace {
 AppPaths gPaths;
@@ -63,6 +65,8 @@ std::string App::setup(const AppOptions& options) {
   if (auto err = loadBuildList(gPaths.assetDir); !err.empty()) return err;
   Time::reset();
   GameEnums1::resetRunValues();
+  ReadXML::resetRun();
+  OfflineCopies::setFolder(gPaths.dataDir + "/offline");
   // A window opens at the size and fullscreen state it had when the game last closed.
   if (!options.headless && !options.sizeGiven) {
     int w = Settings::getInt("window_width"), h = Settings::getInt("window_height");
