@@ -44,4 +44,5 @@ void registerDrivingComponents() {
   r.add<AITrackChanger>("AITrackChanger");
   r.add<BogiCollision>("BogiCollision");
   r.add<HelpManager>("HelpManager");
+  DrivingKeys::defineKeys();
 }
