@@ -2,6 +2,7 @@
 #include "app/modules.h"
 
 #include "app/driving_commands.h"
+#include "app/manage_train_commands.h"
 #include "app/options.h"
 #include "app/physics_commands.h"
 #include "app/puzzle_commands.h"
@@ -9,6 +10,7 @@
 #include "core/register.h"
 #include "driving/register.h"
 #include "frontend/register.h"
+#include "manage_train/register.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/physics/physics.h"
@@ -33,6 +35,7 @@ void registerAllComponents() {
   registerPhysicsComponents();
   registerDrivingComponents();
   registerPuzzleComponents();
+  registerManageTrainComponents();
   addPuzzleCommands();
 }
 
@@ -47,4 +50,5 @@ void installSystems(const AppOptions& options) {
   installTweenSystem();
   installFrontend(!options.headless);
   installDrivingCommands();
+  installManageTrainCommands();
 }
