@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
   python3
+  dpkg-dev appstream desktop-file-utils man-db
 )
 
 missing=()

@@ -34,6 +34,7 @@ std::optional<std::string> AppOptions::parse(int argc, char** argv, AppOptions& 
     else if (a == "--headless") o.headless = true;
     else if (a == "--data-dir") {
       if (!value(o.dataDir)) return "--data-dir needs a folder";
+      if (o.dataDir.empty()) return "--data-dir needs a folder, not an empty name";
     } else if (a == "--settings") {
       if (!value(o.settingsFile)) return "--settings needs a file";
     } else if (a == "--audio-wav") {
