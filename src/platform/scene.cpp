@@ -175,8 +175,6 @@ void WorldOps::installSubtree(GameObject* root) {
   std::vector<GameObject*> sub;
   collect(root, sub);
   registerAll(sub);
-  // A new root is live only now: list it before its Awake, so finds see it from the start.
-  if (!root->parent_) rebuildRoots();
   wakeAll(sub);
 }
 
