@@ -1,5 +1,5 @@
 // Console commands of the window, renderer and sound: `screenshot PATH`, `sprite NAME PATH`,
-// `sound CLIP [PITCH]`, `stats [N]`.
+// `sound CLIP [PITCH]`, `stats [N]`, `stats overlay on|off`.
 #include "app/render_commands.h"
 
 #include <cmath>
@@ -38,7 +38,11 @@ void addRenderCommands() {
   });
   Console::addCommand("stats", [](Console&, const std::vector<std::string>& a) -> std::optional<std::string> {
     int n = 0;
-    if (a.size() > 2) return "error usage: stats [FRAMES]";
+    if (a.size() == 3 && a[1] == "overlay" && (a[2] == "on" || a[2] == "off")) {
+      FrameStats::setOverlay(a[2] == "on");
+      return std::string("ok");
+    }
+    if (a.size() > 2) return "error usage: stats [FRAMES] | stats overlay on|off";
     if (a.size() == 2) {
       char* end = nullptr;
       long v = std::strtol(a[1].c_str(), &end, 10);
