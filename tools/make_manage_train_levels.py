@@ -464,10 +464,30 @@ def level_ui(n, has_help1, has_help3, hint):
 
 # ---------------------------------------------------------------------------------------------
 
+def first_signal_distance(tokens):
+    d = 0.0
+    for tok in tokens:
+        if isinstance(tok, dict):
+            return None
+        if tok.startswith("signal"):
+            return d
+        if tok[0] == "s" and not tok.startswith("signal"):
+            d += float(tok[1:])
+        elif tok[0] in "rl":
+            deg, radius = (float(v) for v in tok[1:].split("/"))
+            d += radius * math.radians(deg)
+    return None
+
+
 def build_level(n, desc):
     lv = Level(n, desc)
     spawns = []
     for li, line in enumerate(desc["lines"], start=1):
+        # A train must be wholly out of its spawn point while it waits at the first signal.
+        first = first_signal_distance(line["path"])
+        longest = max(train_length(k) for k in line["trains"])
+        if first is not None and first < longest + 1:
+            raise ValueError(f"level {n} line {li}: first signal {first} from the spawn point, train {longest:.1f} long")
         x, z = line["from"]
         h = line["heading"]
         dx, dz = heading_vec(h)

@@ -233,8 +233,14 @@ std::vector<GameObject*> ManageTrainPlanner::tick() {
         break;
       }
     float upTo = firstSignal[i] ? firstSignal[i]->d : 1e9f;
+    // A train standing in a crossing holds it until it moves on.
+    if (!all[i].moving) {
+      for (const Event& e : all[i].way.events)
+        if (e.mark->kind == 0 && e.d - e.mark->reach - all[i].front <= 0 && e.d + e.mark->reach + all[i].tail >= 0)
+          committed.push_back({i, e.mark->id, 0, 1e9f});
+      continue;
+    }
     // A train only commits itself as far as its signal, unless it is already rolling through.
-    if (!all[i].moving) continue;
     for (const Span& s : spansFrom(i, -1e9f, upTo)) committed.push_back(s);
   }
   std::vector<size_t> order;
