@@ -246,7 +246,15 @@ std::vector<GameObject*> ManageTrainPlanner::tick() {
   std::vector<size_t> order;
   for (size_t i = 0; i < all.size(); ++i)
     if (firstSignal[i] && firstSignal[i]->d <= kLookAhead) order.push_back(i);
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return firstSignal[a]->d < firstSignal[b]->d; });
+  // Trains already let through go first, so that their ways are taken before anyone else's.
+  auto isGranted = [&](size_t i) {
+    auto g = granted_.find(all[i].engine);
+    return g != granted_.end() && g->second == firstSignal[i]->mark->id;
+  };
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (isGranted(a) != isGranted(b)) return isGranted(a);
+    return firstSignal[a]->d < firstSignal[b]->d;
+  });
   std::map<int, bool> wantRed;
   for (size_t i : order) {
     const Event* sig = firstSignal[i];

@@ -6,7 +6,6 @@
 #include "manage_train_fixture.h"
 #include "platform/store.h"
 
-constexpr int kBuiltLevels = 5;
 
 class PlannerTest : public ManageTrainTest, public ::testing::WithParamInterface<int> {};
 
@@ -29,7 +28,7 @@ TEST_P(PlannerTest, WinsTheLevelAndPaysOnce) {
   EXPECT_EQ(Prefs::getInt("totalCoins"), before + 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, PlannerTest, ::testing::Range(1, kBuiltLevels + 1));
+INSTANTIATE_TEST_SUITE_P(AllLevels, PlannerTest, ::testing::Range(1, kManageTrainLevels + 1));
 
 class UntouchedTest : public ManageTrainTest, public ::testing::WithParamInterface<int> {};
 
@@ -39,7 +38,7 @@ TEST_P(UntouchedTest, ALevelLeftAloneIsNotWon) {
   EXPECT_FALSE(ui->isLevelComplete);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromLevelTwo, UntouchedTest, ::testing::Range(2, kBuiltLevels + 1));
+INSTANTIATE_TEST_SUITE_P(FromLevelTwo, UntouchedTest, ::testing::Range(2, kManageTrainLevels + 1));
 
 TEST_F(ManageTrainTest, AutoplayAnswersOnlyInAManageTrainLevel) {
   startGame("Menu");
