@@ -3,6 +3,7 @@
 
 #include "app/clock_commands.h"
 #include "app/driving_commands.h"
+#include "app/manage_train_commands.h"
 #include "app/options.h"
 #include "app/physics_commands.h"
 #include "app/puzzle_commands.h"
@@ -11,6 +12,7 @@
 #include "core/register.h"
 #include "driving/register.h"
 #include "frontend/register.h"
+#include "manage_train/register.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/notifications.h"
@@ -41,6 +43,7 @@ void registerAllComponents() {
   registerDrivingComponents();
   registerTutorialComponents();
   registerPuzzleComponents();
+  registerManageTrainComponents();
   registerWeatherComponents();
   registerPromoComponents();
   addPuzzleCommands();
@@ -58,6 +61,7 @@ void installSystems(const AppOptions& options) {
   installWebSystem();
   installFrontend(!options.headless);
   installDrivingCommands();
+  installManageTrainCommands();
   addClockCommands();
   std::vector<std::string> runArgs;
   if (!options.dataDir.empty()) runArgs.insert(runArgs.end(), {"--data-dir", options.dataDir});

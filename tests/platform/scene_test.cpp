@@ -106,6 +106,8 @@ TEST_F(SceneTest, InstantiateCopiesFieldsAndMapsInnerReferences) {
   EXPECT_EQ(p->label, "t");
   EXPECT_EQ(p->other, copy->findChild("Part")) << "a reference inside the template points into the copy";
   EXPECT_EQ(copy->transform.position(), Vec3(1, 2, 3));
+  EXPECT_EQ(World::find("Thing"), copy) << "a copy is found from the moment it is made";
+  EXPECT_EQ(World::findObjectsOfType<Probe>().size(), 2u);
   journal().clear();
   World::destroy(copy);
   EXPECT_TRUE(copy->destroyed()) << "marked at once, so finds skip it";

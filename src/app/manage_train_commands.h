@@ -1,0 +1,3 @@
+// Console commands of the manage-train mode.
+#pragma once
+void installManageTrainCommands();

@@ -1,0 +1,3 @@
+// The manage-train mode's components.
+#pragma once
+void registerManageTrainComponents();
