@@ -6,6 +6,7 @@
 #include "app/physics_commands.h"
 #include "app/puzzle_commands.h"
 #include "app/render_commands.h"
+#include "app/truck_commands.h"
 #include "core/register.h"
 #include "driving/register.h"
 #include "frontend/register.h"
@@ -19,6 +20,7 @@
 #include "platform/window.h"
 #include "platform/wiring.h"
 #include "puzzle/register.h"
+#include "truck/register.h"
 
 void registerAllComponents() {
   static bool done = false;
@@ -33,7 +35,9 @@ void registerAllComponents() {
   registerPhysicsComponents();
   registerDrivingComponents();
   registerPuzzleComponents();
+  registerTruckComponents();
   addPuzzleCommands();
+  addTruckCommands();
 }
 
 void installSystems(const AppOptions& options) {

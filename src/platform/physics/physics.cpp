@@ -6,7 +6,10 @@
 #include "platform/physics/physics2d.h"
 #include "platform/physics/physics3d.h"
 #include "platform/physics/rail.h"
+#include "platform/path_follower.h"
 #include "platform/physics/test_driver.h"
+#include "platform/physics/vehicle.h"
+#include "platform/physics/vehicle_controls.h"
 #include "platform/physics/world2d.h"
 #include "platform/physics/world3d.h"
 #include "platform/render.h"
@@ -43,6 +46,10 @@ void registerPhysicsComponents() {
   r.add<RailWheel>("RailWheel");
   r.add<PhysicsDebugView>("PhysicsDebugView");
   r.add<RailTestDriver>("RailTestDriver");
+  r.add<Vehicle>("Vehicle");
+  r.add<VehicleHitch>("VehicleHitch");
+  r.add<VehicleControls>("VehicleControls");
+  r.add<PathFollower>("PathFollower");
 }
 
 void installPhysicsSystems() {
