@@ -113,11 +113,94 @@ def dialog(name, title, body, buttons, size=(720, 420), active=False, switch=Tru
     return obj(name, *comps, children=[panel], active=active)
 
 
-def coin_balance(name, anchor=TOP_RIGHT, pos=(-24, -24)):
-    """The coin balance: a pill with a coin and the number."""
+def coin_balance(name, anchor=TOP_RIGHT, pos=(-24, -24), bars="left"):
+    """The coin balance: a pill with a coin and the number, and the bar count beside it."""
     return obj("Balance", rect(anchor, pos, (250, 70)), image("panel", "#00000066", raycast=False),
                children=[obj("Coin", rect(LEFT, (12, 0), (50, 50), pivot=LEFT), image("coin", raycast=False)),
-                         obj(name, rect(RIGHT, (-18, 0), (170, 60), pivot=RIGHT), text("0", 34, "#ffe28a", True, 5))])
+                         obj(name, rect(RIGHT, (-18, 0), (170, 60), pivot=RIGHT), text("0", 34, "#ffe28a", True, 5)),
+                         bar_count(bars)])
+
+
+def bar_count(side="left"):
+    """The daily reward's bars, in a pill to the left of the coin balance (or below it)."""
+    where = rect(LEFT, (-10, 0), (150, 70), pivot=RIGHT) if side == "left" else \
+        rect(BOTTOM_RIGHT, (0, -10), (150, 70), pivot=TOP_RIGHT)
+    return obj("BarBalance", where, image("panel", "#00000066", raycast=False),
+               children=[obj("Bar", rect(LEFT, (10, 0), (50, 50), pivot=LEFT), image("bar", raycast=False)),
+                         obj("totalBars", rect(RIGHT, (-16, 0), (80, 60), pivot=RIGHT),
+                             text("0", 34, "#ffe28a", True, 5), {"type": "CurrencyLabel", "currency": "bars"})])
+
+
+# ---- Daily reward (the menu's panel) ----
+
+DAILY_REWARDS = [(1000, 0), (2000, 0), (0, 1), (3000, 0), (0, 2), (4000, 0), (5000, 0),
+                 (0, 0), (0, 5), (6000, 0), (0, 10), (8000, 0), (10000, 0)]
+
+
+def daily_reward_day(day, coins, bars, x, y):
+    """One day's button: its number, the reward drawn on it, the stamp once claimed."""
+    if coins:
+        sprite, amount, color = "coin", str(coins), "#ffe7a8"
+    elif bars:
+        sprite, amount, color = "bar", f"{bars} bar" + ("s" if bars > 1 else ""), "#cfe0f7"
+    else:
+        sprite, amount, color = "", "Rest day", "#d9d6cf"
+    kids = [obj("Day", rect(TOP, (0, -8), (110, 30), pivot=TOP), text(f"Day {day}", 22, INK, True))]
+    if sprite:
+        kids.append(obj("Icon", rect(CENTER, (0, 2), (52, 52)), image(sprite, raycast=False)))
+    kids.append(obj("Amount", rect(BOTTOM, (0, 8), (114, 30), pivot=BOTTOM), text(amount, 22, "#26384a", True)))
+    kids.append(obj(f"claimedStamp{day}", rect(CENTER, (0, 0), (104, 104)), image("stamp", raycast=False),
+                    active=False))
+    return obj(f"rewardBtn{day}", rect(CENTER, (x, y), (120, 132)), image("button", color, raycast=False),
+               {"type": "UIAnimator", "amplitude": 0.07, "period": 1.0}, children=kids)
+
+
+def daily_reward_panel():
+    """The panel on its own canvas above the menu, scaled so that it fits any window."""
+    d = "DailyRewardManager"
+    days = []
+    for i, (coins, bars) in enumerate(DAILY_REWARDS):
+        row, col = divmod(i, 7)
+        per_row = 7 if row == 0 else 6
+        days.append(daily_reward_day(i + 1, coins, bars, (col - (per_row - 1) / 2) * 128, 100 - row * 146))
+    panel = obj("Panel", rect(CENTER, (0, 0), (940, 600)), image("panel", PAPER), pop_in(), children=[
+        obj("Heading", rect(TOP, (0, -48), (860, 60), pivot=CENTER), text("Daily reward", 42, INK, True)),
+        obj("Days", rect(CENTER, (0, 0), (900, 300)), children=days),
+        obj("statusText", rect(CENTER, (0, -150), (860, 40)), text("", 26, "#26384a", True)),
+        button("ClaimBtn", [call(d, d, "ClaimReward")], "Claim", BOTTOM, (0, 34), (300, 80), GREEN,
+               caption_size=34, active=False),
+        button("CloseDailyReward", [call(d, d, "ClosePanel")], None, TOP_RIGHT, (-18, -18), (72, 72), BLUE,
+               escape=True, children=[obj("Icon", stretch(12), text("X", 36, "#ffffff", True))]),
+    ])
+    return obj("DailyRewardPanel", {"type": "Canvas", "referenceResolution": [980, 640], "sortingOrder": 10,
+                                    "screenMatchMode": "Expand"},
+               stretch(), image("", SHADE), fade_in(0.25, 0.8), active=False, children=[panel])
+
+
+def daily_reward_manager():
+    """The panel's controller: it runs every time the menu opens, also while the panel is shut."""
+    return obj("DailyRewardManager", {"type": "DailyRewardManager",
+                                      "rewardBtn": [f"Days/rewardBtn{n}" for n in range(1, 14)],
+                                      "ClaimBtn": "DailyRewardPanel/Panel/ClaimBtn",
+                                      "claimedStamp": [f"rewardBtn{n}/claimedStamp{n}" for n in range(1, 14)],
+                                      "testing": False,
+                                      "rewardPanel": "DailyRewardPanel",
+                                      "statusText": "DailyRewardPanel/Panel/statusText"})
+
+
+def following_coins(balance):
+    """Lets a balance's coin count follow claims made while its screen is open."""
+    for child in balance["children"]:
+        if child["name"] == "totalCoins":
+            child["components"].append({"type": "CurrencyLabel", "currency": "coins"})
+    return balance
+
+
+def calendar_button():
+    """The menu's button that opens the daily reward at any time."""
+    d = "DailyRewardManager"
+    return button("DailyReward", [call(d, d, "OpenPanel")], "Daily reward", TOP_RIGHT, (-24, -184), (250, 70),
+                  ORANGE, icon="icon_calendar", caption_size=24)
 
 
 # ---- ModeSelection ----
@@ -245,8 +328,11 @@ def menu():
                                 "Settings": "Canvas/Settings", "promoText": "CrossPromo/Panel/PromoImage/promoText",
                                 "NoConnection": "Canvas/NoConnection", "totalCoins": "Canvas/Balance/totalCoins",
                                 "PrivacyPopUp": "Canvas/PrivacyPopUp"}),
-            canvas(background(), *title, coin_balance("totalCoins"), main_column, *corner,
+            canvas(background(), *title, following_coins(coin_balance("totalCoins", bars="below")), calendar_button(), main_column, *corner,
                    modes, settings, cross, no_connection, exit_popup, privacy),
+            daily_reward_manager(),
+            daily_reward_panel(),
+            obj("NotificationManager", {"type": "NotificationManager"}),
         ],
     }
 

@@ -8,10 +8,13 @@
 #include "app/modules.h"
 #include "core/GameEnums1.h"
 #include "platform/ads.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/notice.h"
 #include "platform/registry.h"
+#include "platform/render/sprites.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/store.h"
@@ -54,12 +57,14 @@ std::string App::setup(const AppOptions& options) {
   if (!Prefs::store().isOpen()) return "the progress store cannot be opened at " + gPaths.storeFile();
   registerAllComponents();
   World::setAssetRoot(gPaths.assetDir);
+  SpriteAtlas::setCacheFolder(gPaths.cacheDir);
   if (auto err = loadBuildList(gPaths.assetDir); !err.empty()) return err;
   Time::reset();
   GameEnums1::resetRunValues();
   Screen::width = options.width;
   Screen::height = options.height;
   installSystems(options);
+  installStoreSystem();
   return "";
 }
 
@@ -74,6 +79,8 @@ void App::shutdown() {
   Input::reset();
   Ads::reset();
   Time::reset();
+  Clock::reset();
   Prefs::store().close();
+  Notice::reset();
   spdlog::default_logger()->flush();
 }

@@ -52,6 +52,14 @@ bool parseNumber(const std::string& s, double& out) {
   return end && *end == 0 && !s.empty() && std::isfinite(out);
 }
 
+// Limits of what one command may ask for, checked before any conversion or arithmetic.
+constexpr double kMaxFrames = 1000000;    // about 4.6 hours of frames at 60 a second
+constexpr double kMaxSeconds = 20000;     // game seconds stepped by one command
+constexpr double kMaxTimeScale = 100;
+constexpr double kMaxCoordinate = 100000;  // pixels
+
+bool inRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
+
 Vec2 screenPoint(double x, double y) {
   // Console coordinates are window pixels from the top left, as in a screenshot.
   return Vec2(float(x), float(Screen::height - y));
@@ -95,13 +103,15 @@ std::string Console::execute(const std::string& rawLine) {
     }
     if (cmd == "frames") {
       double n;
-      if (a.size() != 2 || !parseNumber(a[1], n) || n < 0 || n != std::floor(n)) return "error usage: frames N";
+      if (a.size() != 2 || !parseNumber(a[1], n) || n != std::floor(n)) return "error usage: frames N";
+      if (!inRange(n, 0, kMaxFrames)) return "error frames takes 0 to " + std::to_string(int(kMaxFrames)) + " frames";
       stepFrames(int(n));
       return "ok";
     }
     if (cmd == "seconds") {
       double s;
-      if (a.size() != 2 || !parseNumber(a[1], s) || s < 0) return "error usage: seconds S";
+      if (a.size() != 2 || !parseNumber(a[1], s)) return "error usage: seconds S";
+      if (!inRange(s, 0, kMaxSeconds)) return "error seconds takes 0 to " + std::to_string(int(kMaxSeconds)) + " seconds";
       stepSeconds(s);
       return "ok";
     }
@@ -117,7 +127,8 @@ std::string Console::execute(const std::string& rawLine) {
     if (cmd == "timescale") {
       if (a.size() == 2) {
         double v;
-        if (!parseNumber(a[1], v) || v < 0) return "error usage: timescale [VALUE]";
+        if (!parseNumber(a[1], v)) return "error usage: timescale [VALUE]";
+        if (!inRange(v, 0, kMaxTimeScale)) return "error timescale takes 0 to " + std::to_string(int(kMaxTimeScale));
         Time::timeScale = float(v);
         return "ok";
       }
@@ -296,6 +307,11 @@ std::string Console::call(const std::vector<std::string>& a, const std::string& 
   return "ok";
 }
 
+// A value the store could not write is kept in memory and written later; the answer says so.
+static std::string notSaved(const std::string& key) {
+  return "error '" + key + "' was not saved to the progress store (kept in memory and saved when it allows)";
+}
+
 std::string Console::pref(const std::vector<std::string>& a, const std::string& line) {
   if (a.size() == 3 && a[1] == "get") {
     switch (Prefs::store().kindOf(a[2])) {
@@ -309,12 +325,10 @@ std::string Console::pref(const std::vector<std::string>& a, const std::string& 
       double n;
       if (a.size() != 5 || !parseNumber(a[4], n) || n != std::floor(n) || n < -2147483648.0 || n > 2147483647.0)
         return "error usage: pref set KEY int N";
-      Prefs::setInt(a[2], int(n));
-      return "ok";
+      return Prefs::setInt(a[2], int(n)) ? "ok" : notSaved(a[2]);
     }
     if (a[3] == "text") {
-      Prefs::setString(a[2], restAfter(line, 4));
-      return "ok";
+      return Prefs::setString(a[2], restAfter(line, 4)) ? "ok" : notSaved(a[2]);
     }
   }
   return "error usage: pref get KEY | pref set KEY int N | pref set KEY text T";
@@ -323,6 +337,8 @@ std::string Console::pref(const std::vector<std::string>& a, const std::string& 
 std::string Console::tap(const std::vector<std::string>& a) {
   double x, y;
   if (a.size() != 3 || !parseNumber(a[1], x) || !parseNumber(a[2], y)) return "error usage: tap X Y";
+  if (!inRange(x, -kMaxCoordinate, kMaxCoordinate) || !inRange(y, -kMaxCoordinate, kMaxCoordinate))
+    return "error tap takes pixels within " + std::to_string(int(kMaxCoordinate)) + " of the window";
   Vec2 p = screenPoint(x, y);
   Input::pointerDown(0, p);
   stepFrames(1);
@@ -334,8 +350,12 @@ std::string Console::tap(const std::vector<std::string>& a) {
 std::string Console::drag(const std::vector<std::string>& a) {
   double x1, y1, x2, y2, s;
   if (a.size() != 6 || !parseNumber(a[1], x1) || !parseNumber(a[2], y1) || !parseNumber(a[3], x2) ||
-      !parseNumber(a[4], y2) || !parseNumber(a[5], s) || s < 0)
+      !parseNumber(a[4], y2) || !parseNumber(a[5], s))
     return "error usage: drag X1 Y1 X2 Y2 S";
+  for (double v : {x1, y1, x2, y2})
+    if (!inRange(v, -kMaxCoordinate, kMaxCoordinate))
+      return "error drag takes pixels within " + std::to_string(int(kMaxCoordinate)) + " of the window";
+  if (!inRange(s, 0, 600)) return "error drag takes 0 to 600 seconds";
   Vec2 p1 = screenPoint(x1, y1), p2 = screenPoint(x2, y2);
   Input::pointerDown(0, p1);
   stepFrames(1);

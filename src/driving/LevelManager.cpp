@@ -114,6 +114,7 @@ void LevelManager::ShowAds() {
 
 void LevelManager::describe(Describe<LevelManager>& d) {
   d.field("LevelTime", &LevelManager::LevelTime, 150)
+      .range(0, 86400)  // a day: the clock's arithmetic stays inside 32 bits
       .field("start_time", &LevelManager::start_time, 0)
       .field("min", &LevelManager::min, 0)
       .field("sec", &LevelManager::sec, 0)

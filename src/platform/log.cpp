@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include "platform/paths.h"
+
 namespace logging {
 
 void init(const std::string& logDir, bool quiet) {
@@ -15,7 +17,7 @@ void init(const std::string& logDir, bool quiet) {
   sinks.push_back(console);
   if (!logDir.empty()) {
     std::error_code ec;
-    std::filesystem::create_directories(logDir, ec);
+    makePrivateDirs(logDir, ec);
     try {
       sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
           logDir + "/railhaul.log", 1024 * 1024, 3));

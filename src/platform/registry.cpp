@@ -54,7 +54,7 @@ void FieldCodec<Color>::fromJson(Color& c, const json& j, LoadContext&) {
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw FieldError("expected a colour [r, g, b] or [r, g, b, a]");
   for (auto& e : j)
     if (!e.is_number()) throw FieldError("expected colour components as numbers");
-  c = Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f);
+  c = Color(numberAs<float>(j[0]), numberAs<float>(j[1]), numberAs<float>(j[2]), j.size() == 4 ? numberAs<float>(j[3]) : 1.f);
 }
 
 json FieldCodec<GameObject*>::toJson(GameObject* const& v) {

@@ -4,7 +4,9 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -51,15 +53,27 @@ struct FieldCodec<bool> {
   static json toJson(const bool& v) { return v; }
 };
 
+// A JSON number as T, refused when T cannot hold it (the conversion itself would be undefined).
+template <class T>
+T numberAs(const json& j) {
+  if (!j.is_number()) throw FieldError("expected a number");
+  if constexpr (std::is_integral_v<T>) {
+    if (!j.is_number_integer()) throw FieldError("expected an integer");
+    bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(std::numeric_limits<T>::max())
+                                       : j.get<int64_t>() >= int64_t(std::numeric_limits<T>::min()) &&
+                                             (std::is_unsigned_v<T> || j.get<int64_t>() <= int64_t(std::numeric_limits<T>::max()));
+    if (!fits) throw FieldError("the number " + j.dump() + " is out of range");
+  } else {
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<T>::max()))
+      throw FieldError("the number " + j.dump() + " is out of range");
+  }
+  return j.get<T>();
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-  static void fromJson(T& v, const json& j, LoadContext&) {
-    if (!j.is_number()) throw FieldError("expected a number");
-    if constexpr (std::is_integral_v<T>) {
-      if (!j.is_number_integer()) throw FieldError("expected an integer");
-    }
-    v = j.get<T>();
-  }
+  static void fromJson(T& v, const json& j, LoadContext&) { v = numberAs<T>(j); }
   static json toJson(const T& v) { return v; }
 };
 
@@ -67,7 +81,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static void fromJson(T& v, const json& j, LoadContext&) {
     if (!j.is_number_integer()) throw FieldError("expected an integer (enumeration value)");
-    v = static_cast<T>(j.get<int>());
+    v = static_cast<T>(numberAs<int>(j));
   }
   static json toJson(const T& v) { return static_cast<int>(v); }
 };
@@ -87,7 +101,7 @@ struct VecCodec {
     if (!j.is_array() || j.size() != N) throw FieldError("expected an array of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
       if (!j[i].is_number()) throw FieldError("expected an array of numbers");
-      v[i] = j[i].get<float>();
+      v[i] = numberAs<float>(j[i]);
     }
   }
   static json toJson(const V& v) {
@@ -184,15 +198,41 @@ struct FieldDesc {
   virtual json toJson(const Behaviour& b) const = 0;
   virtual void copy(Behaviour& dst, const Behaviour& src, const Remap& remap) const = 0;
   virtual void applyDefault(Behaviour& b) const = 0;
+  // Bounds for a number (or each number of a vector) that a file or the console may set.
+  virtual void setRange(double lo, double hi) {}
 };
+
+template <class T>
+void checkRange(const T& v, double lo, double hi) {
+  auto in = [&](double x) { return x >= lo && x <= hi; };
+  bool ok = true;
+  if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) ok = in(double(v));
+  else if constexpr (std::is_same_v<T, Vec2>) ok = in(v.x) && in(v.y);
+  else if constexpr (std::is_same_v<T, Vec3>) ok = in(v.x) && in(v.y) && in(v.z);
+  if (!ok) throw FieldError("out of range: it must lie between " + json(lo).dump() + " and " + json(hi).dump());
+}
 
 template <class C, class T>
 struct MemberField : FieldDesc {
   T C::*member;
   bool hasDefault = false;
   T def{};
+  bool ranged = false;
+  double lo = 0, hi = 0;
   void fromJson(Behaviour& b, const json& j, LoadContext& ctx) const override {
-    FieldCodec<T>::fromJson(static_cast<C&>(b).*member, j, ctx);
+    if (!ranged) {
+      FieldCodec<T>::fromJson(static_cast<C&>(b).*member, j, ctx);
+      return;
+    }
+    T v = static_cast<C&>(b).*member;
+    FieldCodec<T>::fromJson(v, j, ctx);
+    checkRange(v, lo, hi);
+    static_cast<C&>(b).*member = v;
+  }
+  void setRange(double l, double h) override {
+    ranged = true;
+    lo = l;
+    hi = h;
   }
   json toJson(const Behaviour& b) const override { return FieldCodec<T>::toJson(static_cast<const C&>(b).*member); }
   void copy(Behaviour& dst, const Behaviour& src, const Remap& remap) const override {
@@ -251,6 +291,11 @@ class Describe {
     f->hasDefault = true;
     f->def = T(def);
     d_.fields.push_back(f);
+    return *this;
+  }
+  // Bounds the field described last: what a value may ask of memory and time stays sane.
+  Describe& range(double lo, double hi) {
+    d_.fields.back()->setRange(lo, hi);
     return *this;
   }
   template <class B>

@@ -2,6 +2,7 @@
 // names; references are paths resolved once every object of the file exists.
 #include "platform/scene_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +22,24 @@ std::map<std::string, json>& templateJsonCache() {
 std::string at(const std::string& file, const std::string& objPath) {
   return file + ": object '" + objPath + "'";
 }
+
+// Objects nest at most this deep, templates placed inside templates included: the engine walks
+// hierarchies recursively, and a file of any depth must be refused rather than crash it.
+constexpr int kMaxDepth = 100;
+int gDepth = 0;
+// The templates being built, outermost first: a template that comes back while it is being built
+// places (or refers to) itself.
+std::vector<std::string> gBuilding;
+
+struct DepthGuard {
+  DepthGuard() { ++gDepth; }
+  ~DepthGuard() { --gDepth; }
+};
+
+struct BuildingGuard {
+  explicit BuildingGuard(const std::string& name) { gBuilding.push_back(name); }
+  ~BuildingGuard() { gBuilding.pop_back(); }
+};
 
 // Resolves the references of one file against that file's own objects.
 class FileContext : public LoadContext {
@@ -112,11 +131,15 @@ const std::vector<std::string> kObjectKeys = {"name",  "tag",      "active",    
 
 Vec3 readVec3(const json& j, const std::string& where, const std::string& key) {
   if (!j.is_array() || j.size() != 3)
-    throw std::runtime_error(where + ": '" + key + "' must be an array of 3 numbers");
+    throw std::runtime_error(where + ": field '" + key + "': must be an array of 3 numbers");
   Vec3 v;
   for (int i = 0; i < 3; ++i) {
-    if (!j[i].is_number()) throw std::runtime_error(where + ": '" + key + "' must be an array of 3 numbers");
-    v[i] = j[i].get<float>();
+    if (!j[i].is_number()) throw std::runtime_error(where + ": field '" + key + "': must be an array of 3 numbers");
+    try {
+      v[i] = numberAs<float>(j[i]);
+    } catch (const FieldError& e) {
+      throw std::runtime_error(where + ": field '" + key + "': " + e.what());
+    }
   }
   return v;
 }
@@ -176,16 +199,20 @@ std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, FileC
                                         std::vector<std::unique_ptr<GameObject>>& templateOwner) {
   std::string parentPath = parent ? parent->path() + "/" : "";
   if (!j.is_object()) throw std::runtime_error(file + ": under '" + parentPath + "': an object entry must be a JSON object");
-  std::string name = j.value("name", std::string());
-  if (j.contains("name") && !j["name"].is_string()) throw std::runtime_error(file + ": an object's name must be a text");
+  if (j.contains("name") && !j["name"].is_string())
+    throw std::runtime_error(file + ": under '" + parentPath + "': field 'name': must be a text, not " + j["name"].dump());
+  std::string name = j.contains("name") ? j["name"].get<std::string>() : std::string();
   std::string where = at(file, parentPath + name);
+  DepthGuard depth;
+  if (gDepth > kMaxDepth)
+    throw std::runtime_error(where + ": field 'children': objects nest deeper than " + std::to_string(kMaxDepth));
   for (auto& [k, v] : j.items())
     if (std::find(kObjectKeys.begin(), kObjectKeys.end(), k) == kObjectKeys.end())
-      throw std::runtime_error(where + ": unknown key '" + k + "'");
+      throw std::runtime_error(where + ": field '" + k + "': unknown key");
 
   std::unique_ptr<GameObject> obj;
   if (j.contains("prefab")) {
-    if (!j["prefab"].is_string()) throw std::runtime_error(where + ": 'prefab' must be a text");
+    if (!j["prefab"].is_string()) throw std::runtime_error(where + ": field 'prefab': must be a text");
     obj = instanceOfPrefab(j["prefab"].get<std::string>(), where, ctx.scene(), owner, templateOwner);
     if (name.empty()) name = obj->name;
   } else {
@@ -195,11 +222,11 @@ std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, FileC
   obj->name = name;
   where = at(file, parentPath + name);
   if (j.contains("tag")) {
-    if (!j["tag"].is_string()) throw std::runtime_error(where + ": 'tag' must be a text");
+    if (!j["tag"].is_string()) throw std::runtime_error(where + ": field 'tag': must be a text");
     obj->tag = j["tag"].get<std::string>();
   }
   if (j.contains("active")) {
-    if (!j["active"].is_boolean()) throw std::runtime_error(where + ": 'active' must be true or false");
+    if (!j["active"].is_boolean()) throw std::runtime_error(where + ": field 'active': must be true or false");
     obj->active_ = j["active"].get<bool>();
   }
   if (j.contains("position")) obj->transform.localPosition = readVec3(j["position"], where, "position");
@@ -209,12 +236,13 @@ std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, FileC
     obj->parent_ = parent;
     parent->children_.push_back(obj.get());
   }
+  GameObject::worldChanged();
   if (j.contains("components")) {
-    if (!j["components"].is_array()) throw std::runtime_error(where + ": 'components' must be an array");
+    if (!j["components"].is_array()) throw std::runtime_error(where + ": field 'components': must be an array");
     for (auto& cj : j["components"]) readComponent(obj.get(), cj, ctx, file, parentPath + name);
   }
   if (j.contains("children")) {
-    if (!j["children"].is_array()) throw std::runtime_error(where + ": 'children' must be an array");
+    if (!j["children"].is_array()) throw std::runtime_error(where + ": field 'children': must be an array");
     for (auto& cj : j["children"]) owner.push_back(buildObject(cj, obj.get(), ctx, file, owner, templateOwner));
   }
   return obj;
@@ -242,7 +270,14 @@ void SceneLoader::clearCache() { templateJsonCache().clear(); }
 std::unique_ptr<GameObject> SceneLoader::buildTemplate(const std::string& name, Scene& scene,
                                                        std::vector<std::unique_ptr<GameObject>>& owner,
                                                        std::vector<std::unique_ptr<GameObject>>& templateOwner) {
-  if (name.find("..") != std::string::npos) throw std::runtime_error("template name '" + name + "' is not allowed");
+  if (name.empty() || name.find("..") != std::string::npos)
+    throw std::runtime_error("template name '" + name + "' is not allowed");
+  if (std::find(gBuilding.begin(), gBuilding.end(), name) != gBuilding.end()) {
+    std::string chain;
+    for (auto& b : gBuilding) chain += b + " -> ";
+    throw std::runtime_error("template '" + name + "' places or refers to itself (" + chain + name + ")");
+  }
+  BuildingGuard building(name);
   auto& cache = templateJsonCache();
   auto it = cache.find(name);
   if (it == cache.end()) it = cache.emplace(name, readJsonFile(prefabPath(name))).first;
@@ -264,13 +299,18 @@ void SceneLoader::buildScene(Scene& scene, const json& doc, const std::string& f
     throw std::runtime_error(file + ": a scene file needs an 'objects' array");
   FileContext ctx(file, {}, scene);
   std::vector<std::unique_ptr<GameObject>> built;
-  for (auto& oj : doc["objects"]) {
-    auto root = buildObject(oj, nullptr, ctx, file, built, scene.templates_);
-    scene.roots_.push_back(root.get());
-    ctx.addRoot(root.get());
-    built.push_back(std::move(root));
+  try {
+    for (auto& oj : doc["objects"]) {
+      auto root = buildObject(oj, nullptr, ctx, file, built, scene.templates_);
+      scene.roots_.push_back(root.get());
+      ctx.addRoot(root.get());
+      built.push_back(std::move(root));
+    }
+    ctx.resolve(scene.templates_);
+  } catch (const json::exception& e) {
+    // Every check above names what it refuses; this is the net under them.
+    throw std::runtime_error(file + ": " + e.what());
   }
-  ctx.resolve(scene.templates_);
   for (auto& o : built) {
     o->scene_ = &scene;
     scene.owned_.push_back(std::move(o));

@@ -1,57 +1,127 @@
 // SQLite-backed progress store.
 #include "platform/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/log.h"
+#include "platform/paths.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+int gLockWaitMs = 2000;
+// While values wait in memory, a retry waits only briefly for a lock: the frame goes on.
+constexpr int kRetryLockWaitMs = 20;
+constexpr double kRetryEverySeconds = 2.0;
+
+double nowSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool isDamage(int rc) { return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT; }
+bool isLock(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+std::string uriPath(const std::string& path) {
+  std::string out = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A rename that never replaces an existing file.
+int renameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the flag: check, then rename.
+  std::error_code ec;
+  if (fs::exists(to, ec)) return EEXIST;
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+}  // namespace
+
+void Store::setLockWaitMs(int ms) { gLockWaitMs = ms; }
+
 Store::~Store() { close(); }
 
-void Store::close() {
+void Store::closeDb() {
   if (get_) sqlite3_finalize(get_);
   if (put_) sqlite3_finalize(put_);
   get_ = put_ = nullptr;
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
+  writable_ = false;
 }
 
-bool Store::tryOpen(std::string& err) {
-  close();
-  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
-    err = db_ ? sqlite3_errmsg(db_) : "cannot open";
-    close();
-    return false;
+void Store::close() {
+  if (depth_ > 0) rollback();
+  if (open_ && !kept_.empty()) {
+    nextRetry_ = 0;
+    if (!flush()) {
+      std::string keys;
+      for (auto& [k, v] : kept_) keys += (keys.empty() ? "" : ", ") + k;
+      LOG_ERROR("progress store '{}': {} value(s) could not be saved before the end: {}", path_, kept_.size(), keys);
+    }
   }
-  sqlite3_busy_timeout(db_, 2000);
+  closeDb();
+  open_ = unread_ = noticeGiven_ = false;
+  kept_.clear();
+  notice_.clear();
+  nextRetry_ = 0;
+}
+
+Store::Outcome Store::openFile(std::string& err, int& code, int waitMs) {
+  closeDb();
+  auto failed = [&](int rc, const std::string& msg) {
+    code = rc;
+    err = msg;
+    closeDb();
+    return isDamage(rc) ? Outcome::Damaged : Outcome::Unwritable;
+  };
+  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) return failed(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+  sqlite3_busy_timeout(db_, waitMs);
+  // The integrity check comes before anything that writes, so that a damaged file is set aside
+  // exactly as it was found.
+  sqlite3_stmt* chk = nullptr;
+  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &chk, nullptr);
+  if (rc != SQLITE_OK) return failed(rc, sqlite3_errmsg(db_));
+  rc = sqlite3_step(chk);
+  std::string verdict;
+  if (rc == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(chk, 0);
+    verdict = t ? reinterpret_cast<const char*>(t) : "";
+  }
+  std::string msg = sqlite3_errmsg(db_);
+  sqlite3_finalize(chk);
+  if (rc != SQLITE_ROW) return failed(rc, msg);
+  if (verdict != "ok") return failed(SQLITE_CORRUPT, "integrity check failed: " + verdict);
   // NORMAL in WAL mode: a committed set survives the process being killed at any point.
   const char* setup =
       "PRAGMA journal_mode=WAL;"
       "PRAGMA synchronous=NORMAL;"
       "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
       " ivalue INTEGER, tvalue TEXT) WITHOUT ROWID;";
-  char* msg = nullptr;
-  if (sqlite3_exec(db_, setup, nullptr, nullptr, &msg) != SQLITE_OK) {
-    err = msg ? msg : "set-up failed";
-    sqlite3_free(msg);
-    close();
-    return false;
-  }
-  // A file that opens but whose pages are damaged is caught here, not at a later read.
-  sqlite3_stmt* chk = nullptr;
-  bool ok = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &chk, nullptr) == SQLITE_OK &&
-            sqlite3_step(chk) == SQLITE_ROW &&
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(chk, 0))) == "ok";
-  sqlite3_finalize(chk);
-  if (!ok) {
-    err = "integrity check failed";
-    close();
-    return false;
+  char* m = nullptr;
+  rc = sqlite3_exec(db_, setup, nullptr, nullptr, &m);
+  if (rc != SQLITE_OK) {
+    std::string why = m ? m : sqlite3_errstr(rc);
+    sqlite3_free(m);
+    return failed(rc, why);
   }
   if (sqlite3_prepare_v2(db_, "SELECT kind, ivalue, tvalue FROM prefs WHERE key=?1", -1, &get_, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v2(db_,
@@ -59,97 +129,277 @@ bool Store::tryOpen(std::string& err) {
                          " ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, ivalue=excluded.ivalue,"
                          " tvalue=excluded.tvalue",
                          -1, &put_, nullptr) != SQLITE_OK) {
-    err = sqlite3_errmsg(db_);
-    close();
-    return false;
+    // A sound database of another program: not ours to write into.
+    return failed(SQLITE_NOTADB, std::string("not a progress store: ") + sqlite3_errmsg(db_));
   }
-  return true;
+  sqlite3_busy_timeout(db_, gLockWaitMs);
+  writable_ = sqlite3_db_readonly(db_, "main") == 0;
+  if (!writable_) {
+    code = SQLITE_READONLY;
+    err = "the file is read-only";
+  }
+  return Outcome::Ok;
+}
+
+// Reading what can be read of a store that cannot be written: plainly, else as a file that no
+// one changes (which also reads past another program's lock).
+bool Store::openReadOnly() {
+  closeDb();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string name = attempt == 0 ? path_ : uriPath(path_) + "?immutable=1";
+    int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX | (attempt == 0 ? 0 : SQLITE_OPEN_URI);
+    if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db_, kRetryLockWaitMs);
+      if (sqlite3_prepare_v2(db_, "SELECT kind, ivalue, tvalue FROM prefs WHERE key=?1", -1, &get_, nullptr) ==
+          SQLITE_OK) {
+        sqlite3_stmt* probe = nullptr;
+        bool reads = sqlite3_prepare_v2(db_, "SELECT count(*) FROM prefs", -1, &probe, nullptr) == SQLITE_OK &&
+                     sqlite3_step(probe) == SQLITE_ROW;
+        sqlite3_finalize(probe);
+        if (reads) return true;
+      }
+    }
+    closeDb();
+  }
+  return false;
+}
+
+std::string Store::moveAside(const std::string& why, bool& moved) {
+  moved = false;
+  auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch()).count();
+  std::string base = path_ + ".damaged-" + std::to_string(stamp);
+  std::string aside;
+  int err = EEXIST;
+  for (int n = 1; n < 1000 && err == EEXIST; ++n) {
+    aside = n == 1 ? base : base + "-" + std::to_string(n);
+    std::error_code ec;
+    if (fs::exists(aside + "-wal", ec)) continue;
+    err = renameNoReplace(path_, aside);
+  }
+  if (err != 0) {
+    return "progress store '" + path_ + "' could not be read (" + why + ") and could not be moved aside (" +
+           std::strerror(err) + "); it is left as it is and progress is kept in memory only";
+  }
+  // The journal goes with its file: a stale one beside a fresh store would be replayed into it.
+  std::string problems;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::error_code ec;
+    if (!fs::exists(path_ + suffix, ec)) continue;
+    if (int e = renameNoReplace(path_ + suffix, aside + suffix); e != 0)
+      problems += std::string("; its '") + suffix + "' file could not be moved (" + std::strerror(e) + ")";
+  }
+  if (!problems.empty()) {
+    return "progress store '" + path_ + "' could not be read (" + why + "); it was moved to '" + aside + "'" +
+           problems + "; progress is kept in memory only";
+  }
+  moved = true;
+  return "progress store '" + path_ + "' could not be read (" + why + "); it was moved to '" + aside +
+         "' and a fresh store was started";
+}
+
+void Store::fail(const std::string& why) {
+  if (!notice_.empty()) return;
+  notice_ = "Progress cannot be saved now (" + why + "); it is kept and saved as soon as the store allows.";
+  noticeGiven_ = false;
+  LOG_ERROR("progress store '{}': saving does not work now: {}", path_, why);
+}
+
+std::string Store::takeNotice() {
+  if (notice_.empty() || noticeGiven_) return "";
+  noticeGiven_ = true;
+  return notice_;
 }
 
 std::string Store::open(const std::string& path) {
+  close();
   path_ = path;
+  open_ = true;
   std::error_code ec;
-  if (path != ":memory:" && fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
+  if (path != ":memory:" && fs::path(path).has_parent_path()) makePrivateDirs(fs::path(path).parent_path().string(), ec);
   std::string err;
-  if (tryOpen(err)) return "";
-  // Keep the damaged file (and its journal) next to the new one; never delete progress.
-  auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                   std::chrono::system_clock::now().time_since_epoch()).count();
-  std::string aside = path + ".damaged-" + std::to_string(stamp);
-  fs::rename(path, aside, ec);
-  for (const char* suffix : {"-wal", "-shm"}) {
-    std::error_code ec2;
-    if (fs::exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ec2);
+  int code = SQLITE_OK;
+  Outcome o = Outcome::Unwritable;
+  // Another program holding the file is waited for, a few times, before the game goes on without it.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    o = openFile(err, code, gLockWaitMs);
+    if (o == Outcome::Ok || !isLock(code)) break;
+    LOG_WARN("progress store '{}' is locked by another program; waiting", path_);
   }
-  std::string note = "progress store '" + path + "' could not be read (" + err + "); it was moved to '" + aside +
-                     "' and a fresh store was started";
-  LOG_ERROR("{}", note);
-  std::string err2;
-  if (!tryOpen(err2)) LOG_ERROR("progress store '{}' cannot be created: {}", path, err2);
-  return note;
+  std::string note;
+  if (o == Outcome::Damaged) {
+    bool moved = false;
+    note = moveAside(err, moved);
+    LOG_ERROR("{}", note);
+    if (!moved) {
+      fail("the damaged store could not be moved aside");
+      return note;
+    }
+    o = openFile(err, code, gLockWaitMs);
+  }
+  if (o == Outcome::Ok && writable_) return note;
+  if (o != Outcome::Ok) {
+    bool existed = fs::exists(path_, ec);
+    if (!openReadOnly()) unread_ = existed;
+  }
+  fail(err);
+  if (unread_) LOG_ERROR("progress store '{}' cannot be read now: {}", path_, err);
+  return (note.empty() ? "" : note + ". ") + notice_;
+}
+
+bool Store::fetch(const std::string& key, Value& out) {
+  if (auto it = kept_.find(key); it != kept_.end()) {
+    out = it->second;
+    return true;
+  }
+  if (!get_) return false;
+  sqlite3_reset(get_);
+  sqlite3_bind_text(get_, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+  bool found = false;
+  if (sqlite3_step(get_) == SQLITE_ROW) {
+    out.kind = sqlite3_column_int(get_, 0);
+    if (out.kind == 0) {
+      out.i = sqlite3_column_int64(get_, 1);
+      found = true;
+    } else if (out.kind == 1) {
+      const unsigned char* t = sqlite3_column_text(get_, 2);
+      out.t = t ? reinterpret_cast<const char*>(t) : "";
+      found = true;
+    } else {
+      LOG_WARN("progress store: '{}' holds a value of unknown kind {}; it reads as absent", key, out.kind);
+    }
+  }
+  sqlite3_reset(get_);
+  return found;
+}
+
+bool Store::fileHolds(const std::string& key) {
+  if (!get_) return false;
+  sqlite3_reset(get_);
+  sqlite3_bind_text(get_, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+  bool found = sqlite3_step(get_) == SQLITE_ROW;
+  sqlite3_reset(get_);
+  return found;
 }
 
 Store::Kind Store::kindOf(const std::string& key) {
-  if (!get_) return Kind::Absent;
-  sqlite3_reset(get_);
-  sqlite3_bind_text(get_, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
-  Kind k = Kind::Absent;
-  if (sqlite3_step(get_) == SQLITE_ROW) k = sqlite3_column_int(get_, 0) == 0 ? Kind::Int : Kind::Text;
-  sqlite3_reset(get_);
-  return k;
+  Value v;
+  if (!fetch(key, v)) return Kind::Absent;
+  return v.kind == 0 ? Kind::Int : Kind::Text;
 }
 
 bool Store::hasKey(const std::string& key) { return kindOf(key) != Kind::Absent; }
 
 int32_t Store::getInt(const std::string& key, int32_t def) {
-  if (!get_) return def;
-  sqlite3_reset(get_);
-  sqlite3_bind_text(get_, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
-  int32_t v = def;
-  if (sqlite3_step(get_) == SQLITE_ROW && sqlite3_column_int(get_, 0) == 0) v = int32_t(sqlite3_column_int64(get_, 1));
-  sqlite3_reset(get_);
-  return v;
+  Value v;
+  return fetch(key, v) && v.kind == 0 ? int32_t(v.i) : def;
 }
 
 std::string Store::getString(const std::string& key, const std::string& def) {
-  if (!get_) return def;
-  sqlite3_reset(get_);
-  sqlite3_bind_text(get_, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
-  std::string v = def;
-  if (sqlite3_step(get_) == SQLITE_ROW && sqlite3_column_int(get_, 0) == 1) {
-    const unsigned char* t = sqlite3_column_text(get_, 2);
-    v = t ? reinterpret_cast<const char*>(t) : "";
-  }
-  sqlite3_reset(get_);
-  return v;
+  Value v;
+  return fetch(key, v) && v.kind == 1 ? v.t : def;
 }
 
-bool Store::set(const std::string& key, int kind, int64_t i, const std::string* t) {
-  if (!put_) {
-    LOG_ERROR("progress store is not open; '{}' was not saved", key);
-    return false;
-  }
+bool Store::write(const std::string& key, const Value& v) {
   sqlite3_reset(put_);
   sqlite3_bind_text(put_, 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_int(put_, 2, kind);
-  if (t) {
+  sqlite3_bind_int(put_, 2, v.kind);
+  if (v.kind == 1) {
     sqlite3_bind_null(put_, 3);
-    sqlite3_bind_text(put_, 4, t->c_str(), int(t->size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(put_, 4, v.t.c_str(), int(v.t.size()), SQLITE_TRANSIENT);
   } else {
-    sqlite3_bind_int64(put_, 3, i);
+    sqlite3_bind_int64(put_, 3, v.i);
     sqlite3_bind_null(put_, 4);
   }
   int rc = sqlite3_step(put_);
   sqlite3_reset(put_);
-  if (rc != SQLITE_DONE) {
-    LOG_ERROR("progress store: saving '{}' failed: {}", key, sqlite3_errmsg(db_));
+  return rc == SQLITE_DONE;
+}
+
+bool Store::flush() {
+  if (kept_.empty()) return true;
+  if (!open_ || nowSeconds() < nextRetry_) return false;
+  bool backlog = kept_.size() > 1 || !notice_.empty();
+  auto later = [&](const std::string& why) {
+    nextRetry_ = nowSeconds() + kRetryEverySeconds;
+    fail(why);
     return false;
+  };
+  if (!writable_) {
+    std::string err;
+    int code = SQLITE_OK;
+    if (openFile(err, code, kRetryLockWaitMs) != Outcome::Ok || !writable_) {
+      openReadOnly();
+      return later(err);
+    }
+    if (unread_) {
+      // What the file held when it could not be read wins over what was played without it.
+      for (auto it = kept_.begin(); it != kept_.end();) {
+        if (fileHolds(it->first)) {
+          LOG_WARN("progress store '{}': '{}' was set while the file could not be read; the file's value is kept",
+                   path_, it->first);
+          it = kept_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      unread_ = false;
+      if (kept_.empty()) return true;
+    }
   }
+  sqlite3_busy_timeout(db_, backlog ? kRetryLockWaitMs : gLockWaitMs);
+  bool ok = true;
+  if (kept_.size() == 1) {
+    ok = write(kept_.begin()->first, kept_.begin()->second);
+  } else {
+    ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (auto it = kept_.begin(); ok && it != kept_.end(); ++it) ok = write(it->first, it->second);
+    ok = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  std::string why = ok ? "" : sqlite3_errmsg(db_);
+  sqlite3_busy_timeout(db_, gLockWaitMs);
+  if (!ok) return later(why);
+  if (!notice_.empty()) {
+    LOG_INFO("progress store '{}': saving works again; {} kept value(s) written", path_, kept_.size());
+    notice_.clear();
+    noticeGiven_ = false;
+  }
+  kept_.clear();
   return true;
 }
 
-void Store::setInt(const std::string& key, int32_t value) { set(key, 0, value, nullptr); }
-void Store::setString(const std::string& key, const std::string& value) { set(key, 1, 0, &value); }
+bool Store::set(const std::string& key, Value v) {
+  if (!open_) {
+    LOG_ERROR("progress store is not open; '{}' was not saved", key);
+    return false;
+  }
+  kept_[key] = std::move(v);
+  // Inside a group the sets wait for commit(), which writes them in one transaction.
+  return depth_ > 0 || flush();
+}
+
+void Store::begin() {
+  if (depth_++ == 0) keptBeforeGroup_ = kept_;
+}
+
+bool Store::commit() {
+  if (depth_ == 0) return false;
+  if (--depth_ > 0) return true;
+  keptBeforeGroup_.clear();
+  return flush();
+}
+
+void Store::rollback() {
+  if (depth_ == 0) return;
+  // An inner group that gives up takes the whole group with it.
+  depth_ = 0;
+  kept_ = std::move(keptBeforeGroup_);
+  keptBeforeGroup_.clear();
+}
+
+bool Store::setInt(const std::string& key, int32_t value) { return set(key, Value{0, value, {}}); }
+bool Store::setString(const std::string& key, const std::string& value) { return set(key, Value{1, 0, value}); }
 
 Store& Prefs::store() {
   static Store s;

@@ -50,6 +50,7 @@ void Image::describe(Describe<Image>& d) {
 void Text::describe(Describe<Text>& d) {
   d.field("text", &Text::text)
       .field("fontSize", &Text::fontSize)
+      .range(0, 400)
       .field("color", &Text::color)
       .field("alignment", &Text::alignment)
       .field("bold", &Text::bold)

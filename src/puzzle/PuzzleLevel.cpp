@@ -166,7 +166,8 @@ bool PuzzleLevel::parse(const std::string& text, PuzzleLevel& out, std::string& 
       } catch (...) {
         return fail("'size' takes two whole numbers");
       }
-      if (cols < 1 || rows < 1 || cols * rows < 2 || cols > kMaxSide || rows > kMaxSide)
+      // The sides are checked before their product, which could not be formed for huge sides.
+      if (cols < 1 || rows < 1 || cols > kMaxSide || rows > kMaxSide || cols * rows < 2)
         return fail("the board must have 1 to " + std::to_string(kMaxSide) + " columns and rows, two cells at least");
       out.board = PuzzleBoard(cols, rows);
     } else if (key == "tiles") {
@@ -187,6 +188,7 @@ bool PuzzleLevel::parse(const std::string& text, PuzzleLevel& out, std::string& 
       } catch (...) {
         return fail("'moves' takes one number");
       }
+      if (out.minMoves < 0) return fail("'moves' takes a number of 0 or more");
     } else if (key == "solution") {
       for (size_t i = 1; i < w.size(); ++i) {
         auto m = PuzzleMove::parse(w[i]);
@@ -196,7 +198,7 @@ bool PuzzleLevel::parse(const std::string& text, PuzzleLevel& out, std::string& 
     } else if (key == "hint") {
       for (size_t i = 1; i < w.size(); ++i) {
         Cell c;
-        if (!parseCell(w[i], c) || !out.board.inside(c)) return fail("bad hint cell '" + w[i] + "'");
+        if (!parseCell(w[i], c)) return fail("bad hint cell '" + w[i] + "'");
         out.hint.push_back(c);
       }
     } else {
@@ -210,6 +212,14 @@ bool PuzzleLevel::parse(const std::string& text, PuzzleLevel& out, std::string& 
     goals += t.kind == TileKind::Goal;
   }
   if (starts != 1 || goals != 1) return fail("a level needs exactly one start and one goal tile");
+  // Cells are checked against the board that the whole file describes, whatever the line order.
+  for (auto& m : out.solution) {
+    bool slide = m.kind != MoveKind::Turn;
+    if (!out.board.inside(m.cell) || (slide && !out.board.inside(moveTarget(m))))
+      return fail("the solution move '" + m.text() + "' leaves the board");
+  }
+  for (auto& c : out.hint)
+    if (!out.board.inside(c)) return fail("the hint cell " + std::to_string(c.col) + "," + std::to_string(c.row) + " lies off the board");
   out.board.numberTiles();
   return true;
 }
@@ -231,7 +241,7 @@ bool PuzzleLevel::load(const std::string& file, PuzzleLevel& out, std::string& e
 
 std::string PuzzleLevel::write() const {
   std::ostringstream o;
-  o << "level " << name << "\n";
+  if (!name.empty()) o << "level " << name << "\n";
   o << "size " << board.cols() << " " << board.rows() << "\n";
   o << "tiles\n";
   for (int r = 0; r < board.rows(); ++r) {

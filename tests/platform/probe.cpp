@@ -18,4 +18,5 @@ void registerProbes() {
   done = true;
   ComponentRegistry::get().add<Probe>("Probe");
   ComponentRegistry::get().add<SingletonProbe>("SingletonProbe");
+  ComponentRegistry::get().add<GreedyProbe>("GreedyProbe");
 }

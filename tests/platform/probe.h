@@ -1,5 +1,6 @@
 // Test components that record what the engine calls on them.
 #pragma once
+#include <new>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ class SingletonProbe : public Behaviour {
   static SingletonProbe* instance;
   void Awake() override { becomeInstance(instance); }
   static void describe(Describe<SingletonProbe>&) {}
+};
+
+// A component that asks for more memory than there is while it wakes.
+class GreedyProbe : public Behaviour {
+ public:
+  void Awake() override { throw std::bad_alloc(); }
+  static void describe(Describe<GreedyProbe>&) {}
 };
 
 void registerProbes();

@@ -151,6 +151,15 @@ TEST_F(SceneTest, DamagedFilesAreRefusedWithFileObjectAndFieldAndTheRunningScene
        {"'X'", "Button.onClick", "fly"}},
       {R"({"objects": [{"name": "X", "comonents": []}]})", {"'X'", "comonents"}},
       {R"({"objects": [ {"name": )", {"Second.json", "JSON"}},
+      {R"({"objects": [{"name": 5}]})", {"Second.json", "field 'name'", "text"}},
+      {R"({"objects": [{"name": "X", "children": [{"name": ["Y"]}]}]})", {"Second.json", "'X/'", "field 'name'"}},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Probe", "counter": 1000000000000}]}]})",
+       {"'X'", "Probe.counter", "out of range"}},
+      {R"({"objects": [{"name": "X", "position": [1e39, 0, 0]}]})", {"'X'", "position", "out of range"}},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Text", "fontSize": 100000}]}]})",
+       {"'X'", "Text.fontSize", "range"}},
+      {R"({"objects": [{"name": "X", "components": [{"type": "Probe"}, {"type": "GreedyProbe"}]}]})",
+       {"Second.json", "waking"}},
   };
   for (const auto& c : cases) {
     write("scenes/Second.json", c.text);
@@ -160,4 +169,37 @@ TEST_F(SceneTest, DamagedFilesAreRefusedWithFileObjectAndFieldAndTheRunningScene
     EXPECT_TRUE(World::find("A")) << "the running scene is untouched";
   }
   EXPECT_NE(World::loadSceneNow("Missing").find("does not exist"), std::string::npos);
+}
+
+// Templates that place or refer to themselves, and objects nested without end, are refused with
+// the file, the object and the reason; the running scene stays and nothing overflows the stack.
+TEST_F(SceneTest, TemplateCyclesAndDeepNestingAreRefused) {
+  write("scenes/First.json", kFirst);
+  ASSERT_EQ(World::loadSceneNow("First"), "");
+  write("prefabs/self.json", R"({"name": "Self", "children": [{"name": "Inner", "prefab": "self"}]})");
+  write("prefabs/ping.json", R"({"name": "Ping", "children": [{"prefab": "pong"}]})");
+  write("prefabs/pong.json", R"({"name": "Pong", "children": [{"prefab": "ping"}]})");
+  write("prefabs/mirror.json", R"({"name": "Mirror", "components": [{"type": "Probe", "other": "@mirror"}]})");
+  std::string deep = R"({"name": "D0"})";
+  for (int i = 1; i < 20000; ++i) deep = R"({"name": "D", "children": [)" + deep + "]}";
+  struct Case {
+    std::string text;
+    std::vector<std::string> mentions;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "S", "prefab": "self"}]})", {"Second.json", "'S'", "self", "itself"}},
+      {R"({"objects": [{"name": "P", "prefab": "ping"}]})", {"'P'", "ping -> pong -> ping"}},
+      {R"({"objects": [{"name": "M", "prefab": "mirror"}]})", {"'M'", "mirror", "itself"}},
+      {R"({"objects": [{"name": "R", "components": [{"type": "Probe", "other": "@mirror"}]}]})", {"'R'", "Probe.other", "itself"}},
+      {R"({"objects": [)" + deep + "]}", {"Second.json", "deeper"}},
+  };
+  for (const auto& c : cases) {
+    write("scenes/Second.json", c.text);
+    std::string err = World::loadSceneNow("Second");
+    for (const auto& m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << c.text.substr(0, 200) << "\n -> " << err;
+    EXPECT_EQ(World::activeSceneName(), "First");
+    EXPECT_TRUE(World::find("A"));
+  }
+  EXPECT_EQ(World::prefab("ping"), nullptr);
+  EXPECT_EQ(World::prefab("self"), nullptr);
 }

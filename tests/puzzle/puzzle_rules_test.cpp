@@ -105,7 +105,12 @@ TEST(PuzzleRules, DamagedLevelFilesAreRefusedWithTheLine) {
       {"size 9 2\n", "1 to 8"},
       {"tiles\n", "'size' must come before"},
       {"size 2 1\ntiles\nSE GW\nsolution Q1,0\n", "bad move"},
-      {"size 2 1\ntiles\nSE GW\nhint 5,5\n", "bad hint cell"},
+      {"size 2 1\ntiles\nSE GW\nhint 5,5\n", "off the board"},
+      {"size 2 1\ntiles\nSE GW\nsolution R1,0\n", "'R1,0' leaves the board"},   // slides past the edge
+      {"size 2 1\ntiles\nSE GW\nsolution T7,3\n", "'T7,3' leaves the board"},
+      {"solution L0,0\nsize 2 1\ntiles\nSE GW\n", "'L0,0' leaves the board"},  // checked whatever the order
+      {"size 65536 65536\n", "1 to 8"},  // the product of the sides would overflow
+      {"size 2 1\ntiles\nSE GW\nmoves -4\n", "0 or more"},
       {"size 2 1\nbogus 1\n", "unknown key 'bogus'"},
   };
   for (auto& c : cases) {
@@ -122,6 +127,9 @@ TEST(PuzzleRules, LevelFilesReadBackAsWritten) {
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 3; ++c) EXPECT_EQ(again.board.at({c, r}).code(), l.board.at({c, r}).code());
   EXPECT_TRUE(again.board.at({1, 0}).star);
+  // A level without a name line is written as a file that reads back.
+  PuzzleLevel nameless = parsed("size 2 1\ntiles\nSE GW\nsolution L1,0\n");
+  EXPECT_EQ(parsed(nameless.write()).write(), nameless.write());
 }
 
 TEST(PuzzleRules, ADamagedLevelFileGivesNoSceneAndNoCrash) {

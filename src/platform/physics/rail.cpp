@@ -30,8 +30,11 @@ void collectBelow(GameObject* o, GameObject* root, std::vector<GameObject*>& out
 // ---- RailPiece ----
 
 void RailPiece::describe(Describe<RailPiece>& d) {
+  // An arc is drawn with a point every 3 degrees: a few turns at most, never millions of points.
   d.field("length", &RailPiece::length, 10.f)
+      .range(0, 100000)
       .field("angle", &RailPiece::angle, 0.f)
+      .range(-1080, 1080)
       .field("gauge", &RailPiece::gauge, 1.435f)
       .field("points", &RailPiece::points);
 }
@@ -71,7 +74,7 @@ void RailPiece::rebuild() {
     float total = glm::radians(std::fabs(angle));
     float r = std::max(0.01f, length) / total;
     float side = angle > 0 ? 1.f : -1.f;
-    int n = std::max(2, int(std::ceil(std::fabs(angle) / 3.f)) + 1);
+    int n = std::clamp(int(std::ceil(std::min(std::fabs(angle), 1080.f) / 3.f)) + 1, 2, 361);
     for (int i = 0; i < n; ++i) {
       float th = total * float(i) / float(n - 1);
       local.push_back(Vec3(side * r * (1 - std::cos(th)), 0, r * std::sin(th)));

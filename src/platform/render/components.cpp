@@ -58,6 +58,7 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
       .field("color", &MeshRenderer::color, Color(0.8f, 0.8f, 0.8f, 1))
       .field("size", &MeshRenderer::size, Vec3(1, 1, 1))
       .field("segments", &MeshRenderer::segments, 24)
+      .range(1, 512)
       .field("unlit", &MeshRenderer::unlit, false)
       .field("gauge", &MeshRenderer::gauge, 1.435f)
       .field("bend", &MeshRenderer::bend, 0.f)

@@ -3,8 +3,14 @@
 // tints them; coins, stars, locks and the sky carry their own colours.
 #include "platform/render/sprites.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "platform/log.h"
@@ -56,14 +62,16 @@ struct Rgba {
 
 class Painter {
  public:
-  Painter(std::vector<uint8_t>& px, int stride, int x0, int y0, int w, int h)
-      : px_(px), stride_(stride), x0_(x0), y0_(y0), w_(w), h_(h) {}
+  // `scale` texels per shape unit: shapes are drawn in a 128-unit cell, so a painter of another
+  // size (the desktop icons) draws the same picture sharply at its own resolution.
+  Painter(std::vector<uint8_t>& px, int stride, int x0, int y0, int w, int h, float scale = 1)
+      : px_(px), stride_(stride), x0_(x0), y0_(y0), w_(w), h_(h), scale_(scale) {}
   // Fills the shape with a colour; `shade` varies the colour across the cell (0..1 from bottom).
   void fill(const Sdf& sdf, Rgba c, const std::function<float(Vec2)>& shade = nullptr) {
     for (int y = 0; y < h_; ++y)
       for (int x = 0; x < w_; ++x) {
-        Vec2 p(float(x) + 0.5f, float(y) + 0.5f);
-        float cov = clamp01(0.5f - sdf(p));
+        Vec2 p = Vec2(float(x) + 0.5f, float(y) + 0.5f) / scale_;
+        float cov = clamp01(0.5f - sdf(p) * scale_);
         if (cov <= 0) continue;
         float k = shade ? shade(p) : 1.f;
         blend(x, y, {c.r * k, c.g * k, c.b * k, c.a * cov});
@@ -73,7 +81,7 @@ class Painter {
   void shadow(const Sdf& sdf, Vec2 offset, float softness, float alpha) {
     for (int y = 0; y < h_; ++y)
       for (int x = 0; x < w_; ++x) {
-        Vec2 p(float(x) + 0.5f - offset.x, float(y) + 0.5f - offset.y);
+        Vec2 p = Vec2(float(x) + 0.5f, float(y) + 0.5f) / scale_ - offset;
         float d = sdf(p);
         float cov = clamp01(0.5f - d / softness);
         if (cov > 0) blend(x, y, {0, 0, 0, alpha * cov});
@@ -99,6 +107,7 @@ class Painter {
  private:
   std::vector<uint8_t>& px_;
   int stride_, x0_, y0_, w_, h_;
+  float scale_;
 };
 
 const Rgba kWhite{1, 1, 1, 1};
@@ -279,6 +288,28 @@ void paint(const std::string& name, Painter& p) {
     p.fill([](Vec2 q) { return sdBox(q, {64, 84}, {24, 13}, 5); }, {0.12f, 0.2f, 0.3f, 1});
     p.fill([](Vec2 q) { return sdBox(q, {64, 50}, {30, 4}, 2); }, {0.3f, 0.25f, 0.2f, 1});
     p.fill([](Vec2 q) { return std::min(sdCircle(q, {44, 38}, 6), sdCircle(q, {84, 38}, 6)); }, {1, 0.98f, 0.8f, 1});
+  } else if (name == "bar") {  // a gold bar, the daily reward's second currency
+    auto s = [](Vec2 q) { return sdPolygon(q, {{14, 36}, {114, 36}, {94, 92}, {34, 92}}) - 3; };
+    p.shadow(s, Vec2(0, -3), 3.f, 0.3f);
+    p.fill(s, {0.72f, 0.46f, 0.05f, 1});
+    p.fill([](Vec2 q) { return sdPolygon(q, {{24, 44}, {104, 44}, {88, 86}, {40, 86}}); }, {1, 0.8f, 0.22f, 1},
+           sh(0.85f, 1.1f, 128));
+    p.fill([](Vec2 q) { return sdPolygon(q, {{40, 74}, {88, 74}, {84, 84}, {44, 84}}); }, {1, 1, 1, 0.35f});
+  } else if (name == "stamp") {  // a day already claimed: a round stamp with a tick
+    Rgba red{0.78f, 0.12f, 0.1f, 0.92f};
+    p.fill([](Vec2 q) { return sdRing(q, kC, 52, 6); }, red);
+    p.fill([](Vec2 q) { return sdRing(q, kC, 40, 2.5f); }, red);
+    p.fill([](Vec2 q) { return std::min(sdSegment(q, {40, 66}, {58, 46}, 8), sdSegment(q, {58, 46}, {92, 86}, 8)); },
+           red);
+  } else if (name == "icon_calendar") {
+    icon(p, [](Vec2 q) {
+      float page = sdBox(q, {64, 58}, {40, 36}, 8);
+      float holes = 1e9f;
+      for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) holes = std::min(holes, sdBox(q, {40 + c * 24.f, 64 - r * 22.f}, {7, 6}, 2));
+      float rings = std::min(sdSegment(q, {46, 94}, {46, 104}, 5), sdSegment(q, {82, 94}, {82, 104}, 5));
+      return std::min(std::max(page, -holes), rings);
+    });
   } else if (name == "icon_back") {
     icon(p, [](Vec2 q) { return sdArrow(q, -1); });
   } else if (name == "icon_share") {
@@ -304,13 +335,71 @@ const Entry kSprites[] = {
     {"icon_camera", 128, 128, 0}, {"icon_horn", 128, 128, 0},   {"icon_brake", 128, 128, 0},
     {"gear_forward", 128, 128, 0}, {"gear_reverse", 128, 128, 0}, {"icon_back", 128, 128, 0},
     {"icon_share", 128, 128, 0}, {"icon_rate", 128, 128, 0},    {"icon_video", 128, 128, 0},
-    {"app_icon", 128, 128, 0},   {"solid", 8, 8, 0},
+    {"app_icon", 128, 128, 0},   {"solid", 8, 8, 0},           {"bar", 128, 128, 0},
+    {"stamp", 128, 128, 0},      {"icon_calendar", 128, 128, 0},
 };
+
+std::string& cacheFolder() {
+  static std::string dir;
+  return dir;
+}
+
+// The cache belongs to one build of the game: its name carries the program's size and time.
+std::string cacheFile() {
+  if (cacheFolder().empty()) return "";
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  struct stat st {};
+  if (n <= 0) return "";
+  exe[n] = 0;
+  if (stat(exe, &st) != 0) return "";
+  char name[128];
+  std::snprintf(name, sizeof name, "/sprites-%lld-%lld.rgba", static_cast<long long>(st.st_size),
+                static_cast<long long>(st.st_mtime));
+  return cacheFolder() + name;
+}
+
+constexpr char kMagic[8] = {'R', 'H', 'A', 'T', 'L', 'A', 'S', '1'};
 }  // namespace
+
+void SpriteAtlas::setCacheFolder(const std::string& dir) { cacheFolder() = dir; }
 
 SpriteAtlas& SpriteAtlas::get() {
   static SpriteAtlas a;
   return a;
+}
+
+bool SpriteAtlas::loadCache(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  char magic[8];
+  int32_t wh[2];
+  if (!in.read(magic, 8) || !std::equal(magic, magic + 8, kMagic) || !in.read(reinterpret_cast<char*>(wh), sizeof wh))
+    return false;
+  if (wh[0] != width_ || wh[1] != height_) return false;
+  std::vector<uint8_t> px(rgba_.size());
+  if (!in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size())) || in.peek() != EOF) return false;
+  rgba_ = std::move(px);
+  return true;
+}
+
+void SpriteAtlas::saveCache(const std::string& file) const {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  // Written beside and renamed into place, so that a reader never sees half a file.
+  std::string tmp = file + ".part-" + std::to_string(getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary);
+    int32_t wh[2] = {width_, height_};
+    out.write(kMagic, 8);
+    out.write(reinterpret_cast<const char*>(wh), sizeof wh);
+    out.write(reinterpret_cast<const char*>(rgba_.data()), std::streamsize(rgba_.size()));
+    if (!out) {
+      std::filesystem::remove(tmp, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) std::filesystem::remove(tmp, ec);
 }
 
 SpriteAtlas::SpriteAtlas() {
@@ -318,21 +407,31 @@ SpriteAtlas::SpriteAtlas() {
   width_ = kCols * kCell;
   height_ = ((n + kCols - 1) / kCols) * kCell;
   rgba_.assign(size_t(width_) * size_t(height_) * 4, 0);
+  std::string file = cacheFile();
+  fromCache_ = !file.empty() && loadCache(file);
   for (int i = 0; i < n; ++i) {
     const Entry& e = kSprites[i];
     // A texel of clear margin round each sprite keeps bilinear filtering from bleeding.
     SpriteInfo s{e.name, (i % kCols) * kCell + 2, (i / kCols) * kCell + 2, std::min(e.w, kCell - 4),
                  std::min(e.h, kCell - 4), e.border, 0.5f};
-    Painter p(rgba_, width_, s.x, s.y, s.w, s.h);
-    paint(e.name, p);
+    if (!fromCache_) {
+      Painter p(rgba_, width_, s.x, s.y, s.w, s.h);
+      paint(e.name, p);
+    }
     if (std::string(e.name) == "sky_gradient" || std::string(e.name) == "solid") {  // stretched: no soft edge
       s.x += 2;
       s.w -= 4;
       s.y += 1;
       s.h -= 2;
     }
+    // Opaque when every texel that filtering reaches (one round the sprite) is.
+    s.opaque = true;
+    for (int y = s.y - 1; y <= s.y + s.h && s.opaque; ++y)
+      for (int x = s.x - 1; x <= s.x + s.w && s.opaque; ++x)
+        s.opaque = rgba_[(size_t(y) * size_t(width_) + size_t(x)) * 4 + 3] == 255;
     byName_[e.name] = s;
   }
+  if (!fromCache_ && !file.empty()) saveCache(file);
 }
 
 const SpriteInfo& SpriteAtlas::find(const std::string& name) {
@@ -343,6 +442,13 @@ const SpriteInfo& SpriteAtlas::find(const std::string& name) {
     LOG_WARN("no sprite named '{}'; drawing a plain panel", name);
   }
   return byName_.at("rounded");
+}
+
+std::vector<uint8_t> paintSprite(const std::string& name, int size) {
+  std::vector<uint8_t> px(size_t(size) * size_t(size) * 4, 0);
+  Painter p(px, size, 0, 0, size, size, float(size) / float(kCell));
+  paint(name, p);
+  return px;
 }
 
 std::vector<std::string> SpriteAtlas::names() const {
