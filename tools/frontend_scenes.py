@@ -92,7 +92,10 @@ def fade_in(time=0.4, amount=1.0, delay=0.0):
 
 
 def canvas(*children):
-    return obj("Canvas", {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+    # Expand keeps the whole reference rectangle inside any window, tall or wide: groups anchored
+    # to opposite edges never meet.
+    return obj("Canvas", {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                          "screenMatchMode": "Expand"},
                stretch(), children=children)
 
 
@@ -400,18 +403,33 @@ def level_selection():
 
 # ---- TrainSelection (garage) ----
 
+def garage_model(i):
+    """The model of train i on its turntable: scaled down so that the whole consist fits a circle
+    of GARAGE_FIT metres and turned about its own middle, so that it stays on the 46 m table and
+    inside the camera's view from every side."""
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    from make_driving_levels import GAP, TRAINS, WAGON_LEN
+    t = TRAINS[i]
+    length = t["len"] + t["wagons"] * (WAGON_LEN + GAP)
+    s = min(1.0, GARAGE_FIT / length)
+    middle = (t["len"] / 2 - (length - t["len"] / 2)) / 2  # z of the consist's middle, engine front at +len/2
+    return {"name": "Model", "prefab": f"trains/model{i}", "position": [0, 0.2, round(-middle * s, 3)],
+            "scale": [round(s, 4)] * 3}
+
+
+GARAGE_FIT = 30.0
+
+
 def train_selection(model_prefabs):
     h = "TrainSelectionHandler"
     on = lambda ident: [call(h, h, "OnClick", ident)]
     trains = []
     for i in range(9):
         # The points stay still while the base (and the model on it) turns.
-        # The whole consist (engine and tankers, about 41 m) turns about its middle.
         base = obj("CenterBase", {"type": "CenterBaseRotation", "f_RotationSpeed": 10.0},
                    {"type": "MeshRenderer", "mesh": "cylinder", "size": [46, 0.4, 46], "segments": 64,
                     "color": "#59606b"},
-                   children=[{"name": "Model", "prefab": f"trains/model{i}", "position": [0, 0.2, 13.7]}]
-                   if model_prefabs else [])
+                   children=[garage_model(i)] if model_prefabs else [])
         kids = [obj("TrainFrontViewCameraPos", position=[0, 13.0, -44.0]),
                 obj("TrainEngineTarget", position=[0, -1.0, 0.0]), base]
         trains.append(obj(f"trainNo{i}", {"type": "SelectionTrainScript",
@@ -449,7 +467,9 @@ def train_selection(model_prefabs):
         button("leftArrow", on("leftArrow"), None, LEFT, (30, 0), (100, 120), "#ffffffcc", sprite="arrow_left",
                active=False),
         button("rightArrow", on("rightArrow"), None, RIGHT, (-30, 0), (100, 120), "#ffffffcc", sprite="arrow_right"),
-        obj("lockTexture", rect(CENTER, (0, 40), (150, 150)), image("lock", raycast=False), active=False),
+        # The padlock of a train not owned stands beside its price, clear of the model.
+        obj("lockTexture", rect(BOTTOM, (-196, 130), (64, 64), pivot=BOTTOM), image("lock", raycast=False),
+            active=False),
         obj("Price", rect(BOTTOM, (0, 130), (300, 64), pivot=BOTTOM), image("panel", "#00000066", raycast=False),
             children=[obj("Coin", rect(LEFT, (12, 0), (46, 46), pivot=LEFT), image("coin", raycast=False)),
                       obj("trainCost", rect(RIGHT, (-20, 0), (210, 56), pivot=RIGHT), text("0", 34, "#ffe28a", True))]),
@@ -508,6 +528,7 @@ def train_selection(model_prefabs):
 
 def house_advert():
     return obj("HouseAdvert", {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                               "screenMatchMode": "Expand",
                                "sortingOrder": 1000}, stretch(), image("", "#050b12ee"),
                {"type": "HouseAdvert", "Title": "Panel/Title", "Body": "Panel/Body", "Countdown": "Countdown",
                 "Icon": "Panel/Picture/Icon", "AdClose": "AdClose", "rewardSeconds": 5.0},
