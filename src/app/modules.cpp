@@ -21,9 +21,12 @@
 #include "platform/ui.h"
 #include "platform/ui_system.h"
 #include "platform/window.h"
+#include "platform/web.h"
 #include "platform/wiring.h"
+#include "promo/register.h"
 #include "puzzle/register.h"
 #include "truck/register.h"
+#include "weather/register.h"
 
 void registerAllComponents() {
   static bool done = false;
@@ -39,6 +42,8 @@ void registerAllComponents() {
   registerDrivingComponents();
   registerPuzzleComponents();
   registerTruckComponents();
+  registerWeatherComponents();
+  registerPromoComponents();
   addPuzzleCommands();
   addTruckCommands();
 }
@@ -52,6 +57,7 @@ void installSystems(const AppOptions& options) {
   installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
   installTweenSystem();
+  installWebSystem();
   installFrontend(!options.headless);
   installDrivingCommands();
   addClockCommands();
