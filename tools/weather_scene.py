@@ -17,7 +17,7 @@ MUTED = "#4a5a6b"
 
 
 def value_row(name, y, default, size=30):
-    return obj(name, rect(LEFT, (470, y), (400, 48), pivot=LEFT), text(default, size, INK, False, 3))
+    return obj(name, rect(LEFT, (620, y), (340, 48), pivot=LEFT), text(default, size, INK, False, 3))
 
 
 def card():
@@ -26,15 +26,15 @@ def card():
     return obj("Report", rect(CENTER, (0, -10), (980, 420)), image("panel", PAPER, raycast=False), children=[
         icon,
         obj("Sys_Description", rect(LEFT, (40, -120), (260, 60), pivot=LEFT), text("", 30, INK, True)),
-        obj("temp", rect(LEFT, (300, 60), (220, 110), pivot=LEFT), text("-- °C", 64, INK, True, 3)),
-        obj("Units", rect(LEFT, (300, -10), (170, 40), pivot=LEFT), text("now, 2 m above ground", 20, MUTED, False, 3)),
+        obj("temp", rect(LEFT, (300, 60), (300, 110), pivot=LEFT), text("-- °C", 60, INK, True, 3)),
+        obj("Units", rect(LEFT, (300, -10), (300, 40), pivot=LEFT), text("now, 2 m above ground", 20, MUTED, False, 3)),
         value_row("windspeed", 140, "wind : -- m/s"),
         value_row("winddir", 90, " -- °"),
         value_row("uvindex", 40, "UV index : -- idx"),
         value_row("temp_min", -10, "Min : -- °C"),
         value_row("temp_max", -60, "Max : -- °C"),
         obj("savedText", rect(BOTTOM, (0, 24), (920, 40), pivot=BOTTOM), text("", 24, "#8a4b00", True)),
-        obj("Loading", rect(RIGHT, (-30, 150), (200, 50), pivot=RIGHT), children=[
+        obj("Loading", rect(RIGHT, (-24, 186), (200, 40), pivot=RIGHT), children=[
             obj("Spinner", rect(LEFT, (0, 0), (44, 44), pivot=CENTER), image("icon_restart", BLUE, raycast=False),
                 {"type": "LoadingRotate"}),
             obj("Label", rect(RIGHT, (0, 0), (150, 44), pivot=RIGHT), text("Loading...", 26, BLUE, True, 3)),
@@ -74,7 +74,7 @@ def weather_report():
         ]),
         card(),
         help_panel(),
-        obj("debugText", rect(BOTTOM, (0, 118), (1000, 40), pivot=BOTTOM), text("", 26, "#ffe28a", True)),
+        obj("debugText", rect(BOTTOM, (0, 106), (1000, 34), pivot=BOTTOM), text("", 26, "#7a2e00", True)),
         button("BackPressed", calls("BackPressed"), "Back", BOTTOM_LEFT, (24, 24), (220, 80), BLUE,
                icon="icon_back", escape=True),
         button("OpenLink", calls("OpenLink"), "Open in browser", BOTTOM, (0, 24), (340, 80), ORANGE,
