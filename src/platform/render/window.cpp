@@ -19,7 +19,9 @@
 #include "platform/engine.h"
 #include "platform/frame_stats.h"
 #include "platform/input.h"
+#include "platform/interpolation.h"
 #include "platform/log.h"
+#include "platform/settings.h"
 #include <epoxy/gl.h>
 
 #include "platform/render/gl_renderer.h"
@@ -367,5 +369,8 @@ bool Window::drawNow(bool finish) {
 
 void installWindowSystems(bool headless, int width, int height) {
   Window::open(headless, width, height);
+  // Drawing moving objects between physics steps; `render_interpolation = false` draws the
+  // pose of the last step.
+  Interpolation::setEnabled(Settings::getBool("render_interpolation", true));
   Engine::addSystem(std::make_shared<WindowSystem>());
 }
