@@ -9,6 +9,7 @@
 #include "app/puzzle_commands.h"
 #include "app/reminders.h"
 #include "app/render_commands.h"
+#include "app/truck_commands.h"
 #include "core/register.h"
 #include "driving/register.h"
 #include "frontend/register.h"
@@ -27,6 +28,7 @@
 #include "promo/register.h"
 #include "puzzle/register.h"
 #include "tutorial/register.h"
+#include "truck/register.h"
 #include "weather/register.h"
 
 void registerAllComponents() {
@@ -44,9 +46,11 @@ void registerAllComponents() {
   registerTutorialComponents();
   registerPuzzleComponents();
   registerManageTrainComponents();
+  registerTruckComponents();
   registerWeatherComponents();
   registerPromoComponents();
   addPuzzleCommands();
+  addTruckCommands();
 }
 
 void installSystems(const AppOptions& options) {
