@@ -1,7 +1,10 @@
 # Helpers that keep one folder = one library, with common warnings.
 function(railhaul_warnings target)
   # -Wrestrict has known false positives in GCC 12's std::string at -O2.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-restrict)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(RAILHAUL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
