@@ -18,6 +18,10 @@ function(railhaul_module name)
   target_include_directories(railhaul_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(railhaul_${name} PUBLIC ${M_DEPS})
   railhaul_warnings(railhaul_${name})
+  if(RAILHAUL_FUZZ)
+    # Coverage for the fuzzers in the game's libraries (only the fuzz targets link libFuzzer).
+    target_compile_options(railhaul_${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # railhaul_tests(folder LIBS lib...): one GoogleTest program for tests/<folder>.

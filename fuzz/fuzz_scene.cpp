@@ -7,6 +7,7 @@
 
 #include "app/modules.h"
 #include "platform/log.h"
+#include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/scene_loader.h"
 
