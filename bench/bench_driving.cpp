@@ -1,13 +1,13 @@
 // Driving mode: a headless frame of the largest level, loading it from its file, and whole levels
 // driven by the bot (levels simulated per second). Peak resident memory is printed at the end.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 
 #include "app/app.h"
+#include "support.h"
 #include "core/GameEnums1.h"
 #include "driving/DrivingBot.h"
 #include "driving/LevelManager.h"
@@ -19,23 +19,7 @@
 namespace {
 const char* kLargest = "Level16";
 
-void start() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() / ("railhaul-bench-driving-" + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  setenv("RAILHAUL_ASSETS", (std::string(RAILHAUL_SOURCE_DIR) + "/assets").c_str(), 1);
-  setenv("RAILHAUL_QUIET", "1", 1);
-  AppOptions o;
-  o.headless = true;
-  o.dataDir = dir.string();
-  o.exePath = RAILHAUL_BINARY;
-  o.startScene = "Consent";
-  if (!App::setup(o).empty() || !App::start().empty()) std::abort();
-  Engine::setRenderEnabled(false);
-}
+void start() { bench::startGame({.scene = "Consent", .window = false, .render = false}); }
 
 void openLevel(const std::string& name) {
   GameEnums1::iCurrentLevel = std::stoi(name.substr(5));
@@ -80,15 +64,38 @@ void BM_BotDrivesAWholeLevel(benchmark::State& st) {
   st.counters["won"] = won;
 }
 BENCHMARK(BM_BotDrivesAWholeLevel)->Unit(benchmark::kMillisecond)->Iterations(16);
+
+// The largest level driven by the bot from start to finish, headless: how many times faster
+// than real time the game simulates it.
+void BM_BotDrivesLevel16(benchmark::State& st) {
+  start();
+  double simulated = 0, wall = 0;
+  int won = 0;
+  for (auto _ : st) {
+    openLevel(kLargest);
+    DrivingBot bot;
+    if (!bot.plan()) st.SkipWithError("no route");
+    int limit = (LevelManager::instance->LevelTime + 60) * 60, frames = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (; frames < limit && DrivingBot::outcome().empty(); ++frames) {
+      bot.tick();
+      Engine::frame(1.f / 60);
+    }
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    simulated += frames / 60.0;
+    won += DrivingBot::outcome() == "complete";
+  }
+  st.counters["x_realtime"] = simulated / std::max(1e-9, wall);
+  st.counters["won"] = won;
+}
+BENCHMARK(BM_BotDrivesLevel16)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  std::printf("peak resident memory: %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
+  std::printf("peak resident memory: %.1f MB\n", bench::peakResidentMB());
   App::shutdown();
   return 0;
 }

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "app/modules.h"
+#include "support.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -24,12 +24,7 @@ class Spinner : public Behaviour {
   static void describe(Describe<Spinner>& d) { d.field("angle", &Spinner::angle, 0.f); }
 };
 
-std::string tempDir() {
-  std::random_device rd;
-  auto d = std::filesystem::temp_directory_path() / ("railhaul-bench-" + std::to_string(rd()));
-  std::filesystem::create_directories(d);
-  return d.string();
-}
+std::string tempDir() { return bench::tempDir("engine"); }
 
 void setup() {
   static bool done = false;
@@ -106,7 +101,7 @@ BENCHMARK(BM_StoreGetInt)->UseRealTime();
 // Wall time from exec to the answer of the consent scene's first frame.
 void BM_HeadlessStartup(benchmark::State& st) {
   std::string dir = tempDir();
-  std::string cmd = std::string("printf 'frames 1\\nquit\\n' | ") + RAILHAUL_BINARY + " --headless --data-dir " + dir +
+  std::string cmd = std::string("printf 'frames 1\\nquit\\n' | ") + bench::gameBinary() + " --headless --data-dir " + dir +
                     " >/dev/null 2>&1";
   for (auto _ : st) {
     int rc = std::system(cmd.c_str());
@@ -115,6 +110,36 @@ void BM_HeadlessStartup(benchmark::State& st) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_HeadlessStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Creating, re-parenting and destroying n objects: the cost per object must not grow with n.
+void BM_CreateObjects(benchmark::State& st) {
+  setup();
+  const int n = int(st.range(0));
+  double create = 0, reparent = 0, destroy = 0;
+  using Clock = std::chrono::steady_clock;
+  auto us = [](Clock::time_point a) { return std::chrono::duration<double, std::micro>(Clock::now() - a).count(); };
+  for (auto _ : st) {
+    std::vector<GameObject*> objs;
+    objs.reserve(size_t(n));
+    auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) objs.push_back(World::createObject("o"));
+    create += us(t0);
+    GameObject* holder = World::createObject("holder");
+    t0 = Clock::now();
+    for (int i = 0; i < n; i += 10) objs[size_t(i)]->setParent(holder);
+    reparent += us(t0) * 10;
+    t0 = Clock::now();
+    for (int i = 1; i < n; i += 10) World::destroy(objs[size_t(i)]);
+    Engine::frame(1.f / 60);
+    destroy += us(t0) * 10;
+    World::shutdown();
+  }
+  double per = double(n) * double(st.iterations());
+  st.counters["create_us_per_object"] = create / per;
+  st.counters["reparent_us_per_object"] = reparent / per;
+  st.counters["destroy_us_per_object"] = destroy / per;
+}
+BENCHMARK(BM_CreateObjects)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 BENCHMARK_MAIN();

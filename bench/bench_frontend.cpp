@@ -1,14 +1,13 @@
 // Front-end screens: loading each scene (file, objects, first frame), a steady frame of each,
 // the garage with its nine trains, and the peak memory of the whole run.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "app/app.h"
+#include "support.h"
 #include "app/options.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -18,27 +17,9 @@
 namespace {
 const char* kScenes[] = {"Menu", "ModeSelection", "LevelSelection", "TrainSelection"};
 
-void startApp() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  setenv("RAILHAUL_QUIET", "1", 0);
-  setenv("ALSOFT_DRIVERS", "null", 0);
-  setenv("RAILHAUL_ASSETS", RAILHAUL_SOURCE_DIR "/assets", 0);
-  std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() / ("railhaul-bench-frontend-" + std::to_string(rd()));
-  AppOptions o;
-  o.headless = true;
-  o.dataDir = dir.string();
-  o.exePath = RAILHAUL_BINARY;
-  if (!App::setup(o).empty() || !App::start().empty()) std::abort();
-}
+void startApp() { bench::startGame(); }
 
-void peakMemory(benchmark::State& st) {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  st.counters["peak_MB"] = double(ru.ru_maxrss) / 1024.0;
-}
+void peakMemory(benchmark::State& st) { st.counters["peak_MB"] = bench::peakResidentMB(); }
 
 void BM_LoadScene(benchmark::State& st) {
   startApp();

@@ -1,7 +1,6 @@
 // Physics step costs: a driving level's 3D world (trains on rails, triggers, obstacles) and a
 // puzzle board's 2D world (cells, tiles and their connection points).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <optional>
 
 #include "app/app.h"
+#include "support.h"
 #include "platform/engine.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/physics3d.h"
@@ -23,19 +23,7 @@ void startApp() {
   static bool started = false;
   if (started) return;
   started = true;
-  setenv("RAILHAUL_QUIET", "1", 0);
-  setenv("ALSOFT_DRIVERS", "null", 0);
-  setenv("RAILHAUL_ASSETS", RAILHAUL_SOURCE_DIR "/assets", 1);
-  auto dir = std::filesystem::temp_directory_path() / "railhaul-bench-physics";
-  std::filesystem::create_directories(dir);
-  AppOptions o;
-  o.headless = true;
-  o.dataDir = dir.string();
-  o.exePath = RAILHAUL_SOURCE_DIR "/build/railhaul";
-  if (auto err = App::setup(o); !err.empty()) {
-    std::fprintf(stderr, "bench: %s\n", err.c_str());
-    std::exit(1);
-  }
+  bench::startGame({.scene = ""});
   World::addSceneSource([](const std::string& name) -> std::optional<std::string> {
     if (name != "BenchScene") return std::nullopt;
     return sceneText.dump();
@@ -52,11 +40,7 @@ void load(const json& objects) {
   Engine::flushStarts();
 }
 
-double peakMegabytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
-}
+double peakMegabytes() { return bench::peakResidentMB(); }
 
 // A closed loop of eight 45° arcs of radius r that starts at (x0, 0, 0) heading along +z.
 void loop(json& objs, const std::string& name, float x0, float r) {

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "app/app.h"
+#include "support.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "puzzle/GameManagerBall.h"
@@ -28,29 +28,13 @@ std::vector<PuzzleLevel> allLevels() {
   return out;
 }
 
-double peakResidentMb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
+double peakResidentMb() { return bench::peakResidentMB(); }
 
 void startGame() {
   static bool started = false;
   if (started) return;
   started = true;
-  std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() / ("railhaul-bench-puzzle-" + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  setenv("RAILHAUL_QUIET", "1", 1);
-  setenv("RAILHAUL_ASSETS", (std::string(RAILHAUL_SOURCE_DIR) + "/assets").c_str(), 1);
-  AppOptions o;
-  o.headless = true;
-  o.dataDir = dir.string();
-  o.startScene = "HomeScene";
-  App::setup(o);
-  App::start();
+  bench::startGame({.scene = "HomeScene"});
   for (int i = 0; i < 5; ++i) Engine::frame(1.f / 60);
 }
 

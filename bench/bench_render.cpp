@@ -1,16 +1,24 @@
 // Rendering: a frame of 2,000 lit boxes under a full UI canvas at 1280x720 (offscreen, GPU work
-// included) under a still and a moving camera, and UI layout plus draw-list building for a canvas
-// of 500 widgets.
+// included) under a still and a moving camera, UI layout plus draw-list building for a canvas of
+// 500 widgets, and, in a window when there is a display, whole frames of the largest driving level
+// in the chase view and of the menus, the first frame of the game and its memory.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "app/app.h"
+#include "core/GameEnums1.h"
+#include "driving/DrivingBot.h"
+#include "platform/engine.h"
+#include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/render/ui_draw.h"
@@ -18,25 +26,12 @@
 #include "platform/ui.h"
 #include "platform/ui_system.h"
 #include "platform/window.h"
+#include "support.h"
 
 namespace {
-std::string gDir;
+bool windowed() { return std::getenv("DISPLAY") != nullptr; }
 
-void startGame() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  setenv("RAILHAUL_QUIET", "1", 1);
-  setenv("RAILHAUL_ASSETS", RAILHAUL_SOURCE_DIR "/assets", 1);
-  std::random_device rd;
-  gDir = (std::filesystem::temp_directory_path() / ("railhaul-bench-render-" + std::to_string(rd()))).string();
-  AppOptions o;
-  o.headless = true;
-  o.dataDir = gDir;
-  o.exePath = RAILHAUL_SOURCE_DIR "/build/railhaul";
-  o.startScene = "StartScene";
-  if (!App::setup(o).empty() || !App::start().empty()) std::abort();
-}
+void startGame() { bench::startGame({.scene = "StartScene", .window = windowed()}); }
 
 GameObject* widget(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& sprite,
                    const std::string& text) {
@@ -147,14 +142,129 @@ void BM_UiLayoutAndDrawList500Widgets(benchmark::State& st) {
 }
 BENCHMARK(BM_UiLayoutAndDrawList500Widgets)->Unit(benchmark::kMicrosecond);
 
+// Whole frames (simulation, drawing and, in a window, the swap) timed one by one.
+void frameFigures(benchmark::State& st, const std::function<void()>& beforeFrame) {
+  std::vector<double> ms;
+  for (auto _ : st) {
+    if (beforeFrame) beforeFrame();
+    auto t0 = std::chrono::steady_clock::now();
+    Engine::frame(1.f / 60);
+    if (!windowed()) Window::drawNow(true);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  auto p = bench::percentiles(ms);
+  FrameSummary s = FrameStats::summary(1);
+  st.counters["median_ms"] = p.median;
+  st.counters["p95_ms"] = p.p95;
+  st.counters["draw_calls"] = s.drawCalls;
+  st.counters["triangles"] = double(s.triangles);
+  st.SetLabel(windowed() ? "window" : "offscreen");
+}
+
+// Level16 driven by the bot, seen from the chase camera, at 1280x720.
+void BM_Level16ChaseView(benchmark::State& st) {
+  startGame();
+  Screen::width = 1280;
+  Screen::height = 720;
+  GameEnums1::iCurrentLevel = 16;
+  if (!World::loadSceneNow("Level16").empty()) {
+    st.SkipWithError("no level");
+    return;
+  }
+  auto bot = std::make_shared<DrivingBot>();
+  bot->plan();
+  for (int i = 0; i < 120; ++i) {
+    bot->tick();
+    Engine::frame(1.f / 60);
+  }
+  frameFigures(st, [bot] { bot->tick(); });
+}
+BENCHMARK(BM_Level16ChaseView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
+
+void BM_MenuFrame(benchmark::State& st) {
+  startGame();
+  const char* scenes[] = {"Menu", "LevelSelection"};
+  const char* name = scenes[st.range(0)];
+  st.SetLabel(name);
+  if (!World::loadSceneNow(name).empty()) {
+    st.SkipWithError("no scene");
+    return;
+  }
+  for (int i = 0; i < 90; ++i) Engine::frame(1.f / 60);  // past the pop-ins
+  frameFigures(st, nullptr);
+}
+BENCHMARK(BM_MenuFrame)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
+// The game started in a window: wall time until its first frame is on screen, on the very first
+// start (a fresh data folder) and, as a returning player starts it, after one start before
+// (medians of five starts each).
+void BM_FirstWindowFrame(benchmark::State& st) {
+  if (!windowed()) {
+    st.SkipWithError("no display");
+    return;
+  }
+  std::vector<double> fresh, again;
+  std::string dir = bench::tempDir("returning");
+  bench::runWindowed("", 2, dir);
+  for (auto _ : st) {
+    bench::WindowRun r = bench::runWindowed("", 2);
+    bench::WindowRun s = bench::runWindowed("", 2, dir);
+    if (!r.ok || !s.ok) st.SkipWithError("the game did not report");
+    fresh.push_back(r.firstFrameMs);
+    again.push_back(s.firstFrameMs);
+  }
+  std::filesystem::remove_all(dir);
+  st.counters["first_start_ms"] = bench::percentiles(fresh).median;
+  st.counters["first_frame_ms"] = bench::percentiles(again).median;
+}
+BENCHMARK(BM_FirstWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Peak resident memory of the game in a window: an empty window with the same GL context, and
+// Level16 after 300 frames.
+void BM_WindowMemory(benchmark::State& st) {
+  if (!windowed()) {
+    st.SkipWithError("no display");
+    return;
+  }
+  double level = 0, empty = 0;
+  for (auto _ : st) {
+    level = bench::runWindowed("--scene Level16", 300).peakMB;
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    self[std::max<ssize_t>(0, n)] = 0;
+    std::FILE* p = popen((std::string(self) + " --empty-window 2>/dev/null").c_str(), "r");
+    if (p) {
+      if (std::fscanf(p, "%lf", &empty) != 1) empty = 0;
+      pclose(p);
+    }
+  }
+  st.counters["level16_MB"] = level;
+  st.counters["empty_window_MB"] = empty;
+  st.counters["above_empty_MB"] = level - empty;
+}
+BENCHMARK(BM_WindowMemory)->Iterations(1);
+
 void BM_PeakResidentMemory(benchmark::State& st) {
-  for (auto _ : st) benchmark::DoNotOptimize(gDir.size());
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) st.counters["peak_rss_MB"] = std::stod(line.substr(6)) / 1024.0;
+  for (auto _ : st) benchmark::DoNotOptimize(st.iterations());
+  st.counters["peak_rss_MB"] = bench::peakResidentMB();
 }
 BENCHMARK(BM_PeakResidentMemory)->Iterations(1);
+
+// An empty window with the game's GL context and renderer, 60 frames drawn and shown: prints
+// its peak resident memory in MB.
+int emptyWindow() {
+  setenv("RAILHAUL_QUIET", "1", 1);
+  bench::startGame({.scene = "", .window = true});
+  for (int i = 0; i < 60; ++i) Engine::frame(1.f / 60);
+  std::printf("%.1f\n", bench::peakResidentMB());
+  return 0;
+}
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--empty-window") return emptyWindow();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/notice.h"
 #include "platform/registry.h"
+#include "platform/render/sprites.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/store.h"
@@ -55,6 +56,7 @@ std::string App::setup(const AppOptions& options) {
   if (!Prefs::store().isOpen()) return "the progress store cannot be opened at " + gPaths.storeFile();
   registerAllComponents();
   World::setAssetRoot(gPaths.assetDir);
+  SpriteAtlas::setCacheFolder(gPaths.cacheDir);
   if (auto err = loadBuildList(gPaths.assetDir); !err.empty()) return err;
   Time::reset();
   GameEnums1::resetRunValues();

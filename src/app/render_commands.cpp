@@ -1,8 +1,9 @@
 // Console commands of the window, renderer and sound: `screenshot PATH`, `sprite NAME PATH`,
-// `sound CLIP [PITCH]`.
+// `sound CLIP [PITCH]`, `stats [N]`, `stats overlay on|off`.
 #include "app/render_commands.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include <stb_image_write.h>
 
 #include "platform/audio.h"
+#include "platform/frame_stats.h"
 #include "platform/render/sprites.h"
 #include "platform/window.h"
 
@@ -33,6 +35,26 @@ void addRenderCommands() {
                   &atlas.pixels()[(size_t(s.y + s.h - 1 - y) * size_t(atlas.width()) + size_t(s.x)) * 4], size_t(s.w) * 4);
     if (!stbi_write_png(a[2].c_str(), s.w, s.h, 4, px.data(), s.w * 4)) return "error cannot write '" + a[2] + "'";
     return std::string("ok");
+  });
+  Console::addCommand("stats", [](Console&, const std::vector<std::string>& a) -> std::optional<std::string> {
+    int n = 0;
+    if (a.size() == 3 && a[1] == "overlay" && (a[2] == "on" || a[2] == "off")) {
+      FrameStats::setOverlay(a[2] == "on");
+      return std::string("ok");
+    }
+    if (a.size() > 2) return "error usage: stats [FRAMES] | stats overlay on|off";
+    if (a.size() == 2) {
+      char* end = nullptr;
+      long v = std::strtol(a[1].c_str(), &end, 10);
+      if (!end || *end || v < 1 || v > FrameStats::kKept)
+        return "error usage: stats [FRAMES] (1 to " + std::to_string(FrameStats::kKept) + ")";
+      n = int(v);
+    }
+    FrameSummary s = FrameStats::summary(n);
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "frames %d median_ms %.3f p95_ms %.3f draw_calls %d triangles %lld", s.frames,
+                  s.medianMs, s.p95Ms, s.drawCalls, static_cast<long long>(s.triangles));
+    return std::string(buf);
   });
   Console::addCommand("sound", [](Console&, const std::vector<std::string>& a) -> std::optional<std::string> {
     if (a.size() < 2 || a.size() > 3) return "error usage: sound CLIP [PITCH]";

@@ -2,8 +2,10 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/behaviour.h"
+#include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -66,6 +68,7 @@ void Engine::removeSystems() { systems().clear(); }
 
 void Engine::registerBehaviour(Behaviour* b) {
   auto& ws = WorldState::get();
+  GameObject::worldChanged();
   if (b->slot_ != kNoSlot) return;
   b->slot_ = ws.behaviours.size();
   ws.behaviours.push_back(b);
@@ -74,6 +77,7 @@ void Engine::registerBehaviour(Behaviour* b) {
 
 void Engine::unregisterBehaviour(Behaviour* b) {
   auto& ws = WorldState::get();
+  GameObject::worldChanged();
   if (b->slot_ == kNoSlot) return;
   if (b->slot_ < ws.behaviours.size() && ws.behaviours[b->slot_] == b) {
     ws.behaviours[b->slot_] = nullptr;
@@ -162,6 +166,7 @@ void Engine::runDelayedCalls() {
 
 void Engine::frame(float unscaledDt) {
   auto& ws = WorldState::get();
+  auto began = std::chrono::steady_clock::now();
   Time::frameCount++;
   Time::unscaledDeltaTime = unscaledDt;
   Time::unscaledTime += unscaledDt;
@@ -202,18 +207,19 @@ void Engine::frame(float unscaledDt) {
   for (auto& s : ws.systems) s->lateUpdate();
 
   // Destroys due, then a requested scene load.
-  // destroyNow drops the pending entries of the subtree it ends, so none can dangle.
-  for (bool any = true; any;) {
-    any = false;
+  // destroyNow drops the pending entries of the subtrees it ends, so none can dangle; the
+  // callbacks of the ones it ends may ask for more, which go in the next round.
+  std::vector<GameObject*> due;
+  do {
+    due.clear();
+    size_t w = 0;
     for (size_t i = 0; i < ws.destroys.size(); ++i) {
-      if (ws.destroys[i].due >= 0 && Time::time < ws.destroys[i].due) continue;
-      GameObject* o = ws.destroys[i].obj;
-      ws.destroys.erase(ws.destroys.begin() + long(i));
-      WorldOps::destroyNow(o);
-      any = true;
-      break;
+      if (ws.destroys[i].due >= 0 && Time::time < ws.destroys[i].due) ws.destroys[w++] = ws.destroys[i];
+      else due.push_back(ws.destroys[i].obj);
     }
-  }
+    ws.destroys.resize(w);
+    WorldOps::destroyNow(due);
+  } while (!due.empty());
   if (ws.hasPendingLoad) {
     ws.hasPendingLoad = false;
     std::string name = ws.pendingLoad;
@@ -223,6 +229,8 @@ void Engine::frame(float unscaledDt) {
   if (ws.renderEnabled)
     for (auto& s : ws.systems) s->render();
   Input::endFrame();
+  // The window's render system swaps last, so a shown frame's time includes the rasteriser's.
+  FrameStats::record(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
 }
 
 bool Engine::quitRequested() { return WorldState::get().quit; }

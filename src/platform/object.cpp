@@ -87,12 +87,6 @@ GameObject::GameObject(std::string n) : name(std::move(n)) { transform.owner_ = 
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
-}
-
 void GameObject::collectSubtree(std::vector<GameObject*>& out) {
   out.push_back(this);
   for (auto* c : children_) c->collectSubtree(out);
@@ -102,6 +96,7 @@ void GameObject::setActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();
   active_ = on;
+  worldChanged();
   if (live_) propagateActive(was);
 }
 
@@ -138,21 +133,23 @@ void GameObject::setParent(GameObject* p, bool keepWorld) {
   if (p == parent_) return;
   for (GameObject* q = p; q; q = q->parent_)
     if (q == this) return;  // no cycles
-  Vec3 wp = transform.position();
-  Quat wr = transform.rotation();
+  Vec3 wp = keepWorld ? transform.position() : Vec3(0);
+  Quat wr = keepWorld ? transform.rotation() : Quat(1, 0, 0, 0);
   bool was = activeInHierarchy();
   if (parent_) {
     auto& v = parent_->children_;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
   }
+  bool wasRoot = !parent_;
   parent_ = p;
   if (p) p->children_.push_back(this);
+  worldChanged();
   if (keepWorld) {
     transform.setPosition(wp);
     transform.setRotation(wr);
   }
   if (live_) {
-    WorldOps::rebuildRoots();
+    if (wasRoot != !p) WorldOps::rootsChanged();
     propagateActive(was);
   }
 }
@@ -191,6 +188,7 @@ Behaviour* GameObject::addComponent(std::unique_ptr<Behaviour> b) {
   }
   raw->defaultsApplied_ = true;
   components_.push_back(std::move(b));
+  worldChanged();
   if (live_) {
     Engine::registerBehaviour(raw);
     if (activeInHierarchy()) {

@@ -1,5 +1,6 @@
 // Scene objects: a name, a tag, an active flag, a transform in a hierarchy, and components.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -57,7 +58,14 @@ class GameObject {
   Transform transform;
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept with the hierarchy: worked out again only after something was switched or moved.
+  bool activeInHierarchy() const {
+    if (activeEpoch_ != worldEpoch_) {
+      activeCached_ = active_ && (!parent_ || parent_->activeInHierarchy());
+      activeEpoch_ = worldEpoch_;
+    }
+    return activeCached_;
+  }
   // Switching an object on or off runs OnEnable/OnDisable on the components whose
   // active-in-hierarchy state changes (and Awake on first activation).
   void setActive(bool on);
@@ -101,10 +109,22 @@ class GameObject {
   bool persistent_ = false;
   bool live_ = false;   // installed in the world: components registered and called
   bool dying_ = false;  // destroy requested; gone at the end of the frame
+  const uint64_t seq_ = nextSeq_++;  // creation order
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Behaviour>> components_;
+
+  // Bumped whenever objects or components come, go, switch on or off or move in the hierarchy:
+  // lookups kept by the engine (active in hierarchy, objects of a type) are valid for one epoch.
+  static void worldChanged() { ++worldEpoch_; }
+  static uint64_t worldEpoch() { return worldEpoch_; }
+
+ private:
+  static inline uint64_t worldEpoch_ = 1;
+  static inline uint64_t nextSeq_ = 0;
+  mutable uint64_t activeEpoch_ = 0;
+  mutable bool activeCached_ = false;
 };
 
 #include "platform/behaviour.h"

@@ -45,10 +45,12 @@ AppPaths AppPaths::resolve(const std::string& dataDirOverride, const std::string
     p.dataDir = dataDirOverride;
     p.configDir = dataDirOverride;
     p.logDir = dataDirOverride + "/logs";
+    p.cacheDir = dataDirOverride + "/cache";
   } else {
     p.dataDir = xdg("XDG_DATA_HOME", ".local/share");
     p.configDir = xdg("XDG_CONFIG_HOME", ".config");
     p.logDir = xdg("XDG_STATE_HOME", ".local/state");
+    p.cacheDir = xdg("XDG_CACHE_HOME", ".cache");
   }
   p.assetDir = findAssets(exePath);
   return p;

@@ -7,6 +7,7 @@ struct AppPaths {
   std::string dataDir;    // progress store ($XDG_DATA_HOME/railhaul)
   std::string configDir;  // user settings ($XDG_CONFIG_HOME/railhaul)
   std::string logDir;     // logs ($XDG_STATE_HOME/railhaul)
+  std::string cacheDir;   // what can be made again, kept to start faster ($XDG_CACHE_HOME/railhaul)
   std::string assetDir;   // the game's own files
 
   // Fills from the environment; an explicit data folder holds everything.

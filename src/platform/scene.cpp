@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -37,6 +39,13 @@ Scene& activeOrEmpty() {
 void collect(GameObject* o, std::vector<GameObject*>& out) {
   out.push_back(o);
   for (auto* c : o->children()) collect(c, out);
+}
+
+// A subtree without the parts that an earlier destruction in the same round already ended.
+void collectLiving(GameObject* o, std::vector<GameObject*>& out) {
+  if (o->destroyed_) return;
+  out.push_back(o);
+  for (auto* c : o->children()) collectLiving(c, out);
 }
 
 void eraseOwned(std::vector<std::unique_ptr<GameObject>>& list, const std::vector<GameObject*>& gone) {
@@ -86,8 +95,35 @@ void retire(Behaviour* b) {
 
 // ---- bookkeeping ----
 
-void WorldOps::rebuildRoots() {
+void WorldOps::rootsChanged() {
+  WorldState::get().rootsDirty = true;
+  GameObject::worldChanged();
+}
+
+void WorldOps::addRoot(GameObject* root) {
   auto& ws = WorldState::get();
+  GameObject::worldChanged();
+  if (ws.rootsDirty || root->persistent_ || !ws.scene) {
+    ws.rootsDirty = true;
+    return;
+  }
+  // Scene roots stand in the order of the scene's objects, before the persistent ones; a new
+  // object is the scene's last, unless a callback made another one meanwhile.
+  size_t at = ws.roots.size();
+  while (at > 0 && ws.roots[at - 1]->persistent_) --at;
+  auto& owned = ws.scene->owned_;
+  if (owned.empty() || owned.back().get() != root || (at > 0 && ws.roots[at - 1]->seq_ > root->seq_)) {
+    ws.rootsDirty = true;
+    return;
+  }
+  ws.roots.insert(ws.roots.begin() + std::ptrdiff_t(at), root);
+  ws.scene->roots_.push_back(root);
+}
+
+void WorldOps::freshRoots() {
+  auto& ws = WorldState::get();
+  if (!ws.rootsDirty) return;
+  ws.rootsDirty = false;
   ws.roots.clear();
   if (ws.scene)
     for (auto& o : ws.scene->owned_)
@@ -99,6 +135,11 @@ void WorldOps::rebuildRoots() {
     for (auto* r : ws.roots)
       if (!r->persistent_) ws.scene->roots_.push_back(r);
   }
+}
+
+const std::vector<GameObject*>& Scene::roots() const {
+  if (WorldState::get().scene.get() == this) WorldOps::freshRoots();
+  return roots_;
 }
 
 // Makes objects live: their components join the engine's lists.
@@ -173,24 +214,35 @@ static void endSubtree(const std::vector<GameObject*>& sub) {
     for (GameObject* o : sub) listener(o);
 }
 
-void WorldOps::destroyNow(GameObject* obj) {
+void WorldOps::destroyNow(const std::vector<GameObject*>& objs) {
   auto& ws = WorldState::get();
-  std::vector<GameObject*> sub;
-  collect(obj, sub);
-  endSubtree(sub);
-  std::vector<GameObject*> sorted = sub;
-  std::sort(sorted.begin(), sorted.end());
-  ws.destroys.erase(std::remove_if(ws.destroys.begin(), ws.destroys.end(),
-                                   [&](auto& d) { return std::binary_search(sorted.begin(), sorted.end(), d.obj); }),
-                    ws.destroys.end());
-  if (obj->parent_) {
-    auto& v = obj->parent_->children_;
-    v.erase(std::remove(v.begin(), v.end(), obj), v.end());
-    obj->parent_ = nullptr;
+  std::vector<GameObject*> gone, goneScene, gonePersistent, parents;
+  for (GameObject* obj : objs) {
+    if (obj->destroyed_) continue;  // inside a tree that went before it
+    std::vector<GameObject*> sub;
+    collectLiving(obj, sub);
+    endSubtree(sub);
+    if (obj->parent_) parents.push_back(obj->parent_);
+    auto& into = obj->persistent_ ? gonePersistent : goneScene;
+    into.insert(into.end(), sub.begin(), sub.end());
+    gone.insert(gone.end(), sub.begin(), sub.end());
   }
-  if (obj->persistent_) eraseOwned(ws.persistent, sub);
-  else if (ws.scene) eraseOwned(ws.scene->owned_, sub);
-  rebuildRoots();
+  if (gone.empty()) return;
+  std::vector<GameObject*> sorted = gone;
+  std::sort(sorted.begin(), sorted.end());
+  auto isGone = [&](GameObject* o) { return std::binary_search(sorted.begin(), sorted.end(), o); };
+  ws.destroys.erase(std::remove_if(ws.destroys.begin(), ws.destroys.end(), [&](auto& d) { return isGone(d.obj); }),
+                    ws.destroys.end());
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  for (GameObject* p : parents) {
+    if (isGone(p)) continue;
+    auto& v = p->children_;
+    v.erase(std::remove_if(v.begin(), v.end(), isGone), v.end());
+  }
+  eraseOwned(ws.persistent, gonePersistent);
+  if (ws.scene) eraseOwned(ws.scene->owned_, goneScene);
+  rootsChanged();
 }
 
 void WorldOps::markTemplate(GameObject* root) {
@@ -235,6 +287,7 @@ GameObject* WorldOps::cloneTree(const GameObject* src, GameObject* parent) {
     return raw;
   };
   GameObject* root = make(src, parent);
+  GameObject::worldChanged();
   Remap remap = [&](GameObject* o) -> GameObject* {
     if (!o) return nullptr;
     for (auto& [s, d] : map)
@@ -267,23 +320,63 @@ GameObject* World::createObject(const std::string& name, GameObject* parent) {
   }
   if (parent) raw->setParent(parent);
   WorldOps::installSubtree(raw);
-  WorldOps::rebuildRoots();
+  if (!raw->parent_) WorldOps::addRoot(raw);
+  else GameObject::worldChanged();
   return raw;
+}
+
+namespace {
+// Depth first, parents before children; an inactive object's subtree is all inactive.
+GameObject* visit(GameObject* o, bool includeInactive, const std::function<bool(GameObject*)>& fn) {
+  if (!includeInactive && !o->activeInHierarchy()) return nullptr;
+  if (!o->dying_ && fn(o)) return o;
+  for (size_t i = 0; i < o->children_.size(); ++i)
+    if (GameObject* hit = visit(o->children_[i], includeInactive, fn)) return hit;
+  return nullptr;
+}
+}  // namespace
+
+GameObject* World::visitObjects(bool includeInactive, const std::function<bool(GameObject*)>& fn) {
+  WorldOps::freshRoots();
+  for (GameObject* r : WorldState::get().roots) {
+    if (r->dying_) continue;
+    if (GameObject* hit = visit(r, includeInactive, fn)) return hit;
+  }
+  return nullptr;
 }
 
 std::vector<GameObject*> World::allObjects(bool includeInactive) {
   std::vector<GameObject*> out;
-  for (GameObject* r : WorldState::get().roots) {
-    if (r->dying_) continue;
-    std::vector<GameObject*> sub;
-    collect(r, sub);
-    for (auto* o : sub)
-      if (!o->dying_ && (includeInactive || o->activeInHierarchy())) out.push_back(o);
-  }
+  visitObjects(includeInactive, [&](GameObject* o) {
+    out.push_back(o);
+    return false;
+  });
   return out;
 }
 
-const std::vector<GameObject*>& World::rootObjects() { return WorldState::get().roots; }
+const std::vector<Behaviour*>& World::componentsWhere(const std::type_info& type, bool includeInactive,
+                                                      bool (*test)(Behaviour*)) {
+  struct Kept {
+    uint64_t epoch = 0;
+    std::vector<Behaviour*> list;
+  };
+  static std::unordered_map<std::type_index, Kept> kept[2];
+  Kept& k = kept[includeInactive ? 1 : 0][std::type_index(type)];
+  if (k.epoch == GameObject::worldEpoch()) return k.list;
+  k.epoch = GameObject::worldEpoch();
+  k.list.clear();
+  visitObjects(includeInactive, [&](GameObject* o) {
+    for (auto& c : o->components_)
+      if (test(c.get())) k.list.push_back(c.get());
+    return false;
+  });
+  return k.list;
+}
+
+const std::vector<GameObject*>& World::rootObjects() {
+  WorldOps::freshRoots();
+  return WorldState::get().roots;
+}
 
 GameObject* World::resolvePath(const std::string& path, bool includeInactive) {
   if (path.empty()) return nullptr;
@@ -310,28 +403,24 @@ GameObject* World::find(const std::string& nameOrPath) {
     GameObject* o = resolvePath(nameOrPath, false);
     return o && o->activeInHierarchy() ? o : nullptr;
   }
-  for (auto* o : allObjects(false))
-    if (o->name == nameOrPath) return o;
-  return nullptr;
+  return visitObjects(false, [&](GameObject* o) { return o->name == nameOrPath; });
 }
 
 GameObject* World::findIncludingInactive(const std::string& nameOrPath) {
   if (nameOrPath.find('/') != std::string::npos) return resolvePath(nameOrPath, true);
-  for (auto* o : allObjects(true))
-    if (o->name == nameOrPath) return o;
-  return nullptr;
+  return visitObjects(true, [&](GameObject* o) { return o->name == nameOrPath; });
 }
 
 GameObject* World::findWithTag(const std::string& tag) {
-  for (auto* o : allObjects(false))
-    if (o->tag == tag) return o;
-  return nullptr;
+  return visitObjects(false, [&](GameObject* o) { return o->tag == tag; });
 }
 
 std::vector<GameObject*> World::findAllWithTag(const std::string& tag) {
   std::vector<GameObject*> out;
-  for (auto* o : allObjects(false))
+  visitObjects(false, [&](GameObject* o) {
     if (o->tag == tag) out.push_back(o);
+    return false;
+  });
   return out;
 }
 
@@ -340,7 +429,8 @@ std::vector<GameObject*> World::findAllWithTag(const std::string& tag) {
 GameObject* World::instantiate(const GameObject* original, GameObject* parent) {
   if (!original) return nullptr;
   GameObject* root = WorldOps::cloneTree(original, parent);
-  WorldOps::rebuildRoots();
+  if (!parent) WorldOps::addRoot(root);
+  else GameObject::worldChanged();
   WorldOps::installSubtree(root);
   return root;
 }
@@ -351,7 +441,8 @@ GameObject* World::instantiate(const GameObject* original, const Vec3& position,
   GameObject* root = WorldOps::cloneTree(original, parent);
   root->transform.setPosition(position);
   root->transform.setRotation(rotation);
-  WorldOps::rebuildRoots();
+  if (!parent) WorldOps::addRoot(root);
+  else GameObject::worldChanged();
   WorldOps::installSubtree(root);
   return root;
 }
@@ -383,6 +474,7 @@ void World::destroy(GameObject* obj, float delay) {
   std::vector<GameObject*> sub;
   collect(obj, sub);
   for (auto* o : sub) o->dying_ = true;
+  GameObject::worldChanged();
   ws.destroys.push_back({obj, -1});
 }
 
@@ -422,7 +514,7 @@ void World::dontDestroyOnLoad(GameObject* obj) {
       o->persistent_ = true;
     }
   }
-  WorldOps::rebuildRoots();
+  WorldOps::rootsChanged();
 }
 
 // ---- scenes ----
@@ -519,7 +611,8 @@ std::string World::loadSceneNow(const std::string& name) {
   std::vector<GameObject*> all;
   for (GameObject* r : ws.scene->roots_) collect(r, all);
   registerAll(all);
-  WorldOps::rebuildRoots();
+  WorldOps::rootsChanged();
+  WorldOps::freshRoots();
   try {
     wakeAll(all);
   } catch (const std::exception& e) {
@@ -533,7 +626,7 @@ std::string World::loadSceneNow(const std::string& name) {
     endSubtree(sub);
     ws.scene.reset();
     for (auto& p : ws.persistent) p->scene_ = &activeOrEmpty();
-    WorldOps::rebuildRoots();
+    WorldOps::rootsChanged();
     static int restoring = 0;
     if (!previous.empty() && previous != name && restoring == 0) {
       ++restoring;
@@ -551,6 +644,7 @@ std::string World::loadSceneNow(const std::string& name) {
 
 void World::shutdown() {
   auto& ws = WorldState::get();
+  WorldOps::freshRoots();
   std::vector<GameObject*> sub;
   for (GameObject* r : ws.roots) collect(r, sub);
   endSubtree(sub);
@@ -561,6 +655,8 @@ void World::shutdown() {
   ws.scene.reset();
   ws.persistent.clear();
   ws.roots.clear();
+  ws.rootsDirty = false;
+  GameObject::worldChanged();
   ws.behaviours.clear();
   ws.quit = false;  // a world started again (tests) runs until it is asked to quit again
   ws.behaviourHoles = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/object.h"
@@ -16,7 +17,7 @@ class Scene {
   ~Scene();
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
-  const std::vector<GameObject*>& roots() const { return roots_; }
+  const std::vector<GameObject*>& roots() const;
   std::map<std::string, GameObject*>& prefabCache() { return prefabCache_; }
 
  public:
@@ -50,6 +51,12 @@ class World {
   // Path from the scene root, or a tail of a path that is unique in the scene.
   static GameObject* resolvePath(const std::string& path, bool includeInactive = true);
   static std::vector<GameObject*> allObjects(bool includeInactive = true);
+  // Every object in hierarchy order until `fn` returns true; inactive subtrees are passed over
+  // unless asked for. Returns the object at which `fn` stopped, or null.
+  static GameObject* visitObjects(bool includeInactive, const std::function<bool(GameObject*)>& fn);
+  // The components that pass `test`, in hierarchy order, kept until the world next changes.
+  static const std::vector<Behaviour*>& componentsWhere(const std::type_info& type, bool includeInactive,
+                                                        bool (*test)(Behaviour*));
   static const std::vector<GameObject*>& rootObjects();
 
   static GameObject* instantiate(const GameObject* original, GameObject* parent = nullptr);
@@ -95,20 +102,15 @@ class World {
 
 template <class T>
 T* World::findObjectOfType(bool includeInactive) {
-  for (GameObject* o : allObjects(includeInactive)) {
-    if (!includeInactive && !o->activeInHierarchy()) continue;
-    if (T* t = o->getComponent<T>()) return t;
-  }
-  return nullptr;
+  const auto& all = componentsWhere(typeid(T), includeInactive, [](Behaviour* b) { return dynamic_cast<T*>(b) != nullptr; });
+  return all.empty() ? nullptr : dynamic_cast<T*>(all.front());
 }
 
 template <class T>
 std::vector<T*> World::findObjectsOfType(bool includeInactive) {
+  const auto& all = componentsWhere(typeid(T), includeInactive, [](Behaviour* b) { return dynamic_cast<T*>(b) != nullptr; });
   std::vector<T*> out;
-  for (GameObject* o : allObjects(includeInactive)) {
-    if (!includeInactive && !o->activeInHierarchy()) continue;
-    for (auto& c : o->components())
-      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-  }
+  out.reserve(all.size());
+  for (Behaviour* b : all) out.push_back(dynamic_cast<T*>(b));
   return out;
 }

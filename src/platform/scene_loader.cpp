@@ -236,6 +236,7 @@ std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, FileC
     obj->parent_ = parent;
     parent->children_.push_back(obj.get());
   }
+  GameObject::worldChanged();
   if (j.contains("components")) {
     if (!j["components"].is_array()) throw std::runtime_error(where + ": field 'components': must be an array");
     for (auto& cj : j["components"]) readComponent(obj.get(), cj, ctx, file, parentPath + name);

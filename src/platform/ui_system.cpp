@@ -71,13 +71,21 @@ void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Can
   for (GameObject* ch : o->children()) layoutNode(ch, rmin, size, map, canvas, false);
 }
 
-void collectCanvases(GameObject* o, std::vector<std::pair<Canvas*, GameObject*>>& out) {
-  if (!o->activeSelf() || o->dying_) return;
-  if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) {
-    out.push_back({c, o});
-    return;
+bool drawsCanvas(const GameObject* o) {
+  auto* c = o->getComponent<Canvas>();
+  return c && c->enabled();
+}
+
+// The canvases that draw, in hierarchy order: the first Canvas of an active object, switched on,
+// and not inside another such canvas (which lays it out as its own widgets).
+void collectCanvases(std::vector<std::pair<Canvas*, GameObject*>>& out) {
+  for (Canvas* c : World::findObjectsOfType<Canvas>(false)) {
+    GameObject* o = c->gameObject();
+    if (o->dying_ || o->getComponent<Canvas>() != c || !c->enabled()) continue;
+    bool nested = false;
+    for (GameObject* p = o->parent(); p && !nested; p = p->parent()) nested = p->dying_ || drawsCanvas(p);
+    if (!nested) out.push_back({c, o});
   }
-  for (GameObject* ch : o->children()) collectCanvases(ch, out);
 }
 }  // namespace
 
@@ -92,7 +100,7 @@ float UILayout::canvasScale(const Canvas& c, float w, float h) {
 void UILayout::update() {
   gElements.clear();
   std::vector<std::pair<Canvas*, GameObject*>> canvases;
-  for (GameObject* r : World::rootObjects()) collectCanvases(r, canvases);
+  collectCanvases(canvases);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](auto& a, auto& b) { return a.first->sortingOrder < b.first->sortingOrder; });
   float w = float(std::max(1, Screen::width)), h = float(std::max(1, Screen::height));

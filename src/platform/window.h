@@ -20,6 +20,8 @@ class Window {
   static bool fullscreen();
   // Draws the current frame offscreen now (benchmarks); `finish` waits until the GPU is done.
   static bool drawNow(bool finish);
+  // Culling of what the view cannot show; on unless a test draws everything to compare.
+  static void setCulling(bool on);
 };
 
 void installWindowSystems(bool headless, int width, int height);

@@ -26,6 +26,7 @@ struct WorldState {
   std::unique_ptr<Scene> scene;
   std::vector<std::unique_ptr<GameObject>> persistent;  // persistent roots with their subtrees
   std::vector<GameObject*> roots;                      // scene roots, then persistent roots
+  bool rootsDirty = false;                             // roots must be listed again before use
   std::vector<Behaviour*> behaviours;                  // live components (null = removed)
   size_t behaviourHoles = 0;
   std::vector<Behaviour*> pendingStart;
@@ -50,8 +51,15 @@ struct WorldState {
 // Object bookkeeping used by the loader and the engine.
 struct WorldOps {
   static void installSubtree(GameObject* root);  // registers components, runs Awake/OnEnable
-  static void destroyNow(GameObject* obj);
-  static void rebuildRoots();
+  // An object stopped or started being a root in a way that appending cannot follow: the list
+  // is made again when next read.
+  static void rootsChanged();
+  static void freshRoots();
+  // A new root of the active scene (or a new top of a persistent tree).
+  static void addRoot(GameObject* root);
+  // Ends objects whose destruction is due, in order, with their callbacks; their memory goes
+  // together at the end.
+  static void destroyNow(const std::vector<GameObject*>& objs);
   static GameObject* cloneTree(const GameObject* src, GameObject* parent);
   static void markTemplate(GameObject* root);
 };

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 
 #include "platform/audio/synth.h"
@@ -34,12 +35,31 @@ struct AudioState {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   std::map<std::string, AudioClip> clips;
+  std::future<std::map<std::string, AudioClip>> synthesis;  // the clips, made in the background
+  bool clipsReady = false;
   std::map<std::string, ALuint> buffers;
   std::vector<OneShot> oneShots;
   std::vector<std::string> warned;
 };
 AudioState& au() {
   static AudioState s;
+  return s;
+}
+
+// The clips are synthesised on a worker thread from start-up on, so that the first frame does
+// not wait for them; the first use takes them over and hands them to OpenAL.
+AudioState& withClips() {
+  auto& s = au();
+  if (s.clipsReady) return s;
+  s.clipsReady = true;
+  if (s.synthesis.valid()) s.clips = s.synthesis.get();
+  if (!s.context) return s;
+  for (auto& [name, c] : s.clips) {
+    ALuint b = 0;
+    alGenBuffers(1, &b);
+    alBufferData(b, AL_FORMAT_MONO16, c.samples.data(), ALsizei(c.samples.size() * sizeof(short)), c.sampleRate);
+    s.buffers[name] = b;
+  }
   return s;
 }
 
@@ -104,7 +124,7 @@ void Audio::init(bool headless, const std::string& wavFile) {
   auto& s = au();
   if (s.initialised) return;
   s.initialised = true;
-  s.clips = synthesiseClips(kSampleRate);
+  s.synthesis = std::async(std::launch::async, [] { return synthesiseClips(kSampleRate); });
   std::string confDir = wavFile.empty() ? "" : configureWaveOutput(wavFile);
   if (wavFile.empty() && headless && !std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
   s.device = alcOpenDevice(nullptr);
@@ -127,12 +147,6 @@ void Audio::init(bool headless, const std::string& wavFile) {
     LOG_WARN("no sound device could be opened; the game runs silent");
     return;
   }
-  for (auto& [name, c] : s.clips) {
-    ALuint b = 0;
-    alGenBuffers(1, &b);
-    alBufferData(b, AL_FORMAT_MONO16, c.samples.data(), ALsizei(c.samples.size() * sizeof(short)), c.sampleRate);
-    s.buffers[name] = b;
-  }
   alListenerf(AL_GAIN, 1.f);
   std::atexit([] {
     auto& st = au();
@@ -150,19 +164,21 @@ void Audio::init(bool headless, const std::string& wavFile) {
 bool Audio::silent() { return au().context == nullptr; }
 
 const AudioClip* Audio::clip(const std::string& name) {
-  auto it = au().clips.find(name);
-  return it == au().clips.end() ? nullptr : &it->second;
+  auto& s = withClips();
+  auto it = s.clips.find(name);
+  return it == s.clips.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> Audio::clipNames() {
   std::vector<std::string> out;
-  for (auto& [k, v] : au().clips) out.push_back(k);
+  for (auto& [k, v] : withClips().clips) out.push_back(k);
   return out;
 }
 
 unsigned int Audio::bufferOf(const std::string& clip) {
-  auto it = au().buffers.find(clip);
-  return it == au().buffers.end() ? 0 : it->second;
+  auto& s = withClips();
+  auto it = s.buffers.find(clip);
+  return it == s.buffers.end() ? 0 : it->second;
 }
 
 unsigned int Audio::newSource() {

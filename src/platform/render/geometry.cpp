@@ -33,13 +33,14 @@ struct Builder {
     tri(i, i + 2, i + 3);
   }
   // An oriented box: centre, axes (unit) and half extents.
-  void box(Vec3 c, Vec3 ax, Vec3 ay, Vec3 az, Vec3 h) {
+  // `bottom` false leaves out the face along -ay, for boxes that lie on the ground.
+  void box(Vec3 c, Vec3 ax, Vec3 ay, Vec3 az, Vec3 h, bool bottom = true) {
     Vec3 x = ax * h.x, y = ay * h.y, z = az * h.z;
     auto P = [&](float sx, float sy, float sz) { return c + x * sx + y * sy + z * sz; };
     quad(P(1, -1, -1), P(1, 1, -1), P(1, 1, 1), P(1, -1, 1));
     quad(P(-1, -1, 1), P(-1, 1, 1), P(-1, 1, -1), P(-1, -1, -1));
     quad(P(-1, 1, -1), P(-1, 1, 1), P(1, 1, 1), P(1, 1, -1));
-    quad(P(-1, -1, 1), P(-1, -1, -1), P(1, -1, -1), P(1, -1, 1));
+    if (bottom) quad(P(-1, -1, 1), P(-1, -1, -1), P(1, -1, -1), P(1, -1, 1));
     quad(P(-1, -1, 1), P(1, -1, 1), P(1, 1, 1), P(-1, 1, 1));
     quad(P(1, -1, -1), P(-1, -1, -1), P(-1, 1, -1), P(1, 1, -1));
   }
@@ -108,7 +109,8 @@ void rail(Builder& b, const MeshRenderer& m) {
   for (int k = 0; k < count; ++k) {
     Vec3 p, t, r;
     at((float(k) + 0.5f) * len / float(count), p, t, r);
-    b.box(p + Vec3(0, 0.07f, 0), r, Vec3(0, 1, 0), t, Vec3(m.gauge * 0.5f + 0.45f, 0.07f, 0.12f));
+    // A sleeper lies on the ground: its underside is never seen, so it is not drawn.
+    b.box(p + Vec3(0, 0.07f, 0), r, Vec3(0, 1, 0), t, Vec3(m.gauge * 0.5f + 0.45f, 0.07f, 0.12f), false);
   }
   // Two rails: a head over a thinner web, swept along the centre line.
   b.setColor(m.color);
@@ -161,11 +163,25 @@ void terrain(Builder& b, const MeshRenderer& m) {
       b.setColor(c);
       b.vert(Vec3(-m.size.x * 0.5f + float(i) * dx, y, -m.size.z * 0.5f + float(j) * dz), nrm);
     }
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      uint32_t a = base + uint32_t(j * (n + 1) + i), c = a + uint32_t(n + 1);
-      b.tri(a, c, c + 1);
-      b.tri(a, c + 1, a + 1);
+  // Triangles tile by tile, each tile a part with its own bounds.
+  for (int tj = 0; tj < n; tj += kTerrainTile)
+    for (int ti = 0; ti < n; ti += kTerrainTile) {
+      MeshPart part;
+      part.first = uint32_t(b.d.indices.size());
+      part.lo = Vec3(1e30f);
+      part.hi = Vec3(-1e30f);
+      for (int j = tj; j < std::min(n, tj + kTerrainTile); ++j)
+        for (int i = ti; i < std::min(n, ti + kTerrainTile); ++i) {
+          uint32_t a = base + uint32_t(j * (n + 1) + i), c = a + uint32_t(n + 1);
+          b.tri(a, c, c + 1);
+          b.tri(a, c + 1, a + 1);
+          for (uint32_t k : {a, a + 1, c, c + 1}) {
+            part.lo = glm::min(part.lo, b.d.vertices[k].pos);
+            part.hi = glm::max(part.hi, b.d.vertices[k].pos);
+          }
+        }
+      part.count = uint32_t(b.d.indices.size()) - part.first;
+      b.d.parts.push_back(part);
     }
 }
 }  // namespace

@@ -13,10 +13,21 @@ struct MeshVertex {
   uint8_t color[4];
 };
 
+// A run of a mesh's indices that lies within a box of its own (a terrain tile), so that a view
+// can leave out the parts it does not see.
+struct MeshPart {
+  uint32_t first = 0, count = 0;  // indices
+  Vec3 lo{0}, hi{0};
+};
+
 struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;
+  std::vector<MeshPart> parts;  // empty: drawn whole
 };
+
+// Cells along each side of a terrain tile.
+constexpr int kTerrainTile = 16;
 
 MeshData buildMesh(const MeshRenderer& m);
 // Meshes with the same key share geometry; a terrain's key is its own.

@@ -6,10 +6,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
 #include "platform/ads.h"
+#include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/notice.h"
@@ -170,20 +173,23 @@ void scanScene(GlRenderer::SceneLists& out) {
   out.sprites.clear();
   out.sun = nullptr;
   out.settings = nullptr;
-  for (GameObject* o : World::allObjects(false)) {
-    for (auto& c : o->components()) {
-      Behaviour* b = c.get();
-      if (!b->enabled()) continue;
-      if (auto* m = dynamic_cast<MeshRenderer*>(b)) out.meshes.push_back(m);
-      else if (auto* sp = dynamic_cast<SpriteRenderer*>(b)) out.sprites.push_back(sp);
-      else if (auto* cam = dynamic_cast<Camera*>(b)) out.cameras.push_back(cam);
-      else if (auto* l = dynamic_cast<Light*>(b)) {
-        if (!out.sun && l->type == LightType::Directional) out.sun = l;
-      } else if (auto* r = dynamic_cast<RenderSettings*>(b)) {
-        if (!out.settings) out.settings = r;
-      }
+  // The engine keeps these lists while the world stays as it is: no walk over every object.
+  for (MeshRenderer* m : World::findObjectsOfType<MeshRenderer>(false))
+    if (m->enabled()) out.meshes.push_back(m);
+  for (SpriteRenderer* sp : World::findObjectsOfType<SpriteRenderer>(false))
+    if (sp->enabled()) out.sprites.push_back(sp);
+  for (Camera* cam : World::findObjectsOfType<Camera>(false))
+    if (cam->enabled()) out.cameras.push_back(cam);
+  for (Light* l : World::findObjectsOfType<Light>(false))
+    if (l->enabled() && l->type == LightType::Directional) {
+      out.sun = l;
+      break;
     }
-  }
+  for (RenderSettings* r : World::findObjectsOfType<RenderSettings>(false))
+    if (r->enabled()) {
+      out.settings = r;
+      break;
+    }
   std::stable_sort(out.cameras.begin(), out.cameras.end(), [](Camera* x, Camera* y) { return x->depth < y->depth; });
 }
 
@@ -349,6 +355,13 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::stri
   }
   glBindVertexArray(0);
   g.count = int(d.indices.size());
+  g.lo = Vec3(d.vertices.empty() ? 0.f : 1e30f);
+  g.hi = Vec3(d.vertices.empty() ? 0.f : -1e30f);
+  for (const MeshVertex& v : d.vertices) {
+    g.lo = glm::min(g.lo, v.pos);
+    g.hi = glm::max(g.hi, v.pos);
+  }
+  g.parts = d.parts;
   if (d.vertices.size() <= 600) g.cpu = std::move(d);
   return meshes_[key] = g;
 }
@@ -395,6 +408,18 @@ void GlRenderer::appendBatch(const GpuMesh& g, const Instance& in, const Vec3& e
   }
 }
 
+bool GlRenderer::inView(const Vec3& lo, const Vec3& hi, const Mat4& model) const {
+  Vec3 c = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
+  Vec3 h = (hi - lo) * 0.5f;
+  Vec3 ax = Vec3(model[0]) * h.x, ay = Vec3(model[1]) * h.y, az = Vec3(model[2]) * h.z;
+  for (const Vec4& p : planes_) {
+    Vec3 n(p);
+    float reach = std::fabs(glm::dot(n, ax)) + std::fabs(glm::dot(n, ay)) + std::fabs(glm::dot(n, az));
+    if (glm::dot(n, c) + p.w < -reach) return false;
+  }
+  return true;
+}
+
 void GlRenderer::evictMeshes() {
   for (auto it = groups_.begin(); it != groups_.end();) it = it->second.empty() ? groups_.erase(it) : std::next(it);
   for (auto it = meshes_.begin(); it != meshes_.end();) {
@@ -436,6 +461,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       setColor(skyProg_, "uGround", env.groundColor);
       glBindVertexArray(skyVao_);
       glDrawArrays(GL_TRIANGLES, 0, 24 * 24 * 6);
+      counted(24 * 24 * 2);
     }
   }
 
@@ -446,25 +472,21 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   auto& sample = sample_;
   for (auto& [k, list] : groups) list.clear();
   sample.clear();
-  // The view volume's planes, for skipping unit shapes that lie wholly outside it.
-  Vec4 planes[6];
+  // The view volume's planes: every mesh (each rail piece, each shape) that lies wholly outside
+  // them is left out before any of its vertices reach the rasteriser.
   for (int i = 0; i < 3; ++i) {
     Vec4 row(vp[0][i], vp[1][i], vp[2][i], vp[3][i]), w(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
-    planes[i * 2] = w + row;
-    planes[i * 2 + 1] = w - row;
+    planes_[i * 2] = w + row;
+    planes_[i * 2 + 1] = w - row;
   }
   for (MeshRenderer* m : scene_.meshes) {
     Mat4 model = m->transform().worldMatrix();
-    if (!meshHasOwnColours(*m)) {
-      model = glm::scale(model, m->size);
-      Vec3 centre(model[3]);
-      float r = 0.87f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-      bool outside = false;
-      for (const Vec4& p : planes)
-        if (glm::dot(Vec3(p), centre) + p.w < -r * glm::length(Vec3(p))) outside = true;
-      if (outside) continue;
-    }
+    if (!meshHasOwnColours(*m)) model = glm::scale(model, m->size);
     std::string key = meshKey(*m);
+    if (culling_) {
+      GpuMesh& g = meshFor(*m, key);
+      if (!inView(g.lo, g.hi, model)) continue;
+    }
     Instance in;
     std::memcpy(in.m, &model[0][0], sizeof in.m);
     Color c = meshHasOwnColours(*m) ? Color(1, 1, 1, 1) : m->color;
@@ -556,7 +578,31 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, unlit)));
       for (int i = 0; i < 3; ++i)
         glVertexAttribPointer(GLuint(9 + i), 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, n) + sizeof(float) * 3 * size_t(i)));
-      glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+      if (g.parts.empty() || count != 1 || !culling_) {
+        glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+        counted(int64_t(g.count / 3) * int64_t(count));
+        continue;
+      }
+      // A tiled mesh (terrain) draws the tiles in view, neighbouring ones in one call.
+      Mat4 model;
+      std::memcpy(&model[0][0], inst_[first].m, sizeof inst_[first].m);
+      auto flush = [&](uint32_t from, uint32_t n) {
+        if (!n) return;
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(from) * 4), 1);
+        counted(int64_t(n / 3));
+      };
+      uint32_t runFrom = 0, runCount = 0;
+      for (const MeshPart& part : g.parts) {
+        if (!inView(part.lo, part.hi, model)) continue;
+        if (runCount && runFrom + runCount == part.first) {
+          runCount += part.count;
+          continue;
+        }
+        flush(runFrom, runCount);
+        runFrom = part.first;
+        runCount = part.count;
+      }
+      flush(runFrom, runCount);
     }
     if (!batch_.empty()) {
       glBindVertexArray(batchVao_);
@@ -572,6 +618,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       glVertexAttrib3f(10, 0, 1, 0);
       glVertexAttrib3f(11, 0, 0, 1);
       glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+      counted(int64_t(batch_.size() / 3));
     }
   }
 
@@ -624,6 +671,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+    counted(int64_t(verts.size() / 3));
     glDepthMask(GL_TRUE);
   }
   glDisable(GL_SCISSOR_TEST);
@@ -660,6 +708,9 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
   glActiveTexture(GL_TEXTURE0);
   int alphaLoc = loc(quadProg_, "uAlphaTex");
   for (const UIBatch& b : list.batches) {
+    // Opaque quads overwrite what lies beneath exactly as blending them would.
+    if (b.opaque) glDisable(GL_BLEND);
+    else glEnable(GL_BLEND);
     if (b.text) {
       glBindTexture(GL_TEXTURE_2D, textTexture(b.text));
       glUniform1i(alphaLoc, 1);
@@ -668,14 +719,35 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
       glUniform1i(alphaLoc, 0);
     }
     glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+    counted(int64_t(b.count / 3));
   }
 }
 
-void GlRenderer::drawUI(int w, int h) {
+void GlRenderer::prepareUI(int w, int h) {
   UILayout::update();
-  buildUIDrawList(UILayout::elements(), ui_);
+  buildUIDrawList(UILayout::elements(), ui_, culling_ ? Vec2(float(w), float(h)) : Vec2(-1));
   if (Ads::bannerShown()) addBannerQuads(ui_, w, h);
   if (!Notice::current().empty()) addNoticeQuads(ui_, Notice::current(), w, h);
+  if (FrameStats::overlay()) addOverlay(w, h);
+}
+
+// Frame time, draw calls and triangles in the top left corner; the text changes four times a
+// second so that it stays readable and its images are not made every frame.
+void GlRenderer::addOverlay(int w, int h) {
+  if (overlayText_.empty() || frame_ % 15 == 0) {
+    FrameSummary s = FrameStats::summary(120);
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%.1f ms (p95 %.1f)  %d draws  %lld triangles", s.medianMs, s.p95Ms, s.drawCalls,
+                  static_cast<long long>(s.triangles));
+    overlayText_ = buf;
+  }
+  float k = std::max(1.f, float(std::min(w, h)) / 720.f);
+  Vec2 min(8 * k, float(h) - 34 * k), max(460 * k, float(h) - 8 * k);
+  addSpriteQuads(ui_, "solid", min, max, k, Color(0, 0, 0, 0.6f));
+  addTextQuads(ui_, overlayText_, int(18 * k), false, min + Vec2(8 * k, 0), max, Color(1, 1, 0.6f, 1), 3);
+}
+
+void GlRenderer::drawUI(int w, int h) {
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);  // the UI's y axis runs up here, but keep both windings safe
@@ -687,14 +759,19 @@ void GlRenderer::drawUI(int w, int h) {
 
 void GlRenderer::renderFrame(int w, int h) {
   ++frame_;
+  drawCalls_ = 0;
+  triangles_ = 0;
   ensureTargets(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : fbo_);
   glViewport(0, 0, w, h);
   glClearColor(0.06f, 0.09f, 0.13f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   scanScene(scene_);
-  for (size_t i = 0; i < scene_.cameras.size(); ++i)
-    if (!overdrawnLater(scene_.cameras, i, w, h)) drawCamera(*scene_.cameras[i], w, h);
+  prepareUI(w, h);
+  // A UI layer that covers the whole window opaquely hides every camera beneath it.
+  if (!ui_.covered)
+    for (size_t i = 0; i < scene_.cameras.size(); ++i)
+      if (!overdrawnLater(scene_.cameras, i, w, h)) drawCamera(*scene_.cameras[i], w, h);
   drawUI(w, h);
   if (samples_ > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
@@ -702,6 +779,7 @@ void GlRenderer::renderFrame(int w, int h) {
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   if (frame_ % 120 == 0) evictMeshes();
+  FrameStats::setDrawn(drawCalls_, triangles_);
 }
 
 void GlRenderer::present(int dw, int dh) {

@@ -28,6 +28,8 @@ class GlRenderer {
   // The finished frame, RGBA rows from the top.
   bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h);
   int samples() const { return samples_; }
+  // Leaving out what the view cannot show (on unless a test compares against drawing it all).
+  void setCulling(bool on) { culling_ = on; }
   size_t meshCount() const { return meshes_.size(); }
 
   // What draws this frame: enabled components of active objects.
@@ -44,8 +46,13 @@ class GlRenderer {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int count = 0;
     uint64_t lastUsed = 0;
+    Vec3 lo{0}, hi{0};  // bounds in the mesh's own space
+    std::vector<MeshPart> parts;
     MeshData cpu;  // kept for small meshes, which are batched
   };
+  // Whether a box of the mesh's space, placed by `model`, reaches into the view volume.
+  bool inView(const Vec3& lo, const Vec3& hi, const Mat4& model) const;
+  Vec4 planes_[6];
   struct Instance {
     float m[16];
     float color[4];
@@ -62,8 +69,16 @@ class GlRenderer {
     bool operator==(const BatchInput& o) const;
   };
   void ensureTargets(int w, int h);
+  void counted(int64_t triangles) {
+    ++drawCalls_;
+    triangles_ += triangles;
+  }
+  int drawCalls_ = 0;
+  int64_t triangles_ = 0;
   void drawCamera(Camera& cam, int w, int h);
+  void prepareUI(int w, int h);
   void drawUI(int w, int h);
+  void addOverlay(int w, int h);
   GpuMesh& meshFor(const MeshRenderer& m, const std::string& key);
   void evictMeshes();
   void appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir);
@@ -80,6 +95,8 @@ class GlRenderer {
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0, fbo_ = 0, color_ = 0;
   int tw_ = 0, th_ = 0, samples_ = 0;
   bool software_ = false;
+  bool culling_ = true;
+  std::string overlayText_;
   std::map<std::string, GpuMesh> meshes_;
   uint64_t frame_ = 0;
   UIDrawList ui_;

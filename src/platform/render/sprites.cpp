@@ -3,8 +3,14 @@
 // tints them; coins, stars, locks and the sky carry their own colours.
 #include "platform/render/sprites.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "platform/log.h"
@@ -309,11 +315,68 @@ const Entry kSprites[] = {
     {"icon_share", 128, 128, 0}, {"icon_rate", 128, 128, 0},    {"icon_video", 128, 128, 0},
     {"app_icon", 128, 128, 0},   {"solid", 8, 8, 0},
 };
+
+std::string& cacheFolder() {
+  static std::string dir;
+  return dir;
+}
+
+// The cache belongs to one build of the game: its name carries the program's size and time.
+std::string cacheFile() {
+  if (cacheFolder().empty()) return "";
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  struct stat st {};
+  if (n <= 0) return "";
+  exe[n] = 0;
+  if (stat(exe, &st) != 0) return "";
+  char name[128];
+  std::snprintf(name, sizeof name, "/sprites-%lld-%lld.rgba", static_cast<long long>(st.st_size),
+                static_cast<long long>(st.st_mtime));
+  return cacheFolder() + name;
+}
+
+constexpr char kMagic[8] = {'R', 'H', 'A', 'T', 'L', 'A', 'S', '1'};
 }  // namespace
+
+void SpriteAtlas::setCacheFolder(const std::string& dir) { cacheFolder() = dir; }
 
 SpriteAtlas& SpriteAtlas::get() {
   static SpriteAtlas a;
   return a;
+}
+
+bool SpriteAtlas::loadCache(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  char magic[8];
+  int32_t wh[2];
+  if (!in.read(magic, 8) || !std::equal(magic, magic + 8, kMagic) || !in.read(reinterpret_cast<char*>(wh), sizeof wh))
+    return false;
+  if (wh[0] != width_ || wh[1] != height_) return false;
+  std::vector<uint8_t> px(rgba_.size());
+  if (!in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size())) || in.peek() != EOF) return false;
+  rgba_ = std::move(px);
+  return true;
+}
+
+void SpriteAtlas::saveCache(const std::string& file) const {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  // Written beside and renamed into place, so that a reader never sees half a file.
+  std::string tmp = file + ".part-" + std::to_string(getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary);
+    int32_t wh[2] = {width_, height_};
+    out.write(kMagic, 8);
+    out.write(reinterpret_cast<const char*>(wh), sizeof wh);
+    out.write(reinterpret_cast<const char*>(rgba_.data()), std::streamsize(rgba_.size()));
+    if (!out) {
+      std::filesystem::remove(tmp, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) std::filesystem::remove(tmp, ec);
 }
 
 SpriteAtlas::SpriteAtlas() {
@@ -321,21 +384,31 @@ SpriteAtlas::SpriteAtlas() {
   width_ = kCols * kCell;
   height_ = ((n + kCols - 1) / kCols) * kCell;
   rgba_.assign(size_t(width_) * size_t(height_) * 4, 0);
+  std::string file = cacheFile();
+  fromCache_ = !file.empty() && loadCache(file);
   for (int i = 0; i < n; ++i) {
     const Entry& e = kSprites[i];
     // A texel of clear margin round each sprite keeps bilinear filtering from bleeding.
     SpriteInfo s{e.name, (i % kCols) * kCell + 2, (i / kCols) * kCell + 2, std::min(e.w, kCell - 4),
                  std::min(e.h, kCell - 4), e.border, 0.5f};
-    Painter p(rgba_, width_, s.x, s.y, s.w, s.h);
-    paint(e.name, p);
+    if (!fromCache_) {
+      Painter p(rgba_, width_, s.x, s.y, s.w, s.h);
+      paint(e.name, p);
+    }
     if (std::string(e.name) == "sky_gradient" || std::string(e.name) == "solid") {  // stretched: no soft edge
       s.x += 2;
       s.w -= 4;
       s.y += 1;
       s.h -= 2;
     }
+    // Opaque when every texel that filtering reaches (one round the sprite) is.
+    s.opaque = true;
+    for (int y = s.y - 1; y <= s.y + s.h && s.opaque; ++y)
+      for (int x = s.x - 1; x <= s.x + s.w && s.opaque; ++x)
+        s.opaque = rgba_[(size_t(y) * size_t(width_) + size_t(x)) * 4 + 3] == 255;
     byName_[e.name] = s;
   }
+  if (!fromCache_ && !file.empty()) saveCache(file);
 }
 
 const SpriteInfo& SpriteAtlas::find(const std::string& name) {

@@ -1,5 +1,6 @@
 // The sprite atlas: every named sprite of the game, painted procedurally into one RGBA texture
-// at start-up (buttons, panels, icons, locks, stars, coins, the sky gradient).
+// (buttons, panels, icons, locks, stars, coins, the sky gradient) when first needed, and kept in
+// the cache folder for the next start of the same build.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,11 +12,15 @@ struct SpriteInfo {
   int x = 0, y = 0, w = 0, h = 0;  // texels in the atlas, row 0 at the bottom
   float border = 0;                // nine-slice border in texels (0: stretched whole)
   float borderScale = 0.5f;        // reference pixels per border texel when drawn
+  bool opaque = false;             // every texel a filtered draw can reach is fully opaque
 };
 
 class SpriteAtlas {
  public:
   static SpriteAtlas& get();
+  // Where the painted atlas is kept between runs; set before the atlas is first used.
+  static void setCacheFolder(const std::string& dir);
+  bool fromCache() const { return fromCache_; }
   // The sprite by name; an unknown name gives the plain rounded panel (and is logged once).
   const SpriteInfo& find(const std::string& name);
   bool has(const std::string& name) const { return byName_.count(name) > 0; }
@@ -27,7 +32,10 @@ class SpriteAtlas {
 
  private:
   SpriteAtlas();
+  bool loadCache(const std::string& file);
+  void saveCache(const std::string& file) const;
   int width_ = 0, height_ = 0;
+  bool fromCache_ = false;
   std::vector<uint8_t> rgba_;
   std::unordered_map<std::string, SpriteInfo> byName_;
   std::vector<std::string> warned_;

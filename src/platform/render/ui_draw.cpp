@@ -13,14 +13,15 @@
 namespace {
 uint8_t u8(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
-UIBatch& batchFor(UIDrawList& out, const TextImage* tex) {
-  if (out.batches.empty() || out.batches.back().text != tex) out.batches.push_back({tex, out.verts.size(), 0});
+UIBatch& batchFor(UIDrawList& out, const TextImage* tex, bool opaque) {
+  if (out.batches.empty() || out.batches.back().text != tex || out.batches.back().opaque != opaque)
+    out.batches.push_back({tex, out.verts.size(), 0, opaque});
   return out.batches.back();
 }
 
-void quad(UIDrawList& out, const TextImage* tex, Vec2 p0, Vec2 p1, Vec2 t0, Vec2 t1, Color c) {
+void quad(UIDrawList& out, const TextImage* tex, Vec2 p0, Vec2 p1, Vec2 t0, Vec2 t1, Color c, bool opaque = false) {
   if (p1.x <= p0.x || p1.y <= p0.y) return;
-  UIBatch& b = batchFor(out, tex);
+  UIBatch& b = batchFor(out, tex, opaque);
   uint8_t r = u8(c.r), g = u8(c.g), bl = u8(c.b), a = u8(c.a);
   UIVertex v00{p0.x, p0.y, t0.x, t0.y, r, g, bl, a}, v10{p1.x, p0.y, t1.x, t0.y, r, g, bl, a};
   UIVertex v11{p1.x, p1.y, t1.x, t1.y, r, g, bl, a}, v01{p0.x, p1.y, t0.x, t1.y, r, g, bl, a};
@@ -50,7 +51,10 @@ void addSpriteQuads(UIDrawList& out, const std::string& name, Vec2 min, Vec2 max
     Vec2 t0(float(s.x) * iw, float(s.y) * ih), t1(float(s.x + s.w) * iw, float(s.y + s.h) * ih);
     max.x = min.x + size.x * fill;
     t1.x = t0.x + (t1.x - t0.x) * fill;
-    quad(out, nullptr, min, max, t0, t1, c);
+    // Opaque texels in full colour stay opaque where the sprite is magnified (no smaller mip
+    // level, which would mix in the clear margin).
+    bool opaque = s.opaque && c.a >= 1 && max.x - min.x >= float(s.w) * fill && max.y - min.y >= float(s.h);
+    quad(out, nullptr, min, max, t0, t1, c, opaque);
     return;
   }
   // Nine slices: corners keep their size, edges and centre stretch.
@@ -104,8 +108,9 @@ void addNoticeQuads(UIDrawList& out, const std::string& text, int sw, int sh) {
                Color(1, 1, 1, 1), 4);
 }
 
-void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out) {
+void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Vec2 screen) {
   out.clear();
+  SpriteAtlas& atlas = SpriteAtlas::get();
   for (const UIElement& e : elements) {
     if (!e.object->activeInHierarchy()) continue;
     if (e.image && e.image->isActiveAndEnabled() && e.image->color.a > 0) {
@@ -115,8 +120,16 @@ void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out) {
       } else if (auto* k = e.object->getComponent<Clickable>(); k && !k->interactable) {
         c = mul(c, Color(0.6f, 0.6f, 0.6f, 0.55f));
       }
-      addSpriteQuads(out, e.image->sprite.empty() ? "solid" : e.image->sprite, e.min, e.max, e.scale, c,
-                     e.image->fillAmount, e.image->preserveAspect);
+      const std::string& sprite = e.image->sprite.empty() ? std::string("solid") : e.image->sprite;
+      const SpriteInfo& info = atlas.find(sprite);
+      bool covers = screen.x > 0 && info.opaque && info.border <= 0 && c.a >= 1 && e.image->fillAmount >= 1 &&
+                    !e.image->preserveAspect && e.min.x <= 0 && e.min.y <= 0 && e.max.x >= screen.x &&
+                    e.max.y >= screen.y && e.max.x - e.min.x >= float(info.w) && e.max.y - e.min.y >= float(info.h);
+      if (covers) {
+        out.clear();
+        out.covered = true;
+      }
+      addSpriteQuads(out, sprite, e.min, e.max, e.scale, c, e.image->fillAmount, e.image->preserveAspect);
     }
     if (e.text && e.text->isActiveAndEnabled() && !e.text->text.empty() && e.text->color.a > 0) {
       const Text& t = *e.text;

@@ -16,18 +16,23 @@ struct UIVertex {
 struct UIBatch {
   const TextImage* text = nullptr;  // null: the sprite atlas
   size_t first = 0, count = 0;      // vertices
+  bool opaque = false;              // every pixel it covers is written fully opaque: no blending
 };
 
 struct UIDrawList {
   std::vector<UIVertex> verts;
   std::vector<UIBatch> batches;
+  bool covered = false;  // an opaque quad covers the whole screen: nothing beneath it shows
   void clear() {
     verts.clear();
     batches.clear();
+    covered = false;
   }
 };
 
-void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out);
+// With a `screen` size, an opaque image that covers all of it drops what was listed before it
+// and marks the list `covered`.
+void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Vec2 screen = Vec2(-1));
 // A text laid out in a rectangle: `align` 0..8 as TextAnchor (upper left to lower right).
 void addTextQuads(UIDrawList& out, const std::string& text, int pixelSize, bool bold, Vec2 min, Vec2 max, Color c,
                   int align = 4);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "platform/engine.h"
+#include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include <epoxy/gl.h>
@@ -297,10 +298,14 @@ bool Window::pumpEvents() {
           Window::setFullscreen(!s.fullscreen);
           break;
         }
+        if (ev.key.keysym.sym == SDLK_F3) {
+          FrameStats::setOverlay(!FrameStats::overlay());
+          break;
+        }
         Input::keyDown(nameOf(ev.key.keysym.sym));
         break;
       case SDL_KEYUP:
-        if (ev.key.keysym.sym != SDLK_F11) Input::keyUp(nameOf(ev.key.keysym.sym));
+        if (ev.key.keysym.sym != SDLK_F11 && ev.key.keysym.sym != SDLK_F3) Input::keyUp(nameOf(ev.key.keysym.sym));
         break;
       case SDL_CONTROLLERDEVICEADDED:
         if (!s.pad) s.pad = SDL_GameControllerOpen(ev.cdevice.which);
@@ -339,6 +344,8 @@ std::string Window::screenshot(const std::string& path) {
   if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) return "cannot write '" + path + "'";
   return "";
 }
+
+void Window::setCulling(bool on) { ws().renderer.setCulling(on); }
 
 bool Window::drawNow(bool finish) {
   if (!ensureContext()) return false;

@@ -1,0 +1,68 @@
+// Culling leaves the picture as it was: the largest driving level from several cameras and the
+// menus over their 3D scenes, each drawn with culling and without, are the same to the pixel,
+// while culling really draws less.
+#include <tuple>
+
+#include "platform/frame_stats.h"
+#include "platform/render.h"
+#include "platform/window.h"
+#include "render/render_support.h"
+
+namespace {
+class CullingTest : public GameTest {
+ protected:
+  void TearDown() override {
+    Window::setCulling(true);
+    GameTest::TearDown();
+  }
+  // Draws the frame with and without culling; returns the triangles of each.
+  std::pair<int64_t, int64_t> compare(const std::string& what) {
+    std::string a = dataDir_ + "/culled.png", b = dataDir_ + "/all.png";
+    Window::setCulling(true);
+    std::string r = cmd("screenshot " + a);
+    if (r.find("no OpenGL") != std::string::npos) return {-1, -1};
+    EXPECT_EQ(r, "ok");
+    int64_t culled = FrameStats::summary(1).triangles;
+    Window::setCulling(false);
+    EXPECT_EQ(cmd("screenshot " + b), "ok");
+    int64_t all = FrameStats::summary(1).triangles;
+    Window::setCulling(true);
+    Picture pa, pb;
+    EXPECT_TRUE(pa.load(a) && pb.load(b)) << what;
+    EXPECT_EQ(pa.w, pb.w);
+    size_t differ = 0;
+    for (size_t i = 0; i < pa.rgba.size() && i < pb.rgba.size(); ++i) differ += pa.rgba[i] != pb.rgba[i];
+    EXPECT_EQ(differ, 0u) << what << ": bytes that differ";
+    return {culled, all};
+  }
+};
+}  // namespace
+
+TEST_F(CullingTest, TheLargestLevelLooksTheSameFromEveryCamera) {
+  startGame("Level16");
+  ok("frames 30");
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  auto [culled, all] = compare("chase view");
+  if (culled < 0) GTEST_SKIP() << "no GL on this machine";
+  EXPECT_LT(culled * 2, all) << "most of the level lies outside the chase view";
+  // Looking along the line, across it and down on it from high above.
+  Transform& t = cam->transform();
+  Vec3 eye = t.position();
+  for (auto [name, pos, euler] : {std::tuple{"along", eye + Vec3(0, 2, 0), Vec3(5, 0, 0)},
+                                  std::tuple{"across", eye + Vec3(0, 8, 0), Vec3(15, 90, 0)},
+                                  std::tuple{"above", eye + Vec3(0, 120, 0), Vec3(80, 0, 0)}}) {
+    t.setPosition(pos);
+    t.setEulerAngles(euler);
+    compare(name);
+  }
+}
+
+TEST_F(CullingTest, MenusOverTheirSceneLookTheSame) {
+  startGame("Menu");
+  for (const char* scene : {"Menu", "LevelSelection", "TrainSelection"}) {
+    ASSERT_EQ(World::loadSceneNow(scene), "");
+    ok("frames 90");
+    if (compare(scene).first < 0) GTEST_SKIP() << "no GL on this machine";
+  }
+}
