@@ -4,7 +4,7 @@
 # the build folder. Usage: scripts/fuzz.sh BUILD-DIR [SECONDS-PER-TARGET]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="$1"
+build="$(cd "$1" && pwd)"
 seconds="${2:-20}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export LSAN_OPTIONS="suppressions=$here/scripts/sanitizer-suppressions.txt"
