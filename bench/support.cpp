@@ -44,6 +44,8 @@ void startGame(const Start& how) {
   setenv("RAILHAUL_QUIET", "1", 1);
   setenv("ALSOFT_DRIVERS", "null", 0);
   setenv("RAILHAUL_ASSETS", RAILHAUL_SOURCE_DIR "/assets", 1);
+  // A windowed benchmark opens the menu: its reminders stay off the desktop it runs on.
+  setenv("RAILHAUL_REMINDERS_DESKTOP", "off", 1);
   AppOptions o;
   o.headless = !how.window;
   o.dataDir = tempDir("data");

@@ -19,7 +19,10 @@ CMDS
 "$bin" --headless --data-dir "$data" <<CMDS
 seconds 1.5
 press PlayGame
-frames 5
+seconds 1
+screenshot $out/daily-reward.png
+press CloseDailyReward
+seconds 0.5
 screenshot $out/menu.png
 press Play
 seconds 1.5

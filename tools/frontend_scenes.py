@@ -92,7 +92,10 @@ def fade_in(time=0.4, amount=1.0, delay=0.0):
 
 
 def canvas(*children):
-    return obj("Canvas", {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+    # Expand keeps the whole reference rectangle inside any window, tall or wide: groups anchored
+    # to opposite edges never meet.
+    return obj("Canvas", {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                          "screenMatchMode": "Expand"},
                stretch(), children=children)
 
 
@@ -113,11 +116,94 @@ def dialog(name, title, body, buttons, size=(720, 420), active=False, switch=Tru
     return obj(name, *comps, children=[panel], active=active)
 
 
-def coin_balance(name, anchor=TOP_RIGHT, pos=(-24, -24)):
-    """The coin balance: a pill with a coin and the number."""
+def coin_balance(name, anchor=TOP_RIGHT, pos=(-24, -24), bars="left"):
+    """The coin balance: a pill with a coin and the number, and the bar count beside it."""
     return obj("Balance", rect(anchor, pos, (250, 70)), image("panel", "#00000066", raycast=False),
                children=[obj("Coin", rect(LEFT, (12, 0), (50, 50), pivot=LEFT), image("coin", raycast=False)),
-                         obj(name, rect(RIGHT, (-18, 0), (170, 60), pivot=RIGHT), text("0", 34, "#ffe28a", True, 5))])
+                         obj(name, rect(RIGHT, (-18, 0), (170, 60), pivot=RIGHT), text("0", 34, "#ffe28a", True, 5)),
+                         bar_count(bars)])
+
+
+def bar_count(side="left"):
+    """The daily reward's bars, in a pill to the left of the coin balance (or below it)."""
+    where = rect(LEFT, (-10, 0), (150, 70), pivot=RIGHT) if side == "left" else \
+        rect(BOTTOM_RIGHT, (0, -10), (150, 70), pivot=TOP_RIGHT)
+    return obj("BarBalance", where, image("panel", "#00000066", raycast=False),
+               children=[obj("Bar", rect(LEFT, (10, 0), (50, 50), pivot=LEFT), image("bar", raycast=False)),
+                         obj("totalBars", rect(RIGHT, (-16, 0), (80, 60), pivot=RIGHT),
+                             text("0", 34, "#ffe28a", True, 5), {"type": "CurrencyLabel", "currency": "bars"})])
+
+
+# ---- Daily reward (the menu's panel) ----
+
+DAILY_REWARDS = [(1000, 0), (2000, 0), (0, 1), (3000, 0), (0, 2), (4000, 0), (5000, 0),
+                 (0, 0), (0, 5), (6000, 0), (0, 10), (8000, 0), (10000, 0)]
+
+
+def daily_reward_day(day, coins, bars, x, y):
+    """One day's button: its number, the reward drawn on it, the stamp once claimed."""
+    if coins:
+        sprite, amount, color = "coin", str(coins), "#ffe7a8"
+    elif bars:
+        sprite, amount, color = "bar", f"{bars} bar" + ("s" if bars > 1 else ""), "#cfe0f7"
+    else:
+        sprite, amount, color = "", "Rest day", "#d9d6cf"
+    kids = [obj("Day", rect(TOP, (0, -8), (110, 30), pivot=TOP), text(f"Day {day}", 22, INK, True))]
+    if sprite:
+        kids.append(obj("Icon", rect(CENTER, (0, 2), (52, 52)), image(sprite, raycast=False)))
+    kids.append(obj("Amount", rect(BOTTOM, (0, 8), (114, 30), pivot=BOTTOM), text(amount, 22, "#26384a", True)))
+    kids.append(obj(f"claimedStamp{day}", rect(CENTER, (0, 0), (104, 104)), image("stamp", raycast=False),
+                    active=False))
+    return obj(f"rewardBtn{day}", rect(CENTER, (x, y), (120, 132)), image("button", color, raycast=False),
+               {"type": "UIAnimator", "amplitude": 0.07, "period": 1.0}, children=kids)
+
+
+def daily_reward_panel():
+    """The panel on its own canvas above the menu, scaled so that it fits any window."""
+    d = "DailyRewardManager"
+    days = []
+    for i, (coins, bars) in enumerate(DAILY_REWARDS):
+        row, col = divmod(i, 7)
+        per_row = 7 if row == 0 else 6
+        days.append(daily_reward_day(i + 1, coins, bars, (col - (per_row - 1) / 2) * 128, 100 - row * 146))
+    panel = obj("Panel", rect(CENTER, (0, 0), (940, 600)), image("panel", PAPER), pop_in(), children=[
+        obj("Heading", rect(TOP, (0, -48), (860, 60), pivot=CENTER), text("Daily reward", 42, INK, True)),
+        obj("Days", rect(CENTER, (0, 0), (900, 300)), children=days),
+        obj("statusText", rect(CENTER, (0, -150), (860, 40)), text("", 26, "#26384a", True)),
+        button("ClaimBtn", [call(d, d, "ClaimReward")], "Claim", BOTTOM, (0, 34), (300, 80), GREEN,
+               caption_size=34, active=False),
+        button("CloseDailyReward", [call(d, d, "ClosePanel")], None, TOP_RIGHT, (-18, -18), (72, 72), BLUE,
+               escape=True, children=[obj("Icon", stretch(12), text("X", 36, "#ffffff", True))]),
+    ])
+    return obj("DailyRewardPanel", {"type": "Canvas", "referenceResolution": [980, 640], "sortingOrder": 10,
+                                    "screenMatchMode": "Expand"},
+               stretch(), image("", SHADE), fade_in(0.25, 0.8), active=False, children=[panel])
+
+
+def daily_reward_manager():
+    """The panel's controller: it runs every time the menu opens, also while the panel is shut."""
+    return obj("DailyRewardManager", {"type": "DailyRewardManager",
+                                      "rewardBtn": [f"Days/rewardBtn{n}" for n in range(1, 14)],
+                                      "ClaimBtn": "DailyRewardPanel/Panel/ClaimBtn",
+                                      "claimedStamp": [f"rewardBtn{n}/claimedStamp{n}" for n in range(1, 14)],
+                                      "testing": False,
+                                      "rewardPanel": "DailyRewardPanel",
+                                      "statusText": "DailyRewardPanel/Panel/statusText"})
+
+
+def following_coins(balance):
+    """Lets a balance's coin count follow claims made while its screen is open."""
+    for child in balance["children"]:
+        if child["name"] == "totalCoins":
+            child["components"].append({"type": "CurrencyLabel", "currency": "coins"})
+    return balance
+
+
+def calendar_button():
+    """The menu's button that opens the daily reward at any time."""
+    d = "DailyRewardManager"
+    return button("DailyReward", [call(d, d, "OpenPanel")], "Daily reward", TOP_RIGHT, (-24, -184), (250, 70),
+                  ORANGE, icon="icon_calendar", caption_size=24)
 
 
 # ---- ModeSelection ----
@@ -245,8 +331,11 @@ def menu():
                                 "Settings": "Canvas/Settings", "promoText": "CrossPromo/Panel/PromoImage/promoText",
                                 "NoConnection": "Canvas/NoConnection", "totalCoins": "Canvas/Balance/totalCoins",
                                 "PrivacyPopUp": "Canvas/PrivacyPopUp"}),
-            canvas(background(), *title, coin_balance("totalCoins"), main_column, *corner,
+            canvas(background(), *title, following_coins(coin_balance("totalCoins", bars="below")), calendar_button(), main_column, *corner,
                    modes, settings, cross, no_connection, exit_popup, privacy),
+            daily_reward_manager(),
+            daily_reward_panel(),
+            obj("NotificationManager", {"type": "NotificationManager"}),
         ],
     }
 
@@ -314,18 +403,33 @@ def level_selection():
 
 # ---- TrainSelection (garage) ----
 
+def garage_model(i):
+    """The model of train i on its turntable: scaled down so that the whole consist fits a circle
+    of GARAGE_FIT metres and turned about its own middle, so that it stays on the 46 m table and
+    inside the camera's view from every side."""
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    from make_driving_levels import GAP, TRAINS, WAGON_LEN
+    t = TRAINS[i]
+    length = t["len"] + t["wagons"] * (WAGON_LEN + GAP)
+    s = min(1.0, GARAGE_FIT / length)
+    middle = (t["len"] / 2 - (length - t["len"] / 2)) / 2  # z of the consist's middle, engine front at +len/2
+    return {"name": "Model", "prefab": f"trains/model{i}", "position": [0, 0.2, round(-middle * s, 3)],
+            "scale": [round(s, 4)] * 3}
+
+
+GARAGE_FIT = 30.0
+
+
 def train_selection(model_prefabs):
     h = "TrainSelectionHandler"
     on = lambda ident: [call(h, h, "OnClick", ident)]
     trains = []
     for i in range(9):
         # The points stay still while the base (and the model on it) turns.
-        # The whole consist (engine and tankers, about 41 m) turns about its middle.
         base = obj("CenterBase", {"type": "CenterBaseRotation", "f_RotationSpeed": 10.0},
                    {"type": "MeshRenderer", "mesh": "cylinder", "size": [46, 0.4, 46], "segments": 64,
                     "color": "#59606b"},
-                   children=[{"name": "Model", "prefab": f"trains/model{i}", "position": [0, 0.2, 13.7]}]
-                   if model_prefabs else [])
+                   children=[garage_model(i)] if model_prefabs else [])
         kids = [obj("TrainFrontViewCameraPos", position=[0, 13.0, -44.0]),
                 obj("TrainEngineTarget", position=[0, -1.0, 0.0]), base]
         trains.append(obj(f"trainNo{i}", {"type": "SelectionTrainScript",
@@ -363,7 +467,9 @@ def train_selection(model_prefabs):
         button("leftArrow", on("leftArrow"), None, LEFT, (30, 0), (100, 120), "#ffffffcc", sprite="arrow_left",
                active=False),
         button("rightArrow", on("rightArrow"), None, RIGHT, (-30, 0), (100, 120), "#ffffffcc", sprite="arrow_right"),
-        obj("lockTexture", rect(CENTER, (0, 40), (150, 150)), image("lock", raycast=False), active=False),
+        # The padlock of a train not owned stands beside its price, clear of the model.
+        obj("lockTexture", rect(BOTTOM, (-196, 130), (64, 64), pivot=BOTTOM), image("lock", raycast=False),
+            active=False),
         obj("Price", rect(BOTTOM, (0, 130), (300, 64), pivot=BOTTOM), image("panel", "#00000066", raycast=False),
             children=[obj("Coin", rect(LEFT, (12, 0), (46, 46), pivot=LEFT), image("coin", raycast=False)),
                       obj("trainCost", rect(RIGHT, (-20, 0), (210, 56), pivot=RIGHT), text("0", 34, "#ffe28a", True))]),
@@ -422,6 +528,7 @@ def train_selection(model_prefabs):
 
 def house_advert():
     return obj("HouseAdvert", {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                               "screenMatchMode": "Expand",
                                "sortingOrder": 1000}, stretch(), image("", "#050b12ee"),
                {"type": "HouseAdvert", "Title": "Panel/Title", "Body": "Panel/Body", "Countdown": "Countdown",
                 "Icon": "Panel/Picture/Icon", "AdClose": "AdClose", "rewardSeconds": 5.0},

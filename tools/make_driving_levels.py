@@ -773,7 +773,9 @@ def driving_ui(n):
         menu_button("Retry", (0, -30), "Retry", "#c0392b", (320, 80)),
         menu_button("LF_Home", (0, -130), "Home"),
     ], color="#fbe9e7", title_color="#c0392b")
-    canvas = obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+    # Expand keeps the whole reference rectangle inside a tall or wide window.
+    canvas = obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                             "screenMatchMode": "Expand"},
                             rect(**FULL)], [game_ui, dashboard, readouts, pause, complete, nxt, failed])
     return [canvas]
 

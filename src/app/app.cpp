@@ -8,6 +8,7 @@
 #include "app/modules.h"
 #include "core/GameEnums1.h"
 #include "platform/ads.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -78,6 +79,7 @@ void App::shutdown() {
   Input::reset();
   Ads::reset();
   Time::reset();
+  Clock::reset();
   Prefs::store().close();
   Notice::reset();
   spdlog::default_logger()->flush();

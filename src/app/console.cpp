@@ -1,6 +1,7 @@
 // The automation console's commands.
 #include "app/console.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -21,21 +22,36 @@ std::map<std::string, std::vector<Console::Handler>>& extra() {
   return m;
 }
 
+// One word from `i` on: a run of non-blanks, or a text in double quotes (a path such as
+// "Main Camera/Rig"), given without its quotes. Leaves `i` after it.
+std::string nextWord(const std::string& line, size_t& i) {
+  while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  std::string w;
+  if (i < line.size() && line[i] == '"') {
+    size_t close = line.find('"', i + 1);
+    if (close == std::string::npos) close = line.size();
+    w = line.substr(i + 1, close - i - 1);
+    i = std::min(line.size(), close + 1);
+    return w;
+  }
+  while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) w += line[i++];
+  return w;
+}
+
 std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> out;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) out.push_back(w);
-  return out;
+  size_t i = 0;
+  while (true) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i >= line.size()) return out;
+    out.push_back(nextWord(line, i));
+  }
 }
 
 // The rest of the line after the first n words (texts with spaces).
 std::string restAfter(const std::string& line, int n) {
   size_t i = 0;
-  for (int k = 0; k < n; ++k) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-  }
+  for (int k = 0; k < n; ++k) nextWord(line, i);
   while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
   return line.substr(i);
 }
@@ -94,7 +110,8 @@ std::string Console::execute(const std::string& rawLine) {
     if (cmd == "scene") return "ok " + World::activeSceneName();
     if (cmd == "load") {
       if (a.size() != 2) return "error usage: load NAME";
-      if (!World::sceneExists(a[1])) return "error no scene named '" + a[1] + "'";
+      if (!World::sceneExists(a[1]))
+        return "error " + oneLine(World::sceneProblem().empty() ? "no scene named '" + a[1] + "'" : World::sceneProblem());
       World::loadScene(a[1]);
       for (int i = 0; i < 600 && World::loadPending(); ++i) stepFrames(1);
       if (World::activeSceneName() != a[1] || !World::lastLoadError().empty())

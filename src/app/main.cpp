@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/console.h"
 #include "app/options.h"
+#include "app/reminders.h"
 #include "app/run.h"
 
 int main(int argc, char** argv) {
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
     std::cout << "railhaul " << RAILHAUL_VERSION << "\n";
     return 0;
   }
+  if (options.deliverReminder) return deliverReminder(options);
   return runGame(options);
 }

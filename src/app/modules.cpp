@@ -1,16 +1,19 @@
 // The list of modules the app is made of.
 #include "app/modules.h"
 
+#include "app/clock_commands.h"
 #include "app/driving_commands.h"
 #include "app/options.h"
 #include "app/physics_commands.h"
 #include "app/puzzle_commands.h"
+#include "app/reminders.h"
 #include "app/render_commands.h"
 #include "core/register.h"
 #include "driving/register.h"
 #include "frontend/register.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
+#include "platform/notifications.h"
 #include "platform/physics/physics.h"
 #include "platform/render.h"
 #include "platform/tween.h"
@@ -47,4 +50,10 @@ void installSystems(const AppOptions& options) {
   installTweenSystem();
   installFrontend(!options.headless);
   installDrivingCommands();
+  addClockCommands();
+  std::vector<std::string> runArgs;
+  if (!options.dataDir.empty()) runArgs.insert(runArgs.end(), {"--data-dir", options.dataDir});
+  if (!options.settingsFile.empty()) runArgs.insert(runArgs.end(), {"--settings", options.settingsFile});
+  installNotificationSystem(!options.headless, options.exePath, runArgs);
+  addReminderCommands();
 }

@@ -16,7 +16,9 @@ std::string AppOptions::usage() {
          "  --frame-time S      seconds per frame in headless mode (default 1/60)\n"
          "  --size WxH          window or offscreen size (default 1280x720)\n"
          "  --audio-wav FILE    also write the sound that plays to FILE (WAV)\n"
-         "  --scene NAME        start in scene NAME instead of the consent screen\n";
+         "  --scene NAME        start in scene NAME instead of the consent screen\n"
+         "  --deliver-reminder --title T --text X [--importance low|default|high]\n"
+         "                      show a reminder notification now and exit (run by a scheduled reminder)\n";
 }
 
 std::optional<std::string> AppOptions::parse(int argc, char** argv, AppOptions& o) {
@@ -39,6 +41,14 @@ std::optional<std::string> AppOptions::parse(int argc, char** argv, AppOptions& 
       if (!value(o.settingsFile)) return "--settings needs a file";
     } else if (a == "--audio-wav") {
       if (!value(o.audioWav)) return "--audio-wav needs a file";
+    } else if (a == "--deliver-reminder") {
+      o.deliverReminder = true;
+    } else if (a == "--title") {
+      if (!value(o.reminderTitle)) return "--title needs a text";
+    } else if (a == "--text") {
+      if (!value(o.reminderText)) return "--text needs a text";
+    } else if (a == "--importance") {
+      if (!value(o.reminderImportance)) return "--importance needs low, default or high";
     } else if (a == "--scene") {
       if (!value(o.startScene)) return "--scene needs a scene name";
     } else if (a == "--frame-time") {

@@ -14,6 +14,9 @@ struct AppOptions {
   float frameTime = 1.f / 60.f;
   int width = 1280, height = 720;
   std::string exePath;
+  // `--deliver-reminder`: show one reminder now and exit (what a scheduled reminder runs).
+  bool deliverReminder = false;
+  std::string reminderTitle, reminderText, reminderImportance = "default";
 
   // Parses argv; on a bad argument returns the message to print.
   static std::optional<std::string> parse(int argc, char** argv, AppOptions& out);

@@ -15,6 +15,11 @@ int GameEnums1::iCurrentLevel = 1;
 int GameEnums1::iTotalLevels = 16;
 int GameEnums1::i_CurrentTrainSelected = 0;
 
+std::string currentDrivingLevelScene() {
+  if (GameEnums1::iCurrentLevel > GameEnums1::iTotalLevels || GameEnums1::iCurrentLevel < 1) GameEnums1::iCurrentLevel = 1;
+  return "Level" + std::to_string(GameEnums1::iCurrentLevel);
+}
+
 void GameEnums1::resetRunValues() {
   sSceneToBeLoaded = "Menu";
   iCurrentLevel = 1;

@@ -20,3 +20,7 @@ class GameEnums1 {
 
   static void resetRunValues();  // the values of a fresh app start
 };
+
+// The scene of the driving level to play: "Level" and iCurrentLevel, which wraps to 1 first when
+// it has run past the last level (it stands one past a completed level 16).
+std::string currentDrivingLevelScene();

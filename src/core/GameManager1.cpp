@@ -15,14 +15,28 @@ GameManager1* GameManager1::getInstance() {
   return instance;
 }
 
-int GameManager1::changeCoins(int delta) {
-  long long next = static_cast<long long>(Prefs::getInt("totalCoins")) + delta;
-  // Saturate rather than wrap around the 32-bit range of the stored value.
+namespace {
+// Read the stored value, apply the change, store it at once. Saturates rather than wrapping
+// around the 32-bit range of the stored value.
+int applyToStored(const std::string& key, int delta) {
+  long long next = static_cast<long long>(Prefs::getInt(key)) + delta;
   if (next > INT_MAX) next = INT_MAX;
   if (next < INT_MIN) next = INT_MIN;
-  Prefs::setInt("totalCoins", int(next));
-  if (GameManager1* gm = getInstance()) gm->totalCoins = int(next);
+  Prefs::setInt(key, int(next));
   return int(next);
+}
+}  // namespace
+
+int GameManager1::changeCoins(int delta) {
+  int next = applyToStored("totalCoins", delta);
+  if (GameManager1* gm = getInstance()) gm->totalCoins = next;
+  return next;
+}
+
+int GameManager1::changeBars(int delta) {
+  int next = applyToStored(GameEnums1::TotalBar, delta);
+  if (GameManager1* gm = getInstance()) gm->totalBars = next;
+  return next;
 }
 
 void GameManager1::Awake() {
@@ -43,6 +57,7 @@ void GameManager1::Start() {
     LOG_INFO("first run: starting balance stored");
   }
   totalCoins = Prefs::getInt("totalCoins");
+  totalBars = Prefs::getInt(GameEnums1::TotalBar);
 }
 
 void GameManager1::describe(Describe<GameManager1>& d) {

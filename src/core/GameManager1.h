@@ -17,6 +17,8 @@ class GameManager1 : public Behaviour {
   // The balance rule: read the stored balance, apply `delta`, store it at once and mirror it in
   // memory. Every award and charge of coins goes through here. Returns the new balance.
   static int changeCoins(int delta);
+  // The same rule for the bars of the daily reward, stored under "TotalBar".
+  static int changeBars(int delta);
 
   void Awake() override;
   void Start() override;

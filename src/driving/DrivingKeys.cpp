@@ -1,6 +1,8 @@
 // Key mapping: W/S or Up/Down move the lever; Space brakes; H blows the horn; A/D or Left/Right
-// choose the branch and X straight on; R flips the gear; C changes the camera; Escape pauses and
-// resumes. The window maps a gamepad's buttons onto these keys; its left stick ("Vertical") and
+// choose the branch and X straight on; R flips the gear; C changes the camera; Escape presses the
+// back or close button of the topmost panel (resume on the pause menu, home on a result panel) and
+// pauses when no panel shows. A key works its widget only when a tap at the widget's centre would
+// reach it, so nothing under a panel moves. The window maps a gamepad's buttons onto these keys; its left stick ("Vertical") and
 // right trigger ("Throttle") move the lever and its left trigger ("Brake") brakes.
 #include "driving/DrivingKeys.h"
 
@@ -11,9 +13,10 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/ui_system.h"
 
 namespace {
-bool usable(Clickable* c) { return c && c->isActiveAndEnabled() && c->interactable; }
+bool usable(Clickable* c) { return UILayout::reachable(c); }
 
 bool down(const char* a, const char* b = nullptr) { return Input::getKeyDown(a) || (b && Input::getKeyDown(b)); }
 bool held(const char* a, const char* b = nullptr) { return Input::getKey(a) || (b && Input::getKey(b)); }
@@ -66,12 +69,14 @@ void DrivingKeys::Update() {
   if (down("X")) click(onScreen(straightButton));
   if (down("R")) click(cab ? tc->Rev_DriveDashboardBtn : tc->Rev_DriveBtn);
   if (down("C")) click(onScreen(cameraButton));
-  if (down("Escape")) {
-    if (tc->PausePopUp && tc->PausePopUp->activeInHierarchy())
-      click(onScreen(resumeButton));
-    else
-      click(onScreen(pauseButton));
-  }
+  // Panels cover what lies under them, so of the back buttons only the topmost panel's is
+  // reachable; the pause button is reachable only while no panel shows.
+  if (down("Escape"))
+    for (const std::string& name : backButtons)
+      if (Clickable* c = onScreen(name)) {
+        click(c);
+        break;
+      }
 }
 
 void DrivingKeys::describe(Describe<DrivingKeys>& d) {
@@ -81,7 +86,7 @@ void DrivingKeys::describe(Describe<DrivingKeys>& d) {
       .field("rightButton", &DrivingKeys::rightButton, "TurnRight")
       .field("straightButton", &DrivingKeys::straightButton, "TurnNone")
       .field("cameraButton", &DrivingKeys::cameraButton, "CameraCheck")
-      .field("pauseButton", &DrivingKeys::pauseButton, "PauseBtn")
-      .field("resumeButton", &DrivingKeys::resumeButton, "pResume")
+      .field("backButtons", &DrivingKeys::backButtons,
+             std::vector<std::string>{"pResume", "LC_Home", "LF_Home", "levelSelect", "PauseBtn"})
       .field("leverSpeed", &DrivingKeys::leverSpeed, 1.f);
 }

@@ -3,6 +3,7 @@
 // (in the normal overlay or the cab dashboard) and nothing while that button is hidden.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/registry.h"
 #include "platform/ui.h"
@@ -15,8 +16,8 @@ class DrivingKeys : public Behaviour {
   std::string rightButton = "TurnRight";
   std::string straightButton = "TurnNone";
   std::string cameraButton = "CameraCheck";
-  std::string pauseButton = "PauseBtn";
-  std::string resumeButton = "pResume";
+  // What the back key presses: the first of these that a player could tap now.
+  std::vector<std::string> backButtons = {"pResume", "LC_Home", "LF_Home", "levelSelect", "PauseBtn"};
   float leverSpeed = 1;  // lever travel per second while a key is held
 
   void Update() override;

@@ -28,6 +28,10 @@ void TrainController::Awake() {
   int chosen = GameEnums1::i_CurrentTrainSelected;
   if (chosen >= 0 && chosen < int(trains.size()) && trains[size_t(chosen)]) trains[size_t(chosen)]->setActive(true);
   isPanicBrakes = false;
+  for (GameObject* set : {GameUI, Dashboard})
+    for (const char* name : {"TurnLeft", "TurnNone", "TurnRight", "BrakePressed"})
+      if (GameObject* o = set ? set->findChild(name) : nullptr)
+        if (auto* img = o->getComponent<Image>()) lamps_.push_back({name, {img, img->color}});
   if (levelNo) levelNo->text = "Level : " + std::to_string(GameEnums1::iCurrentLevel);
 }
 
@@ -35,6 +39,18 @@ void TrainController::Update() {
   // While the cab view shows, the player moves the dashboard lever and the normal one follows.
   if (Dashboard && Dashboard->activeInHierarchy() && scrollbar && Dashboard_Scrollbar)
     scrollbar->setValue(Dashboard_Scrollbar->value);
+  showControlsInForce();
+}
+
+void TrainController::showControlsInForce() {
+  // The branch chosen for the next junction glows gold; the brake glows red while it holds,
+  // also after a quick press, until it is released.
+  static const Color kChosen(1.f, 0.78f, 0.25f, 1), kBraking(1.f, 0.35f, 0.3f, 1);
+  const char* chosen = turnVal < 0 ? "TurnLeft" : turnVal > 0 ? "TurnRight" : "TurnNone";
+  for (auto& [name, lamp] : lamps_) {
+    bool lit = name == "BrakePressed" ? isBraking : name == chosen;
+    lamp.image->color = lit ? (name == "BrakePressed" ? kBraking : kChosen) : lamp.normal;
+  }
 }
 
 void TrainController::afterTurn(const char* tutorialFlag) {
@@ -155,8 +171,7 @@ void TrainController::OnClick(std::string id) {
   } else if (id == "levelSelect") {
     loadViaLoading("LevelSelection");
   } else if (id == "Next") {
-    if (GameEnums1::iCurrentLevel > GameEnums1::iTotalLevels) GameEnums1::iCurrentLevel = 1;
-    loadViaLoading("Level" + std::to_string(GameEnums1::iCurrentLevel));
+    loadViaLoading(currentDrivingLevelScene());
   } else if (id == "More Games") {
     SystemServices::openUrl(Settings::get("more_games_url"));
   } else if (id == "Rate Us") {

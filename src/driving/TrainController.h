@@ -58,5 +58,12 @@ class TrainController : public Behaviour {
  private:
   void afterTurn(const char* tutorialFlag);
   static void showFace(Toggle* t, const std::string& sprite);
+  void showControlsInForce();
   bool gearReverse_ = false;
+  // The junction and brake buttons of both control sets, with the colour each was drawn in.
+  struct Lamp {
+    Image* image;
+    Color normal;
+  };
+  std::vector<std::pair<std::string, Lamp>> lamps_;
 };

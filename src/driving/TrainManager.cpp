@@ -12,6 +12,7 @@
 #include "platform/physics/rail.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "platform/time.h"
 
 TrainManager* TrainManager::instance = nullptr;
 
@@ -74,7 +75,8 @@ void TrainManager::FixedUpdate() {
 void TrainManager::LateUpdate() {
   if (isDummyAI) return;
   GameManager1* gm = GameManager1::getInstance();
-  if (!gm || !gm->isGameOver) torqueAll(speedSlider * (isReverse ? kReverseTorque : kForwardTorque));
+  // The wheels' torque is tuned as the push of one frame at 60 frames a second.
+  if (!gm || !gm->isGameOver) torqueAll(Time::perFrameScaled(speedSlider * (isReverse ? kReverseTorque : kForwardTorque)));
   float v = !wheelBody.empty() && wheelBody[0] ? glm::length(wheelBody[0]->velocity()) : 0;
   speed = int(v) * 5;
   if (TrainController::instance && TrainController::instance->Speed_text)

@@ -59,6 +59,31 @@ void LevelSelection::showBalance() {
 void LevelSelection::CheckForLocks() {
   drawButtons(LevelButton, Prefs::getInt(GameEnums1::sTotalUnlockedLevels));
   drawButtons(bonusLevelButton, Prefs::getInt("bonusLevelStatus"));
+  showProgress(Prefs::getInt(GameEnums1::sTotalUnlockedLevels), Prefs::getInt("bonusLevelStatus"));
+}
+
+void LevelSelection::showProgress(int openLevels, int openBonuses) {
+  // The highest open level is the one to play next; the open ones below it are behind the
+  // player. A locked bonus says which level opens it (bonus k after level 3k).
+  static const Color kDone(0.62f, 0.9f, 0.6f, 1), kNext(1.f, 0.8f, 0.3f, 1), kOpen(1, 1, 1, 1);
+  for (size_t i = 0; i < LevelButton.size(); ++i) {
+    if (!LevelButton[i]) continue;
+    int n = int(i) + 1;
+    if (auto* img = LevelButton[i]->getComponent<Image>())
+      img->color = n < openLevels ? kDone : n == openLevels ? kNext : kOpen;
+  }
+  for (size_t i = 0; i < bonusLevelButton.size(); ++i) {
+    GameObject* b = bonusLevelButton[i];
+    if (!b || b->children().empty()) continue;
+    Text* t = b->children()[0]->getComponent<Text>();
+    if (!t) continue;
+    if (bonusCaptions_.size() <= i) bonusCaptions_.resize(i + 1);
+    if (bonusCaptions_[i].first.empty()) bonusCaptions_[i] = {t->text, t->fontSize};
+    bool open = int(i) < openBonuses;
+    b->children()[0]->setActive(true);
+    t->text = open ? bonusCaptions_[i].first : "after\nlevel " + std::to_string(3 * (int(i) + 1));
+    t->fontSize = open ? bonusCaptions_[i].second : 20;
+  }
 }
 
 void LevelSelection::drawButtons(const std::vector<GameObject*>& buttons, int count) {

@@ -46,5 +46,7 @@ class LevelSelection : public Behaviour {
  private:
   void unlockWithCoins(const ModeUnlock& mode, GameObject* lock, GameObject* notice, const char* hideNotice);
   void drawButtons(const std::vector<GameObject*>& buttons, int count);
+  void showProgress(int openLevels, int openBonuses);
+  std::vector<std::pair<std::string, int>> bonusCaptions_;  // each bonus button's own caption
   void showBalance();
 };

@@ -5,6 +5,7 @@
 #include "core/GameManager1.h"
 #include "core/LoadingPage.h"
 #include "platform/ads.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
@@ -47,25 +48,34 @@ void TrainSelectionHandler::showBalance() {
 }
 
 void TrainSelectionHandler::OnClick(std::string identifier) {
-  // Each press is its own timed step, so quick presses run in order, each 0.25 s after it.
-  startSequence("OnClick", clickAfterDelay(std::move(identifier)));
+  // Each press is its own timed step, so quick presses run in order, each 0.25 s after it. The
+  // press remembers the train it was made for: an arrow that acts first changes what it meant.
+  startSequence("OnClick", clickAfterDelay(std::move(identifier), GameEnums1::i_CurrentTrainSelected));
 }
 
-Task TrainSelectionHandler::clickAfterDelay(std::string identifier) {
+Task TrainSelectionHandler::clickAfterDelay(std::string identifier, int trainAtPress) {
   co_await wait(0.25f);
-  perform(identifier);
+  perform(identifier, trainAtPress);
 }
 
-void TrainSelectionHandler::perform(const std::string& id) {
+void TrainSelectionHandler::perform(const std::string& id, int trainAtPress) {
   int& sel = GameEnums1::i_CurrentTrainSelected;
-  if (id == "leftArrow") {
-    changeTrain(-1);
-  } else if (id == "rightArrow") {
-    changeTrain(+1);
+  bool sameTrain = sel == trainAtPress;
+  bool owned = Prefs::getInt(trainKey(sel)) == 1;
+  bool popUpShown = RewardPopUp && RewardPopUp->activeSelf();
+  if ((id == "buyBtn" || id == "playBtn" || id == "BTN_FreeCoins") && !sameTrain) {
+    LOG_INFO("garage: '{}' was pressed for train {}, now train {} shows; press dropped", id, trainAtPress, sel);
+    return;
+  }
+  if (id == "leftArrow" || id == "rightArrow") {
+    // The reward pop-up covers the arrows and the model under it.
+    if (!popUpShown) changeTrain(id == "leftArrow" ? -1 : +1);
   } else if (id == "buyBtn") {
-    if (sel >= 0 && sel < int(trainPrice.size())) RequestToBuyTrain(trainPrice[sel], sel, GAME_STATE::TRAIN_SELECTION);
+    if (!owned && sel >= 0 && sel < int(trainPrice.size()))
+      RequestToBuyTrain(trainPrice[sel], sel, GAME_STATE::TRAIN_SELECTION);
   } else if (id == "playBtn") {
-    loadViaLoading("Level" + std::to_string(GameEnums1::iCurrentLevel));
+    // Only a train the player owns can be driven.
+    if (owned) loadViaLoading(currentDrivingLevelScene());
   } else if (id == "BTN_BACK") {
     loadViaLoading("LevelSelection");
   } else if (id == "TEX_COINS_PLUS") {

@@ -48,8 +48,8 @@ class TrainSelectionHandler : public Behaviour {
   static void describe(Describe<TrainSelectionHandler>& d);
 
  private:
-  Task clickAfterDelay(std::string identifier);
-  void perform(const std::string& identifier);
+  Task clickAfterDelay(std::string identifier, int trainAtPress);
+  void perform(const std::string& identifier, int trainAtPress);
   void openingSteps();
   void changeTrain(int step);
   void showModel(int index, bool on);

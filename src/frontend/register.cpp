@@ -2,12 +2,15 @@
 #include "frontend/register.h"
 
 #include "frontend/CenterBaseRotation.h"
+#include "frontend/CurrencyLabel.h"
+#include "frontend/DailyRewardManager.h"
 #include "frontend/FadeEffectHandler.h"
 #include "frontend/HouseAdvert.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/LoadingRotate.h"
 #include "frontend/MenuManager.h"
 #include "frontend/ModeSelectionScript.h"
+#include "frontend/NotificationManager.h"
 #include "frontend/Rotation.h"
 #include "frontend/ScaleEffectHandler.h"
 #include "frontend/SelectionTrainScript.h"
@@ -28,6 +31,9 @@ void registerFrontendComponents() {
   r.add<MenuManager>("MenuManager");
   r.add<ModeSelectionScript>("ModeSelectionScript");
   r.add<HouseAdvert>("HouseAdvert");
+  r.add<DailyRewardManager>("DailyRewardManager");
+  r.add<CurrencyLabel>("CurrencyLabel");
+  r.add<NotificationManager>("NotificationManager");
 }
 
 void installFrontend(bool windowed) {

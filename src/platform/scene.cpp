@@ -496,6 +496,15 @@ void World::destroy(Behaviour* component) {
   (void)o;
 }
 
+void World::redirectReferences(GameObject* from, GameObject* to) {
+  if (!from || !to || from == to) return;
+  Remap remap = [from, to](GameObject* o) { return o == from ? to : o; };
+  for (Behaviour* b : std::vector<Behaviour*>(WorldState::get().behaviours)) {
+    if (!b || !b->desc()) continue;
+    for (auto& f : b->desc()->fields) f->copy(*b, *b, remap);
+  }
+}
+
 void World::dontDestroyOnLoad(GameObject* obj) {
   if (!obj) return;
   while (obj->parent_) obj = obj->parent_;
@@ -547,8 +556,16 @@ void World::loadScene(int buildIndex) {
   loadScene(ws.buildList.scenes[buildIndex]);
 }
 
+namespace {
+std::string gSceneProblem;
+}  // namespace
+
+void World::reportSceneProblem(const std::string& why) { gSceneProblem = why; }
+std::string World::sceneProblem() { return gSceneProblem; }
+
 static std::optional<std::string> sceneText(const std::string& name, std::string& file) {
   auto& ws = WorldState::get();
+  gSceneProblem.clear();
   for (auto& src : ws.sources)
     if (auto t = src(name)) {
       file = "scene '" + name + "'";
@@ -573,7 +590,7 @@ std::string World::loadSceneNow(const std::string& name) {
   std::string file;
   auto text = sceneText(name, file);
   if (!text) {
-    ws.lastLoadError = "scene '" + name + "' does not exist";
+    ws.lastLoadError = gSceneProblem.empty() ? "scene '" + name + "' does not exist" : gSceneProblem;
     LOG_ERROR("{}", ws.lastLoadError);
     return ws.lastLoadError;
   }
@@ -606,6 +623,9 @@ std::string World::loadSceneNow(const std::string& name) {
   ws.destroys.erase(std::remove_if(ws.destroys.begin(), ws.destroys.end(), [](auto& d) { return !d.obj; }),
                     ws.destroys.end());
   ws.scene = std::move(next);
+  // A scene never starts frozen: a pause, a tutorial freeze or an instruction screen belongs to
+  // the scene that set it, and a scene left while frozen would otherwise stand still for good.
+  Time::timeScale = 1;
   for (auto& p : ws.persistent) p->scene_ = ws.scene.get();
   // Register every component first, then wake objects in file order.
   std::vector<GameObject*> all;

@@ -67,6 +67,10 @@ class World {
   static void destroy(GameObject* obj, float delay = 0);
   static void destroy(Behaviour* component);
   static void dontDestroyOnLoad(GameObject* obj);
+  // Points every reference to `from` (object fields, component fields, bound calls) of the live
+  // components at `to` instead: a second copy of a persistent singleton hands its callers over
+  // to the first before it goes.
+  static void redirectReferences(GameObject* from, GameObject* to);
   // Called for every object as it ends (destroyed, its scene unloaded, shutdown), before its
   // memory goes: services that hold object pointers (tweens) forget them here.
   using DestroyListener = std::function<void(GameObject*)>;
@@ -86,6 +90,10 @@ class World {
   // text for a name it knows, or nothing.
   using SceneSource = std::function<std::optional<std::string>(const std::string& name)>;
   static void addSceneSource(SceneSource src);
+  // A source that knows a name but cannot give its scene (a damaged level file) says why here;
+  // sceneProblem() then holds it until the next look-up of a scene.
+  static void reportSceneProblem(const std::string& why);
+  static std::string sceneProblem();
   // Loads now, outside the frame (start-up, tests). Returns an error message or "".
   static std::string loadSceneNow(const std::string& name);
   static std::string lastLoadError();

@@ -67,6 +67,7 @@ void Store::closeDb() {
 }
 
 void Store::close() {
+  if (depth_ > 0) rollback();
   if (open_ && !kept_.empty()) {
     nextRetry_ = 0;
     if (!flush()) {
@@ -374,7 +375,27 @@ bool Store::set(const std::string& key, Value v) {
     return false;
   }
   kept_[key] = std::move(v);
+  // Inside a group the sets wait for commit(), which writes them in one transaction.
+  return depth_ > 0 || flush();
+}
+
+void Store::begin() {
+  if (depth_++ == 0) keptBeforeGroup_ = kept_;
+}
+
+bool Store::commit() {
+  if (depth_ == 0) return false;
+  if (--depth_ > 0) return true;
+  keptBeforeGroup_.clear();
   return flush();
+}
+
+void Store::rollback() {
+  if (depth_ == 0) return;
+  // An inner group that gives up takes the whole group with it.
+  depth_ = 0;
+  kept_ = std::move(keptBeforeGroup_);
+  keptBeforeGroup_.clear();
 }
 
 bool Store::setInt(const std::string& key, int32_t value) { return set(key, Value{0, value, {}}); }

@@ -41,6 +41,14 @@ class Store {
   // How long an open or a set waits for another program's lock before giving up on it.
   static void setLockWaitMs(int ms);
 
+  // Groups sets into one step: the file takes all of them or none. Reads inside the group see
+  // its sets. Nested groups join the outermost one. commit() writes the group; false means it
+  // could not be written now and is kept to be written later, still as one group.
+  void begin();
+  bool commit();
+  void rollback();  // forgets the group's sets
+  bool inTransaction() const { return depth_ > 0; }
+
  private:
   struct Value {
     int kind = 0;  // 0 integer, 1 text
@@ -70,6 +78,27 @@ class Store {
   std::string notice_;
   bool noticeGiven_ = false;
   std::string path_;
+  int depth_ = 0;
+  std::map<std::string, Value> keptBeforeGroup_;
+};
+
+// A group of sets that is forgotten unless commit() is called.
+class StoreTransaction {
+ public:
+  explicit StoreTransaction(Store& s) : s_(s) { s_.begin(); }
+  ~StoreTransaction() {
+    if (!done_) s_.rollback();
+  }
+  StoreTransaction(const StoreTransaction&) = delete;
+  StoreTransaction& operator=(const StoreTransaction&) = delete;
+  bool commit() {
+    done_ = true;
+    return s_.commit();
+  }
+
+ private:
+  Store& s_;
+  bool done_ = false;
 };
 
 // The game's store, as every screen reaches it.

@@ -11,6 +11,12 @@ double Time::fixedTime = 0;
 uint64_t Time::frameCount = 0;
 bool Time::inFixedStep = false;
 
+float Time::perFrameScaled(float amount, float tunedFps) {
+  if (fixedDeltaTime <= 0) return 0;
+  float share = deltaTime / fixedDeltaTime;  // of the fixed step, as this frame adds to it
+  return amount * share * (fixedDeltaTime * tunedFps);
+}
+
 void Time::reset() {
   timeScale = 1.f;
   fixedDeltaTime = 0.02f;

@@ -14,5 +14,11 @@ class Time {
   static uint64_t frameCount;
   static bool inFixedStep;
 
+  // A push given every drawn frame (a torque added in Update or LateUpdate) piles up into the next
+  // fixed step, so its effect grows with the frame rate. This scales `amount`, tuned as the push
+  // of one frame at `tunedFps`, by the frame's share of the fixed step: every frame rate then
+  // pushes as `tunedFps` does, and a frozen frame (time scale 0) adds nothing.
+  static float perFrameScaled(float amount, float tunedFps = 60.f);
+
   static void reset();
 };

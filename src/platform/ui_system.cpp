@@ -40,7 +40,11 @@ void placeHandle(const Scrollbar& s) {
   h->anchorMax[1 - ax] = 1;
 }
 
-void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Canvas* canvas, bool isRoot) {
+// The turn about the screen's z axis that a local rotation gives, in radians.
+float zTurn(const Quat& q) { return std::atan2(2 * (q.w * q.z + q.x * q.y), 1 - 2 * (q.y * q.y + q.z * q.z)); }
+
+void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Canvas* canvas, bool isRoot,
+                const glm::mat3& pturn, bool pturned) {
   if (!o->activeSelf()) return;
   UIRect* r = o->getComponent<UIRect>();
   if (auto* lever = o->getComponent<Scrollbar>(); lever && lever->handle) placeHandle(*lever);
@@ -60,6 +64,20 @@ void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Can
   e.max = glm::max(s0, s1);
   e.scale = std::fabs(map.scale.y);
   e.canvas = canvas;
+  e.turn = pturn;
+  e.turned = pturned;
+  if (float a = zTurn(o->transform.localRotation); !isRoot && std::fabs(a) > 1e-5f) {
+    Vec2 p = map.apply(pivotPos);
+    float c = std::cos(a), s = std::sin(a);
+    // About the pivot: move it to the origin, turn, move it back (column-major).
+    glm::mat3 t(1.f), r(1.f), back(1.f);
+    t[2] = glm::vec3(-p, 1);
+    r[0] = glm::vec3(c, s, 0);
+    r[1] = glm::vec3(-s, c, 0);
+    back[2] = glm::vec3(p, 1);
+    e.turn = pturn * back * r * t;
+    e.turned = true;
+  }
   for (auto& c : o->components()) {
     if (!c->enabled()) continue;
     if (!e.image) e.image = dynamic_cast<Image*>(c.get());
@@ -68,7 +86,9 @@ void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Can
   }
   e.hittable = (e.image && e.image->raycastTarget) || (e.text && e.text->raycastTarget) || e.clickable;
   gElements.push_back(e);
-  for (GameObject* ch : o->children()) layoutNode(ch, rmin, size, map, canvas, false);
+  glm::mat3 turn = e.turn;
+  bool turned = e.turned;
+  for (GameObject* ch : o->children()) layoutNode(ch, rmin, size, map, canvas, false, turn, turned);
 }
 
 bool drawsCanvas(const GameObject* o) {
@@ -108,7 +128,7 @@ void UILayout::update() {
   for (auto& [c, o] : canvases) {
     float s = canvasScale(*c, w, h);
     Map root{Vec2(0), Vec2(s)};
-    layoutNode(o, Vec2(0), Vec2(w, h) / s, root, c, true);
+    layoutNode(o, Vec2(0), Vec2(w, h) / s, root, c, true, glm::mat3(1.f), false);
   }
 }
 
@@ -138,6 +158,12 @@ Clickable* UILayout::clickableOf(const UIElement* e) {
     if (o == e->canvas->gameObject()) break;
   }
   return nullptr;
+}
+
+bool UILayout::reachable(const Clickable* c) {
+  if (!c || !c->isActiveAndEnabled() || !c->interactable) return false;
+  const UIElement* e = elementOf(c->gameObject());
+  return e && clickableOf(hitTest((e->min + e->max) * 0.5f)) == c;
 }
 
 namespace {

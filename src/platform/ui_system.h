@@ -17,6 +17,10 @@ struct UIElement {
   Clickable* clickable = nullptr;
   const Canvas* canvas = nullptr;
   bool hittable = false;
+  // The turn of this widget and of its parents about their pivots (a spinner), applied when it
+  // is drawn; rectangles and hit-tests stay upright.
+  glm::mat3 turn{1.f};
+  bool turned = false;
 };
 
 class UILayout {
@@ -33,6 +37,9 @@ class UILayout {
   static const UIElement* hitTest(Vec2 p);
   // The clickable that a tap on `e` reaches (its own or its nearest parent's).
   static Clickable* clickableOf(const UIElement* e);
+  // Whether a player could press `c` now: shown, interactable, and a tap at its centre reaches
+  // it rather than a panel laid over it. Keys that stand for a widget act only then.
+  static bool reachable(const Clickable* c);
 };
 
 class UISystem : public System {

@@ -19,12 +19,9 @@ void KeyShortcut::Update() {
   static std::map<std::string, uint64_t> firedInFrame;
   if (!Input::getKeyDown(key)) return;
   Clickable* target = button ? button : gameObject()->getComponent<Clickable>();
-  if (!target || !target->isActiveAndEnabled() || !target->interactable) return;
+  if (!UILayout::reachable(target)) return;
   auto fired = firedInFrame.find(key);
   if (fired != firedInFrame.end() && fired->second == Time::frameCount) return;
-  const UIElement* e = UILayout::elementOf(target->gameObject());
-  if (!e) return;
-  if (UILayout::clickableOf(UILayout::hitTest((e->min + e->max) * 0.5f)) != target) return;
   firedInFrame[key] = Time::frameCount;
   target->pointerDown();
   target->click();

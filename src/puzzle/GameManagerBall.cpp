@@ -108,9 +108,13 @@ void GameManagerBall::Awake() {
   Screen::targetFrameRate = 60;
   if (isPuzzleScene(World::activeSceneName())) Screen::setOrientation(ScreenOrientation::Portrait);
   if (instance && instance != this) {
-    // A copy in a later scene or a dialog: its object stays, so buttons bound to it keep a
-    // receiver; their calls reach the live controller.
-    World::destroy(static_cast<Behaviour*>(this));
+    // A copy in a later scene or a dialog removes itself; the buttons bound to it call the live
+    // controller from now on. An object that carries more than the copy keeps the rest.
+    World::redirectReferences(gameObject(), instance->gameObject());
+    if (gameObject()->children().empty() && gameObject()->components().size() == 1)
+      World::destroy(gameObject());
+    else
+      World::destroy(static_cast<Behaviour*>(this));
     return;
   }
   becomeInstance(instance);
@@ -192,6 +196,9 @@ void GameManagerBall::LoadLevel() {
   camera = Camera::main();
   setText("LevelPackText", "Level Pack " + std::to_string(currentPack));
   setText("LevelText", "Level " + std::to_string(currentLevel));
+  moves_ = 0;
+  grabbed_ = nullptr;
+  showMoves();
 
   tiles = World::findAllWithTag("Tile");
   startTile = goalTile = nullptr;
@@ -267,6 +274,7 @@ void GameManagerBall::LoadLevel() {
 
 void GameManagerBall::LeaveLevel() {
   tiles.clear();
+  grabbed_ = nullptr;
   targetTile = startTile = goalTile = ball = board = nullptr;
   ballScript = nullptr;
   boardCollider = nullptr;
@@ -275,6 +283,34 @@ void GameManagerBall::LeaveLevel() {
   boardState = NO_MOVE;
   startSwipe = false;
   settling_ = false;
+}
+
+void GameManagerBall::showMoves() { setText("MovesText", "Moves: " + std::to_string(moves_)); }
+
+void GameManagerBall::lightTile(GameObject* tile, bool on, const Color& c) {
+  if (!tile || tile->destroyed()) return;
+  if (auto* sr = tile->getComponent<SpriteRenderer>()) sr->color = on ? c : Color(1, 1, 1, 1);
+}
+
+void GameManagerBall::followFinger() {
+  // The held tile leans towards the finger, at most a third of a cell along the stronger axis,
+  // until it slides or is let go.
+  if (!grabbed_ || grabbed_->destroyed()) return;
+  if (grabbed_ != targetTile || boardState != NO_MOVE || !startSwipe) {
+    // Let go, or turning: back to its cell. A slide carries it on from where it leans.
+    bool sliding = boardState >= MOV_RIGHT && boardState <= MOV_DOWN && grabbed_ == targetTile;
+    if (!sliding) grabbed_->transform.setPosition(grabHome_);
+    lightTile(grabbed_, false, {});
+    grabbed_ = nullptr;
+    return;
+  }
+  Tile* t = grabbed_->getComponent<Tile>();
+  if (!t || t->isFixed) return;
+  Vec2 d = pointerWorld() - Vec2(grabHome_);
+  Vec2 lean = std::fabs(d.x) > std::fabs(d.y) ? Vec2(d.x, 0) : Vec2(0, d.y);
+  float most = tileSize.x / 3;
+  if (glm::length(lean) > most) lean = glm::normalize(lean) * most;
+  grabbed_->transform.setPosition(grabHome_ + Vec3(lean, 0));
 }
 
 void GameManagerBall::SetHintCountText() { setText("Hint-Button", "Hint (" + std::to_string(hintCount) + ")"); }
@@ -349,6 +385,11 @@ void GameManagerBall::UpdateLevel() {
   if (Input::getMouseButtonDown(0) && !overUI && boardState == NO_MOVE && !ballMoving && !goalAchieved && !settling_) {
     startSwipe = true;
     targetTile = GetTileClicked();
+    if (targetTile) {
+      grabbed_ = targetTile;
+      grabHome_ = targetTile->transform.position();
+      lightTile(grabbed_, true, Color(1.f, 0.86f, 0.35f, 1));
+    }
   }
   if (Input::getMouseButtonUp(0)) {
     if (startSwipe && targetTile && boardState == NO_MOVE) {
@@ -364,6 +405,7 @@ void GameManagerBall::UpdateLevel() {
     CheckClickPosition();
   }
 
+  followFinger();
   if (settling_) {
     // The physics step after a move sees the tiles where they now are; the walk reads it.
     if (Time::fixedTime > settledAfter_) {
@@ -386,13 +428,19 @@ void GameManagerBall::UpdateLevel() {
     bool turning = false;
     for (GameObject* o : tiles)
       if (Tile* t = o->getComponent<Tile>(); t && t->rotating) turning = true;
-    if (!turning) FinishMove();
+    if (!turning) {
+      ++moves_;
+      showMoves();
+      FinishMove();
+    }
   }
 }
 
 void GameManagerBall::MoveTile(GameObject* tile) {
   Vec3 p = tile->transform.position();
   if (p == targetPosition) {
+    ++moves_;
+    showMoves();
     FinishMove();
     return;
   }
@@ -444,6 +492,8 @@ void GameManagerBall::CheckNextPath(GameObject* previous, GameObject* current) {
     ballScript->AddWaypoint(current);
     if (!next) {
       if (ballScript->move) return;
+      // The joined path lights up as the ball sets off along it.
+      for (GameObject* w : ballScript->waypoints) lightTile(w, true, Color(0.55f, 1.f, 0.6f, 1));
       ballScript->move = true;
       pathDone_ = true;
       playSound(&SoundManagerBall::pathCompletedSound);
@@ -508,7 +558,7 @@ void GameManagerBall::LoadSelectLevelPackScene() { World::loadScene("SelectPackS
 
 void GameManagerBall::LoadSelectLevelScene() {
   if (inBonusScene()) {
-    leaveForDriving(bonusLevelCount < 12 ? "Level" + std::to_string(GameEnums1::iCurrentLevel) : "LevelSelection");
+    leaveForDriving(bonusLevelCount < 12 ? currentDrivingLevelScene() : "LevelSelection");
     return;
   }
   World::loadScene("SelectLevel");
@@ -551,7 +601,7 @@ void GameManagerBall::playNextBonusLevel() {
   else if (bonusLevelCount % 3 != 0)
     World::loadScene("bonuslevel" + std::to_string(bonusLevelCount));
   else
-    leaveForDriving("Level" + std::to_string(GameEnums1::iCurrentLevel));
+    leaveForDriving(currentDrivingLevelScene());
 }
 
 // ---- dialogs ----

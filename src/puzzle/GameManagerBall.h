@@ -133,6 +133,12 @@ class GameManagerBall : public Behaviour {
   int rowOf(float y) const;
   Vec2 pointerWorld() const;
   bool pathDone_ = false;  // the walk found a complete path for this level
+  int moves_ = 0;          // moves made in this level, shown under the level's number
+  GameObject* grabbed_ = nullptr;  // the tile held under the finger, lit while held
+  Vec3 grabHome_{0};               // where it stood when grabbed
+  void showMoves();
+  void lightTile(GameObject* tile, bool on, const Color& c);
+  void followFinger();
   bool settling_ = false;  // a move ended; the path check waits for one physics step
   double settledAfter_ = 0;
 };

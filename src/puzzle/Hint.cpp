@@ -28,7 +28,8 @@ void Hint::Start() {
   collect(gameObject(), hints);
   hideAll();
   numHints = int(hints.size()) - 1;
-  hintColor = Color(1, 1, 1, 0.65f);
+  // Orange over the pale tiles and the yellow stars, nearly opaque: the trail is seen at a glance.
+  hintColor = Color(1.f, 0.42f, 0.1f, 0.95f);
   if (GameObject* b = World::findIncludingInactive("Hint-Button"))
     if (auto* btn = b->getComponent<Button>()) btn->onClick.push_back(EventCall::to(this, "ShowHint"));
 }

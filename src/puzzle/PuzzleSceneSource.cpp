@@ -68,7 +68,7 @@ const char* faceColor(const PuzzleTile& t) {
     case TileKind::Goal:
       return "#e8685a";
     case TileKind::Solid:
-      return "#363e4c";
+      return t.fixed ? "#363e4c" : "#7a5a3a";
     default:
       return t.fixed ? "#93a3b4" : "#dcae6c";
   }
@@ -101,10 +101,16 @@ json tileObject(const PuzzleTile& t, Cell c, Vec2 centre) {
     children.push_back(picture("Target", "circle", "#fff3e6", 0, 0, 0.56f, 0.56f, 3));
     children.push_back(picture("TargetCentre", "circle", "#c73b2e", 0, 0, 0.28f, 0.28f, 4));
   }
-  if (t.fixed || t.kind == TileKind::Solid)
+  // Bolts hold what cannot move; a block that slides shows grip bars instead, so the two differ
+  // at a glance.
+  if (t.fixed)
     for (int k = 0; k < 4; ++k)
       children.push_back(picture("Bolt" + std::to_string(k + 1), "circle", "#5b6878", (k % 2 ? 0.32f : -0.32f),
                                  (k / 2 ? 0.32f : -0.32f), 0.09f, 0.09f, 3));
+  else if (t.kind == TileKind::Solid)
+    for (int k = 0; k < 3; ++k)
+      children.push_back(picture("Grip" + std::to_string(k + 1), "rounded", "#f0d9b5", 0, 0.14f * float(k - 1), 0.5f,
+                                 0.07f, 3));
   if (t.rotatable) children.push_back(picture("TurnMark", "icon_restart", "#ffffff", 0.27f, 0.27f, 0.3f, 0.3f, 4));
   if (t.star)
     children.push_back(
@@ -192,12 +198,32 @@ std::string PuzzleSceneSource::build(const PuzzleLevel& level, const std::string
           json::array({sprite("panel", "#1c2633", b.cols() * kCell + 0.3f, b.rows() * kCell + 0.3f, -10)}),
       o["position"] = vec(0, Y0 - b.rows() * kCell / 2, 1.5f);
 
+  // The hint shows first the tile to move first (an arrow the way it goes, or the turn mark),
+  // then the trail of the solved path; both are drawn over the tiles' stars.
   json markers = json::array();
+  if (!level.solution.empty()) {
+    const PuzzleMove& m = level.solution.front();
+    Vec2 p = centre(m.cell);
+    float angle = m.kind == MoveKind::Left ? 180.f : m.kind == MoveKind::Up ? 90.f : m.kind == MoveKind::Down ? -90.f : 0.f;
+    json first = picture("FirstMove", m.kind == MoveKind::Turn ? "icon_restart" : "arrow_right", "#ffffff00", p.x, p.y,
+                         0.62f, 0.62f, 9, 0);
+    first["rotation"] = vec(0, 0, angle);
+    markers.push_back(first);
+  }
   for (size_t i = 0; i < level.hint.size(); ++i) {
     Vec2 p = centre(level.hint[i]);
     markers.push_back(
-        picture("HintMarker" + std::to_string(i + 1), "circle", "#ffffff00", p.x, p.y, 0.34f, 0.34f, 8, 0));
+        picture("HintMarker" + std::to_string(i + 1), "circle", "#ffffff00", p.x, p.y, 0.3f, 0.3f, 8, 0));
   }
+  for (auto& o : objects)
+    if (o.value("name", "") == "Canvas" && o.contains("children"))
+      o["children"].push_back(
+          {{"name", "MovesText"},
+           {"components", json::array({{{"type", "UIRect"}, {"anchorMin", vec2(0.5f, 1)}, {"anchorMax", vec2(0.5f, 1)},
+                                        {"anchoredPosition", vec2(0, -160)}, {"sizeDelta", vec2(420, 44)},
+                                        {"pivot", vec2(0.5f, 0.5f)}},
+                                       {{"type", "Text"}, {"text", "Moves: 0"}, {"fontSize", 30},
+                                        {"color", "#ffe28a"}, {"bold", true}, {"alignment", 4}}})}});
   objects.push_back({{"name", "Hint"},
                      {"position", vec(0, 0, -0.2f)},
                      {"components", json::array({{{"type", "Hint"}}})},
@@ -243,6 +269,7 @@ std::optional<std::string> PuzzleSceneSource::sceneFor(const std::string& name) 
   std::string err;
   if (!PuzzleLevel::load(levelFile(name), level, err)) {
     LOG_ERROR("puzzle level '{}' cannot be opened: {}", name, err);
+    World::reportSceneProblem("puzzle level '" + name + "' cannot be opened: " + err);
     return std::nullopt;
   }
   bool bonus = name.rfind("bonuslevel", 0) == 0;

@@ -88,3 +88,18 @@ TEST_F(AppStartTest, EveryTargetOfTheBuildListLoads) {
     EXPECT_EQ(World::activeSceneName(), name);
   }
 }
+
+TEST_F(AppStartTest, TheLoadingScreenGoesBackToTheMenuForASceneThatCannotOpen) {
+  startGame("StartScene");
+  // One scene that is not there at all, one whose file is refused.
+  World::addSceneSource([](const std::string& name) -> std::optional<std::string> {
+    if (name == "DamagedForLoading") return std::string("{ not json");
+    return std::nullopt;
+  });
+  for (const char* target : {"Level17", "DamagedForLoading"}) {
+    GameEnums1::sSceneToBeLoaded = target;
+    ok("load Loading");
+    ok("seconds 1.1");
+    EXPECT_EQ(cmd("scene"), "ok Menu") << target;
+  }
+}

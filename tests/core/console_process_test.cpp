@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -61,5 +62,23 @@ TEST(ConsoleProcessTest, AnswersOneLinePerCommandAndSurvivesBadOnes) {
             "error no scene named 'NoSuchScene'\n"
             "ok Consent\n"
             "ok\n");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ConsoleProcessTest, NoSoundDeviceIsSaidInOneLine) {
+  // ALSA with no card behind it (as on a server): the sound library's own errors stay quiet.
+  std::string dir = freshTempDir("proc-sound");
+  std::string err = dir + "/err.txt";
+  std::string cmd = "env -u ALSOFT_LOGLEVEL ALSOFT_DRIVERS=alsa " +
+                    std::string(RAILHAUL_BINARY) + " --headless --data-dir " + dir + " <<< quit >/dev/null 2>" + err;
+  ASSERT_EQ(std::system(("bash -c '" + cmd + "'").c_str()), 0);
+  std::ifstream in(err);
+  int soundLines = 0, libraryLines = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("ALSA lib") != std::string::npos || line.find("[ALSOFT]") != std::string::npos) ++libraryLines;
+    if (line.find("sound") != std::string::npos) ++soundLines;
+  }
+  EXPECT_EQ(libraryLines, 0);
+  EXPECT_EQ(soundLines, 1) << "either the device it plays on or that the game runs silent";
   std::filesystem::remove_all(dir);
 }

@@ -198,3 +198,90 @@ TEST_F(ControlsTest, AGamepadsTriggersWorkTheLeverAndTheBrake) {
   ok("frames 1");
   EXPECT_FALSE(tc->isBraking);
 }
+
+TEST_F(ControlsTest, KeysDoNothingToWidgetsThatThePauseMenuCovers) {
+  startLevel(2);
+  ok("press PauseBtn");
+  ok("seconds 0.15");
+  ASSERT_EQ(Time::timeScale, 0.f);
+  for (const char* key : {"D", "A", "W", "S", "R", "C", "Space", "H"}) {
+    ok(std::string("key ") + key + " down");
+    ok("frames 5");
+    ok(std::string("key ") + key + " up");
+    EXPECT_EQ(Time::timeScale, 0.f) << key << " left the game frozen";
+    EXPECT_EQ(tc->turnVal, 0) << key;
+    EXPECT_EQ(tc->scrollbar->value, 0.f) << key;
+    EXPECT_FALSE(tm->isReverse) << key;
+    EXPECT_EQ(tc->camCount, 0) << key;
+    EXPECT_FALSE(tc->isBraking) << key;
+  }
+  EXPECT_TRUE(shows("PausePopUp"));
+}
+
+TEST_F(ControlsTest, TheBackKeyPressesTheTopmostPanelsOwnButtonAndTheNextSceneRuns) {
+  struct Case {
+    std::vector<const char*> panels;  // shown in this order, the last on top
+    const char* target;
+  } cases[] = {{{"LC_PopUp"}, "Menu"},
+               {{"LC_PopUp", "NextLevelPopUp"}, "LevelSelection"},
+               {{"LF_PopUp"}, "Menu"}};
+  startLevel(2);
+  for (auto& c : cases) {
+    ok("load Level2");
+    ok("frames 2");
+    for (const char* p : c.panels) World::findIncludingInactive(std::string("Canvas/") + p)->setActive(true);
+    ok("frames 1");
+    ok("key Escape down");
+    ok("key Escape up");
+    EXPECT_FALSE(shows("PausePopUp")) << c.panels.back();
+    EXPECT_EQ(cmd("scene"), "ok Loading") << c.panels.back();
+    EXPECT_EQ(GameEnums1::sSceneToBeLoaded, c.target);
+    ok("seconds 1.2");
+    EXPECT_EQ(cmd("scene"), std::string("ok ") + c.target) << c.panels.back();
+  }
+}
+
+TEST_F(ControlsTest, NoSceneChangeLeavesTheNextSceneFrozen) {
+  startLevel(3);
+  for (const char* id : {"Retry", "LC_Home", "Next", "Garage"}) {
+    ok("load Level3");
+    ok("frames 2");
+    ok("press PauseBtn");
+    ok("seconds 0.15");
+    ASSERT_EQ(Time::timeScale, 0.f);
+    TrainController::instance->OnClick(id);
+    ok("frames 1");
+    EXPECT_EQ(Time::timeScale, 1.f) << id;
+    ok("seconds 1.2");
+    EXPECT_NE(cmd("scene"), "ok Loading") << id << " hangs on the loading screen";
+  }
+}
+
+TEST_F(ControlsTest, TheJunctionAndBrakeButtonsShowWhatIsInForce) {
+  startLevel(2);
+  auto colour = [](const std::string& name) {
+    Color c = World::findIncludingInactive("Canvas/GameUI/" + name)->getComponent<Image>()->color;
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+  };
+  ok("frames 1");
+  const std::string left = colour("TurnLeft"), none = colour("TurnNone"), brake = colour("BrakePressed");
+  ok("press TurnRight");
+  ok("frames 1");
+  EXPECT_NE(colour("TurnRight"), colour("TurnLeft")) << "the chosen branch stands out";
+  EXPECT_EQ(colour("TurnLeft"), left);
+  EXPECT_NE(colour("TurnNone"), none);
+  ok("press TurnNone");
+  ok("frames 1");
+  EXPECT_EQ(colour("TurnRight"), left) << "the arrows share a face";
+  EXPECT_EQ(colour("TurnNone"), none) << "straight on, as at the start";
+  // A quick press keeps the brake on, and the button shows it until the release.
+  auto* b = World::find("Canvas/GameUI/BrakePressed")->getComponent<Button>();
+  b->pointerDown();
+  b->pointerUp();
+  ok("seconds 0.5");
+  EXPECT_TRUE(tc->isBraking);
+  EXPECT_NE(colour("BrakePressed"), brake);
+  tc->BrakeReleased();
+  ok("frames 1");
+  EXPECT_EQ(colour("BrakePressed"), brake);
+}

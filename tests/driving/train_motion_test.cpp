@@ -277,3 +277,32 @@ TEST_F(TrainMotionTest, ATriggerSeesTheTrainLeaveWithItsLastWagon) {
   EXPECT_GT(tail, 17 + 6 - 1.5f);
   EXPECT_LT(tail, 17 + 6 + 3.f);
 }
+
+TEST_F(TrainMotionTest, FullThrottleGainsTheSameSpeedAtEveryFrameRate) {
+  // The wheels' torque is given each drawn frame; the train must not gain faster on a fast display.
+  std::vector<float> speeds;
+  for (float fps : {30.f, 60.f, 120.f, 144.f}) {
+    startLevel(2);
+    tc->scrollbar->setValue(1);
+    Console atRate(1.f / fps);
+    atRate.execute("seconds 4");
+    speeds.push_back(glm::length(tm->wheelBody[0]->velocity()));
+    App::shutdown();
+  }
+  for (size_t i = 0; i < speeds.size(); ++i)
+    EXPECT_NEAR(speeds[i], speeds[1], 0.05f * speeds[1]) << "rate " << i << " against 60 fps";
+  EXPECT_GT(speeds[1], 5.f);
+}
+
+TEST_F(TrainMotionTest, NothingPilesUpWhileTheGameIsFrozen) {
+  startLevel(2);
+  tc->scrollbar->setValue(1);
+  ok("seconds 3");
+  float before = glm::length(tm->wheelBody[0]->velocity());
+  Time::timeScale = 0;
+  ok("seconds 5");
+  Time::timeScale = 1;
+  ok("frames 3");
+  float after = glm::length(tm->wheelBody[0]->velocity());
+  EXPECT_LT(after - before, 0.5f) << "from " << before << " to " << after << " within three frames";
+}

@@ -185,3 +185,40 @@ TEST_F(GarageTest, RateOpensTheStorePageAndBackAndHomeLeave) {
   EXPECT_EQ(GameEnums1::sSceneToBeLoaded, "LevelSelection");
 }
 }  // namespace
+
+TEST_F(GarageTest, PlayAfterTheLastLevelWasCompletedOpensTheFirstLevel) {
+  startGame("Menu");
+  open();
+  GameEnums1::iCurrentLevel = GameEnums1::iTotalLevels + 1;  // as completing level 16 leaves it
+  click("playBtn");
+  EXPECT_EQ(GameEnums1::sSceneToBeLoaded, "Level1");
+  ok("seconds 1.1");
+  EXPECT_EQ(cmd("scene"), "ok Level1");
+}
+
+TEST_F(GarageTest, APressActsOnlyOnTheTrainItWasMadeFor) {
+  // Quick presses: the arrow acts first, and the second press was meant for the train before.
+  struct Case {
+    int from;  // the train shown at the presses (0 owned, 1 not)
+    const char* second;
+  } cases[] = {{0, "playBtn"}, {1, "buyBtn"}, {1, "BTN_FreeCoins"}};
+  startGame("Menu");
+  ok("pref set totalCoins int 10000");
+  for (auto& c : cases) {
+    open();
+    for (int i = 0; i < c.from; ++i) click("rightArrow");
+    ok("press rightArrow");
+    ok("press " + std::string(c.second));
+    ok("seconds 0.5");
+    EXPECT_EQ(cmd("scene"), "ok TrainSelection") << c.second;
+    EXPECT_EQ(GameEnums1::i_CurrentTrainSelected, c.from + 1) << c.second;
+    EXPECT_EQ(cmd("pref get TrainStatus" + std::to_string(c.from + 1)), "ok int 0") << c.second;
+    EXPECT_EQ(cmd("pref get totalCoins"), "ok int 10000") << c.second;
+    EXPECT_EQ(active("RewardPopUp"), "ok active=0") << c.second;
+    EXPECT_EQ(shownModel(), c.from + 1) << c.second;
+  }
+  // An unowned train is never driven, however the press reaches the handler.
+  TrainSelectionHandler::_instance->OnClick("playBtn");
+  ok("seconds 0.3");
+  EXPECT_EQ(cmd("scene"), "ok TrainSelection");
+}

@@ -19,10 +19,11 @@ TEST_F(LayoutTest, EveryShownButtonCanBeTappedAtEveryWindowShape) {
   const std::set<std::string> locked = {"GoMiniGameMode", "goToTrainManagerMode"};
   startGame("Menu");
   ok("pref set privacy int 1");
-  for (const char* scene : {"Menu", "ModeSelection", "LevelSelection", "TrainSelection"}) {
+  for (const char* scene : {"Menu", "ModeSelection", "LevelSelection", "TrainSelection", "Level2", "HomeScene"}) {
     ok(std::string("load ") + scene);
     ok("seconds 0.8");
-    for (Shape s : {Shape{800, 600}, Shape{1280, 720}, Shape{1920, 1080}, Shape{2560, 1080}}) {
+    for (Shape s : {Shape{800, 600}, Shape{1280, 720}, Shape{1920, 1080}, Shape{2560, 1080}, Shape{720, 1280},
+                    Shape{480, 800}, Shape{800, 480}}) {
       Screen::width = s.w;
       Screen::height = s.h;
       UILayout::update();

@@ -154,3 +154,20 @@ TEST_F(LevelSelectionTest, SideModesAndBackLeaveByTheirOwnRoads) {
   EXPECT_EQ(cmd("scene"), "ok Menu");
 }
 }  // namespace
+
+TEST_F(LevelSelectionTest, ButtonsShowTheLevelsBehindTheNextOneAndWhatOpensEachBonus) {
+  startGame("Menu");
+  ok("pref set UnloackedLevelsCount int 5");
+  ok("pref set bonusLevelStatus int 1");
+  open();
+  auto colour = [this](int n) { return cmd("get LevelButton" + std::to_string(n) + " Image.color"); };
+  EXPECT_EQ(colour(1), colour(4)) << "completed levels look alike";
+  EXPECT_NE(colour(4), colour(5)) << "the next level stands out";
+  EXPECT_NE(colour(5), colour(6));
+  EXPECT_NE(colour(4), colour(6)) << "completed and locked differ";
+  EXPECT_EQ(cmd("get BonusButton1/Text"), "ok active=1 text=B1");
+  for (int k = 2; k <= 5; ++k)
+    EXPECT_EQ(cmd("get BonusButton" + std::to_string(k) + "/Text"),
+              "ok active=1 text=after level " + std::to_string(3 * k))
+        << k;
+}

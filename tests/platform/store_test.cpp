@@ -425,3 +425,55 @@ TEST(StoreTest, NoAnsweredSetIsLostToKillNine) {
   EXPECT_GT(answered, 40);
   fs::remove_all(dir);
 }
+
+TEST(StoreTest, AGroupOfSetsIsStoredWholeOrNotAtAll) {
+  std::string dir = freshTempDir("store-group");
+  std::string file = dir + "/p.db";
+  Store s;
+  ASSERT_EQ(s.open(file), "");
+  s.setInt("RewardCount", 2);
+  {
+    StoreTransaction t(s);
+    s.setInt("RewardCount", 3);
+    s.setString("ClaimDone", "yes");
+    EXPECT_EQ(s.getInt("RewardCount"), 3) << "reads inside the group see its sets";
+  }  // left without commit
+  EXPECT_EQ(s.getInt("RewardCount"), 2);
+  EXPECT_FALSE(s.hasKey("ClaimDone"));
+  {
+    StoreTransaction outer(s);
+    s.setInt("RewardCount", 4);
+    {
+      StoreTransaction inner(s);
+      s.setInt("TotalBar", 5);
+      EXPECT_TRUE(inner.commit());
+    }
+    EXPECT_TRUE(outer.commit());
+  }
+  // A process killed in the middle of a group leaves none of it behind.
+  int pipefd[2];
+  ASSERT_EQ(pipe(pipefd), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Store c;
+    c.open(file);
+    c.begin();
+    c.setInt("RewardCount", 99);
+    c.setString("ClaimDone", "yes");
+    char b = 1;
+    (void)!write(pipefd[1], &b, 1);
+    for (;;) pause();
+  }
+  char b;
+  ASSERT_EQ(read(pipefd[0], &b, 1), 1);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  s.close();
+  Store again;
+  ASSERT_EQ(again.open(file), "");
+  EXPECT_EQ(again.getInt("RewardCount"), 4);
+  EXPECT_EQ(again.getInt("TotalBar"), 5);
+  EXPECT_FALSE(again.hasKey("ClaimDone"));
+  fs::remove_all(dir);
+}

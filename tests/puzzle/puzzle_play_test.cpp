@@ -11,6 +11,7 @@
 #include "puzzle/Ball.h"
 #include "puzzle/GameManagerBall.h"
 #include "puzzle/PuzzleAutoplay.h"
+#include "puzzle/PuzzleLevel.h"
 #include "puzzle/PuzzleSolver.h"
 #include "puzzle/SoundManagerBall.h"
 #include "puzzle/Tile.h"
@@ -177,7 +178,9 @@ TEST_F(PuzzlePlayTest, HintsCostOneEachAndAnEmptyStockOpensTheEarnDialog) {
   EXPECT_EQ(cmd("get Hint-Button"), "ok active=1 text=Hint (0)");
   EXPECT_EQ(cmd("pref get Hints"), "ok int 0");
   ok("seconds 2");
-  EXPECT_EQ(cmd("get HintMarker1 SpriteRenderer.color"), "ok [1.0,1.0,1.0,0.6499999761581421]");
+  // The hint shows the tile to move first, then the trail, in one strong colour over the stars.
+  EXPECT_EQ(cmd("get FirstMove SpriteRenderer.color"), cmd("get HintMarker1 SpriteRenderer.color"));
+  EXPECT_EQ(cmd("get HintMarker1 SpriteRenderer.color"), "ok [1.0,0.41999998688697815,0.10000000149011612,0.949999988079071]");
   ok("press Hint-Button");
   EXPECT_EQ(cmd("get EarnHintsDialog").rfind("ok active=1", 0), 0u);
   EXPECT_EQ(cmd("pref get Hints"), "ok int 0");
@@ -464,4 +467,117 @@ TEST_F(PuzzlePlayTest, ALevelOpenedByNameTakesItsModePackAndLevelFromTheName) {
   EXPECT_EQ(cmd("pref get RP2_level-5stars"), "ok int 3");
   EXPECT_EQ(cmd("pref get RP2_level-6"), "ok int 1");
   EXPECT_EQ(cmd("pref get LP1_level-1stars"), "ok absent") << "the level played last is not credited";
+}
+
+TEST_F(PuzzlePlayTest, ABonusGroupAfterTheLastDrivingLevelReturnsToTheFirst) {
+  enterMode();
+  GameEnums1::iCurrentLevel = GameEnums1::iTotalLevels + 1;  // level 16 was just completed
+  GameManagerBall::bonusLevelCount = 2;
+  ok("load bonuslevel2");
+  ok("frames 2");
+  GameManagerBall::instance->playNextBonusLevel();
+  ok("frames 2");
+  EXPECT_EQ(cmd("scene"), "ok Level1");
+}
+
+TEST_F(PuzzlePlayTest, BlocksThatSlideLookUnlikeFixedOnes) {
+  // The first shipped level with a block that slides.
+  std::string name;
+  for (auto& e : std::filesystem::directory_iterator(std::string(RAILHAUL_SOURCE_DIR) + "/assets/puzzle")) {
+    PuzzleLevel l;
+    std::string err;
+    if (e.path().extension() != ".txt" || !PuzzleLevel::load(e.path().string(), l, err)) continue;
+    for (int r = 0; r < l.board.rows() && name.empty(); ++r)
+      for (int c = 0; c < l.board.cols(); ++c)
+        if (l.board.at({c, r}).kind == TileKind::Solid && !l.board.at({c, r}).fixed) name = l.name;
+    if (!name.empty()) break;
+  }
+  ASSERT_FALSE(name.empty());
+  enterMode();
+  ok("load " + name);
+  int sliding = 0;
+  for (Tile* t : World::findObjectsOfType<Tile>()) {
+    bool bolted = false, grips = false;
+    for (GameObject* ch : t->gameObject()->children()) {
+      bolted |= ch->name.rfind("Bolt", 0) == 0;
+      grips |= ch->name.rfind("Grip", 0) == 0;
+    }
+    EXPECT_EQ(bolted, t->isFixed) << name << " " << t->gameObject()->name;
+    EXPECT_EQ(grips, t->isSolid && !t->isFixed) << name << " " << t->gameObject()->name;
+    sliding += t->isSolid && !t->isFixed;
+  }
+  EXPECT_GT(sliding, 0);
+}
+
+TEST_F(PuzzlePlayTest, OneControllerLivesAndTheMusicStopsWhenABonusGroupHandsOverToTheTrain) {
+  startGame("Level4");
+  GameEnums1::iCurrentLevel = 4;
+  ok("frames 1");
+  Prefs::setInt("bonusLevelStatus", 1);
+  ok("call TrainController TrainController.playBonusLevel");
+  ok("frames 2");
+  ASSERT_EQ(cmd("scene"), "ok bonuslevel1");
+  ok("load bonuslevel2");
+  ok("frames 2");
+  int controllers = 0, named = 0;
+  for (GameObject* o : World::allObjects(false)) {
+    controllers += o->getComponent<GameManagerBall>() != nullptr;
+    named += o->name == "GameManagerBall";
+  }
+  EXPECT_EQ(controllers, 1) << "a second copy removes itself";
+  EXPECT_EQ(named, 1);
+  EXPECT_EQ(World::find("GameManagerBall"), GameManagerBall::instance->gameObject());
+  EXPECT_EQ(cmd("get GameManagerBall GameManagerBall.enabled"), "ok true") << "the console reads the live one";
+  ASSERT_NE(SoundManagerBall::instance, nullptr);
+  ASSERT_NE(SoundManagerBall::instance->music, nullptr);
+  EXPECT_TRUE(SoundManagerBall::instance->music->isPlaying());
+  GameManagerBall::instance->playNextBonusLevel();  // the group of three is done
+  ok("frames 2");
+  ASSERT_EQ(cmd("scene"), "ok Level4");
+  ok("seconds 1");
+  EXPECT_FALSE(SoundManagerBall::instance->music->isPlaying());
+}
+
+TEST_F(PuzzlePlayTest, TheHeldTileLightsAndLeansToTheFingerAndMovesAreCounted) {
+  enterMode();
+  openLevel("LP", 1, 1);  // free cells at (2,0) and (2,1)
+  GameObject* tile = tileAt(1, 1);
+  ASSERT_TRUE(tile);
+  auto* face = tile->getComponent<SpriteRenderer>();
+  const Color plain = face->color;
+  Vec3 home = tile->transform.position();
+  EXPECT_EQ(cmd("get MovesText"), "ok active=1 text=Moves: 0");
+  auto* gm = GameManagerBall::instance;
+  auto screenOf = [](Vec3 w) { return Camera::main()->worldToScreenPoint(w); };
+  Input::pointerDown(0, screenOf(home));
+  ok("frames 2");
+  EXPECT_NE(face->color.b, plain.b) << "the held tile is lit";
+  Input::pointerMove(0, screenOf(home + Vec3(0.3f, 0.05f, 0)));  // not yet over the next cell
+  ok("frames 2");
+  EXPECT_GT(tile->transform.position().x, home.x + 0.05f) << "it leans after the finger";
+  EXPECT_LE(tile->transform.position().x, home.x + gm->tileSize.x / 3 + 1e-4f);
+  EXPECT_EQ(tile->transform.position().y, home.y) << "along one axis only";
+  Input::pointerUp(0, screenOf(home + Vec3(0.3f, 0.05f, 0)));
+  ok("frames 2");
+  EXPECT_EQ(tile->transform.position(), home) << "let go, it is back in its cell";
+  EXPECT_EQ(face->color.b, plain.b);
+  EXPECT_EQ(cmd("get MovesText"), "ok active=1 text=Moves: 0");
+  ok("drag " + cellPixel(1, 1) + " " + cellPixel(2, 1) + " 0.2");
+  ok("frames 10");
+  EXPECT_NEAR(tile->transform.position().x, home.x + 1, 1e-4);
+  EXPECT_EQ(cmd("get MovesText"), "ok active=1 text=Moves: 1");
+}
+
+TEST_F(PuzzlePlayTest, TheJoinedPathLightsUpAsTheBallSetsOff) {
+  enterMode();
+  openLevel("LP", 1, 3);
+  ASSERT_EQ(cmd("autoplay"), "ok complete stars=3");
+  auto* ball = GameManagerBall::instance->ballScript;
+  ASSERT_NE(ball, nullptr);
+  ASSERT_FALSE(ball->waypoints.empty());
+  for (GameObject* w : ball->waypoints) {
+    if (w && !w->destroyed()) {
+      EXPECT_NE(w->getComponent<SpriteRenderer>()->color.r, 1.f) << w->name;
+    }
+  }
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/console.h"
 #include "platform/scene.h"
 #include "puzzle/PuzzleLevel.h"
 #include "puzzle/PuzzleSceneSource.h"
@@ -144,6 +145,10 @@ TEST(PuzzleRules, ADamagedLevelFileGivesNoSceneAndNoCrash) {
                 fs::copy_options::overwrite_existing);
   World::setAssetRoot(dir.string());
   EXPECT_FALSE(PuzzleSceneSource::sceneFor("LP1_level-2"));
+  // The console says why the file was refused, not that there is no such scene.
+  PuzzleSceneSource::install();
+  std::string answer = Console().execute("load LP1_level-2");
+  EXPECT_EQ(answer.rfind("error puzzle level 'LP1_level-2' cannot be opened: ", 0), 0u) << answer;
   EXPECT_FALSE(PuzzleSceneSource::sceneFor("LP1_level-9")) << "missing file";
   EXPECT_FALSE(PuzzleSceneSource::sceneFor("../LP1_level-3")) << "names only";
   auto good = PuzzleSceneSource::sceneFor("LP1_level-3");

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 
@@ -22,6 +23,13 @@ void GameTest::startGame(const std::string& scene, const std::string& dataDir) {
   o.startScene = scene;
   setenv("RAILHAUL_ASSETS", (std::string(RAILHAUL_SOURCE_DIR) + "/assets").c_str(), 1);
   ASSERT_EQ(App::setup(o), "");
+  if (dailyRewardClaimed_ && !Prefs::hasKey("PlayDate")) {
+    Prefs::setString("PlayDate", Clock::nowText());
+    Prefs::setInt("RewardDay", 1);
+    Prefs::setInt("RewardCount", 0);
+    Prefs::setString("ClaimDone", "yes");
+    Prefs::setString("SpinDone", "no");
+  }
   ASSERT_EQ(App::start(), "");
 }
 

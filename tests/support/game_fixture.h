@@ -14,6 +14,10 @@ class GameTest : public ::testing::Test {
  protected:
   // Starts the game in `scene` (the build's first scene when empty) with a new data folder.
   void startGame(const std::string& scene = "", const std::string& dataDir = "");
+  // Most tests are about other screens: on a fresh data folder the daily reward starts as
+  // claimed for today, so that its panel does not open over the menu. Tests of the daily
+  // reward set this to false before startGame.
+  bool dailyRewardClaimed_ = true;
   void TearDown() override;
   // Runs a console command and returns its answer.
   std::string cmd(const std::string& line) { return console_.execute(line); }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -99,6 +100,33 @@ std::string configureWaveOutput(const std::string& wavFile) {
   return pattern;
 }
 
+// Sends standard error to /dev/null while it lives.
+class QuietStderr {
+ public:
+  explicit QuietStderr(bool on) {
+    if (!on) return;
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) {
+      if (saved_ >= 0) close(saved_);
+      saved_ = -1;
+    }
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 class AudioSystem : public System {
  public:
   const char* name() const override { return "audio"; }
@@ -127,24 +155,29 @@ void Audio::init(bool headless, const std::string& wavFile) {
   s.synthesis = std::async(std::launch::async, [] { return synthesiseClips(kSampleRate); });
   std::string confDir = wavFile.empty() ? "" : configureWaveOutput(wavFile);
   if (wavFile.empty() && headless && !std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
-  s.device = alcOpenDevice(nullptr);
-  if (!confDir.empty()) {
-    // The device has read its configuration: nothing of it stays behind.
-    std::error_code ec;
-    std::filesystem::remove_all(confDir, ec);
-    unsetenv("ALSOFT_CONF");
-  }
-  if (s.device) {
-    s.context = alcCreateContext(s.device, nullptr);
-    if (!s.context || !alcMakeContextCurrent(s.context)) {
-      if (s.context) alcDestroyContext(s.context);
-      alcCloseDevice(s.device);
-      s.context = nullptr;
-      s.device = nullptr;
+  {
+    // Without a sound card the sound library and ALSA under it print a screen of errors while
+    // they try each device; the game says it in one line below. ALSOFT_LOGLEVEL shows them.
+    QuietStderr quiet(!std::getenv("ALSOFT_LOGLEVEL"));
+    s.device = alcOpenDevice(nullptr);
+    if (!confDir.empty()) {
+      // The device has read its configuration: nothing of it stays behind.
+      std::error_code ec;
+      std::filesystem::remove_all(confDir, ec);
+      unsetenv("ALSOFT_CONF");
+    }
+    if (s.device) {
+      s.context = alcCreateContext(s.device, nullptr);
+      if (!s.context || !alcMakeContextCurrent(s.context)) {
+        if (s.context) alcDestroyContext(s.context);
+        alcCloseDevice(s.device);
+        s.context = nullptr;
+        s.device = nullptr;
+      }
     }
   }
   if (!s.device) {
-    LOG_WARN("no sound device could be opened; the game runs silent");
+    LOG_WARN("no sound device could be opened; the game runs silent (ALSOFT_LOGLEVEL=3 shows why)");
     return;
   }
   alListenerf(AL_GAIN, 1.f);

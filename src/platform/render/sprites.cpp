@@ -288,6 +288,28 @@ void paint(const std::string& name, Painter& p) {
     p.fill([](Vec2 q) { return sdBox(q, {64, 84}, {24, 13}, 5); }, {0.12f, 0.2f, 0.3f, 1});
     p.fill([](Vec2 q) { return sdBox(q, {64, 50}, {30, 4}, 2); }, {0.3f, 0.25f, 0.2f, 1});
     p.fill([](Vec2 q) { return std::min(sdCircle(q, {44, 38}, 6), sdCircle(q, {84, 38}, 6)); }, {1, 0.98f, 0.8f, 1});
+  } else if (name == "bar") {  // a gold bar, the daily reward's second currency
+    auto s = [](Vec2 q) { return sdPolygon(q, {{14, 36}, {114, 36}, {94, 92}, {34, 92}}) - 3; };
+    p.shadow(s, Vec2(0, -3), 3.f, 0.3f);
+    p.fill(s, {0.72f, 0.46f, 0.05f, 1});
+    p.fill([](Vec2 q) { return sdPolygon(q, {{24, 44}, {104, 44}, {88, 86}, {40, 86}}); }, {1, 0.8f, 0.22f, 1},
+           sh(0.85f, 1.1f, 128));
+    p.fill([](Vec2 q) { return sdPolygon(q, {{40, 74}, {88, 74}, {84, 84}, {44, 84}}); }, {1, 1, 1, 0.35f});
+  } else if (name == "stamp") {  // a day already claimed: a round stamp with a tick
+    Rgba red{0.78f, 0.12f, 0.1f, 0.92f};
+    p.fill([](Vec2 q) { return sdRing(q, kC, 52, 6); }, red);
+    p.fill([](Vec2 q) { return sdRing(q, kC, 40, 2.5f); }, red);
+    p.fill([](Vec2 q) { return std::min(sdSegment(q, {40, 66}, {58, 46}, 8), sdSegment(q, {58, 46}, {92, 86}, 8)); },
+           red);
+  } else if (name == "icon_calendar") {
+    icon(p, [](Vec2 q) {
+      float page = sdBox(q, {64, 58}, {40, 36}, 8);
+      float holes = 1e9f;
+      for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) holes = std::min(holes, sdBox(q, {40 + c * 24.f, 64 - r * 22.f}, {7, 6}, 2));
+      float rings = std::min(sdSegment(q, {46, 94}, {46, 104}, 5), sdSegment(q, {82, 94}, {82, 104}, 5));
+      return std::min(std::max(page, -holes), rings);
+    });
   } else if (name == "icon_back") {
     icon(p, [](Vec2 q) { return sdArrow(q, -1); });
   } else if (name == "icon_share") {
@@ -313,7 +335,8 @@ const Entry kSprites[] = {
     {"icon_camera", 128, 128, 0}, {"icon_horn", 128, 128, 0},   {"icon_brake", 128, 128, 0},
     {"gear_forward", 128, 128, 0}, {"gear_reverse", 128, 128, 0}, {"icon_back", 128, 128, 0},
     {"icon_share", 128, 128, 0}, {"icon_rate", 128, 128, 0},    {"icon_video", 128, 128, 0},
-    {"app_icon", 128, 128, 0},   {"solid", 8, 8, 0},
+    {"app_icon", 128, 128, 0},   {"solid", 8, 8, 0},           {"bar", 128, 128, 0},
+    {"stamp", 128, 128, 0},      {"icon_calendar", 128, 128, 0},
 };
 
 std::string& cacheFolder() {

@@ -113,6 +113,7 @@ void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Ve
   SpriteAtlas& atlas = SpriteAtlas::get();
   for (const UIElement& e : elements) {
     if (!e.object->activeInHierarchy()) continue;
+    size_t firstVertex = out.verts.size();
     if (e.image && e.image->isActiveAndEnabled() && e.image->color.a > 0) {
       Color c = e.image->color;
       if (auto* b = e.object->getComponent<Button>()) {
@@ -140,5 +141,11 @@ void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Ve
       }
       addTextQuads(out, t.text, px, t.bold, e.min, e.max, t.color, int(t.alignment));
     }
+    if (e.turned)
+      for (size_t i = firstVertex; i < out.verts.size(); ++i) {
+        glm::vec3 p = e.turn * glm::vec3(out.verts[i].x, out.verts[i].y, 1);
+        out.verts[i].x = p.x;
+        out.verts[i].y = p.y;
+      }
   }
 }
