@@ -32,7 +32,7 @@ function(railhaul_tests name)
     return()
   endif()
   add_executable(tests_${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/support/game_fixture.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/game_fixture.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/local_server.cpp)
   target_include_directories(tests_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(tests_${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(tests_${name} PRIVATE

@@ -13,7 +13,7 @@ packages=(
   nlohmann-json3-dev libtomlplusplus-dev libspdlog-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
-  libglib2.0-dev dbus
+  libglib2.0-dev dbus openssl
   clang libclang-rt-14-dev
   python3
   dpkg-dev appstream desktop-file-utils man-db

@@ -331,6 +331,9 @@ def menu():
                                 "Settings": "Canvas/Settings", "promoText": "CrossPromo/Panel/PromoImage/promoText",
                                 "NoConnection": "Canvas/NoConnection", "totalCoins": "Canvas/Balance/totalCoins",
                                 "PrivacyPopUp": "Canvas/PrivacyPopUp"}),
+            # The promotion feed: its large picture fills the promotion panel when it arrives.
+            obj("ReadXML", {"type": "ReadXML", "CrossPopUp": "Canvas/CrossPromo",
+                            "crossImageSprite": "CrossPromo/Panel/PromoImage", "game_id": 1}),
             canvas(background(), *title, following_coins(coin_balance("totalCoins", bars="below")), calendar_button(), main_column, *corner,
                    modes, settings, cross, no_connection, exit_popup, privacy),
             daily_reward_manager(),

@@ -13,12 +13,14 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/notice.h"
+#include "platform/offline.h"
 #include "platform/registry.h"
 #include "platform/render/sprites.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/store.h"
 #include "platform/time.h"
+#include "promo/ReadXML.h"
 
 namespace {
 AppPaths gPaths;
@@ -61,6 +63,8 @@ std::string App::setup(const AppOptions& options) {
   if (auto err = loadBuildList(gPaths.assetDir); !err.empty()) return err;
   Time::reset();
   GameEnums1::resetRunValues();
+  ReadXML::resetRun();
+  OfflineCopies::setFolder(gPaths.dataDir + "/offline");
   Screen::width = options.width;
   Screen::height = options.height;
   installSystems(options);

@@ -20,8 +20,11 @@
 #include "platform/ui.h"
 #include "platform/ui_system.h"
 #include "platform/window.h"
+#include "platform/web.h"
 #include "platform/wiring.h"
+#include "promo/register.h"
 #include "puzzle/register.h"
+#include "weather/register.h"
 
 void registerAllComponents() {
   static bool done = false;
@@ -36,6 +39,8 @@ void registerAllComponents() {
   registerPhysicsComponents();
   registerDrivingComponents();
   registerPuzzleComponents();
+  registerWeatherComponents();
+  registerPromoComponents();
   addPuzzleCommands();
 }
 
@@ -48,6 +53,7 @@ void installSystems(const AppOptions& options) {
   installAdsSystem();
   installAudioSystem(options.headless, options.audioWav);
   installTweenSystem();
+  installWebSystem();
   installFrontend(!options.headless);
   installDrivingCommands();
   addClockCommands();

@@ -10,7 +10,7 @@ class GameManager1 : public Behaviour {
   bool isGameOver = false;
   int totalCoins = 0;
   int totalBars = 0;
-  std::string downloadNow_texture;  // cached file of the promotion feed's small picture
+  std::string downloadNow_texture;  // the promotion feed's small picture (a sprite name)
 
   // The live manager; looked up among live objects when `instance` is not set yet.
   static GameManager1* getInstance();

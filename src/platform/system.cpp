@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -62,8 +63,11 @@ bool SystemServices::isWebAddress(const std::string& url) {
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
   if (!scheme) return false;
+  // No spaces, control characters or characters that mean something to a shell: the browser's
+  // launcher may be a shell script, and no honest address needs them.
   for (unsigned char c : url)
-    if (c < 0x21 || c == 0x7f) return false;  // no spaces or control characters
+    if (c < 0x21 || c >= 0x7f || std::string_view("`$;|<>\\\"'{}^").find(char(c)) != std::string_view::npos)
+      return false;
   size_t hostStart = url.find("://") + 3;
   return hostStart < url.size() && url[hostStart] != '/';
 }

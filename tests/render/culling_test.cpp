@@ -1,6 +1,6 @@
-// Culling leaves the picture as it was: the largest driving level from several cameras and the
-// menus over their 3D scenes, each drawn with culling and without, are the same to the pixel,
-// while culling really draws less.
+// Culling and unblended opaque UI leave the picture as it was: the largest driving level from
+// several cameras and the menus over their 3D scenes, each drawn with culling and without, are
+// the same to the pixel, while culling really draws less.
 #include <tuple>
 
 #include "platform/frame_stats.h"

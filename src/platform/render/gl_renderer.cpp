@@ -19,6 +19,7 @@
 #include "platform/object.h"
 #include "platform/render.h"
 #include "platform/render/geometry.h"
+#include "platform/picture.h"
 #include "platform/render/sprites.h"
 #include "platform/render/text.h"
 #include "platform/scene.h"
@@ -244,8 +245,27 @@ bool GlRenderer::init() {
     for (int k = 0; k < 3; ++k) pm[i + size_t(k)] = uint8_t((pm[i + size_t(k)] * pm[i + 3] + 127) / 255);
   glGenTextures(1, &atlas.glTexture);
   glBindTexture(GL_TEXTURE_2D, atlas.glTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width(), atlas.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, pm.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // The smaller levels are averaged here, two by two: a software rasteriser makes them with a
+  // blit whose shader it must first compile, which took a quarter of a second at start-up.
+  int lw = atlas.width(), lh = atlas.height();
+  for (int level = 0;; ++level) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, pm.data());
+    if (lw == 1 && lh == 1) break;
+    int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
+    std::vector<uint8_t> next(size_t(nw) * size_t(nh) * 4);
+    for (int y = 0; y < nh; ++y)
+      for (int x = 0; x < nw; ++x)
+        for (int k = 0; k < 4; ++k) {
+          auto at = [&](int xx, int yy) {
+            return int(pm[(size_t(std::min(yy, lh - 1)) * size_t(lw) + size_t(std::min(xx, lw - 1))) * 4 + size_t(k)]);
+          };
+          int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+          next[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(k)] = uint8_t((sum + 2) / 4);
+        }
+    pm = std::move(next);
+    lw = nw;
+    lh = nh;
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -692,6 +712,19 @@ unsigned GlRenderer::textTexture(const TextImage* t) {
   return img->glTexture;
 }
 
+unsigned GlRenderer::pictureTexture(const Picture* p) {
+  auto* pic = const_cast<Picture*>(p);
+  if (pic->glTexture) return pic->glTexture;
+  glGenTextures(1, &pic->glTexture);
+  glBindTexture(GL_TEXTURE_2D, pic->glTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic->width, pic->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pic->rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return pic->glTexture;
+}
+
 void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
   if (list.verts.empty()) return;
   glUseProgram(quadProg_);
@@ -708,12 +741,16 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
   glActiveTexture(GL_TEXTURE0);
   int alphaLoc = loc(quadProg_, "uAlphaTex");
   for (const UIBatch& b : list.batches) {
-    // Opaque quads overwrite what lies beneath exactly as blending them would.
-    if (b.opaque) glDisable(GL_BLEND);
+    // Opaque quads overwrite what lies beneath exactly as blending them would (drawing everything
+    // for comparison blends them all).
+    if (b.opaque && culling_) glDisable(GL_BLEND);
     else glEnable(GL_BLEND);
     if (b.text) {
       glBindTexture(GL_TEXTURE_2D, textTexture(b.text));
       glUniform1i(alphaLoc, 1);
+    } else if (b.picture) {
+      glBindTexture(GL_TEXTURE_2D, pictureTexture(b.picture));
+      glUniform1i(alphaLoc, 0);
     } else {
       glBindTexture(GL_TEXTURE_2D, SpriteAtlas::get().glTexture);
       glUniform1i(alphaLoc, 0);

@@ -16,6 +16,7 @@ class Light;
 class MeshRenderer;
 class RenderSettings;
 class SpriteRenderer;
+struct Picture;
 
 class GlRenderer {
  public:
@@ -86,6 +87,7 @@ class GlRenderer {
   std::map<unsigned, size_t> capacity_;
   unsigned spriteVao_ = 0, spriteVbo_ = 0;
   unsigned textTexture(const TextImage* t);
+  unsigned pictureTexture(const Picture* p);
   void drawQuads2D(const UIDrawList& list, const Mat4& proj);
 
   unsigned meshProg_ = 0, skyProg_ = 0, quadProg_ = 0;

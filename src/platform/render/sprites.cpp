@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -150,6 +151,99 @@ float sdArrow(Vec2 q, float dir) {  // a thick arrow along x, dir +1 right, -1 l
   float shaft = sdBox(m, Vec2(52, 64), Vec2(26, 9), 4);
   float head = sdPolygon(m, {{70, 96}, {104, 64}, {70, 32}});
   return std::min(shaft, head) - 1;
+}
+
+// Weather symbols: sun, clouds, rain, snow, fog, lightning and sand, in their own colours.
+void paintWeather(int code, Painter& p) {
+  const Rgba sunC{1, 0.78f, 0.16f, 1}, cloudC{0.93f, 0.95f, 0.98f, 1}, darkC{0.62f, 0.67f, 0.74f, 1};
+  const Rgba rainC{0.25f, 0.55f, 0.95f, 1}, snowC{0.86f, 0.94f, 1, 1}, fogC{0.78f, 0.8f, 0.84f, 1};
+  auto sun = [&](Vec2 c, float r) {
+    auto rays = [c, r](Vec2 q) {
+      float d = 1e9f;
+      for (int i = 0; i < 8; ++i) {
+        float a = float(i) * kPi / 4;
+        Vec2 dir(std::cos(a), std::sin(a));
+        d = std::min(d, sdSegment(q, c + dir * (r + 7), c + dir * (r + 17), 4));
+      }
+      return d;
+    };
+    p.fill(rays, sunC);
+    p.shadow([c, r](Vec2 q) { return sdCircle(q, c, r); }, Vec2(0, -2), 3.f, 0.25f);
+    p.fill([c, r](Vec2 q) { return sdCircle(q, c, r); }, sunC, [](Vec2 q) { return 0.9f + 0.15f * q.y / 128; });
+  };
+  auto cloud = [&](Vec2 c, float k, Rgba col) {
+    auto s = [c, k](Vec2 q) {
+      Vec2 l = (q - c) / k;
+      float d = std::min({sdCircle(l, {-20, 0}, 18), sdCircle(l, {4, 12}, 25), sdCircle(l, {26, -2}, 16),
+                          sdBox(l, {2, -8}, {36, 10}, 9)});
+      return d * k;
+    };
+    p.shadow(s, Vec2(0, -3), 4.f, 0.3f);
+    p.fill(s, col, [](Vec2 q) { return 0.88f + 0.14f * q.y / 128; });
+  };
+  auto drops = [&](float y, int n, Rgba col, float len) {
+    for (int i = 0; i < n; ++i) {
+      float x = 64 + (float(i) - float(n - 1) / 2) * 22;
+      p.fill([=](Vec2 q) { return sdSegment(q, {x + 5, y}, {x - 3, y - len}, 4); }, col);
+    }
+  };
+  auto flake = [&](Vec2 c, float r) {
+    p.fill([=](Vec2 q) {
+      float d = 1e9f;
+      for (int i = 0; i < 3; ++i) {
+        float a = float(i) * kPi / 3 + kPi / 6;
+        Vec2 dir(std::cos(a), std::sin(a));
+        d = std::min(d, sdSegment(q, c - dir * r, c + dir * r, 2.5f));
+      }
+      return d;
+    }, snowC);
+  };
+  auto flakes = [&](float y, int n) {
+    for (int i = 0; i < n; ++i) flake({64 + (float(i) - float(n - 1) / 2) * 26, y - float(i % 2) * 10}, 8);
+  };
+  auto fogLines = [&](int n, float top) {
+    for (int i = 0; i < n; ++i) {
+      float y = top - float(i) * 16, off = float(i % 2) * 10;
+      p.fill([=](Vec2 q) { return sdSegment(q, {24 + off, y}, {104 - off, y}, 4.5f); }, fogC);
+    }
+  };
+  auto bolt = [&]() {
+    auto s = [](Vec2 q) { return sdPolygon(q, {{66, 62}, {48, 32}, {62, 32}, {54, 6}, {82, 40}, {68, 40}, {78, 62}}); };
+    p.shadow(s, Vec2(0, -2), 3.f, 0.3f);
+    p.fill(s, sunC);
+  };
+  const Vec2 upper(64, 76);
+  switch (code) {
+    case 1: sun(kC, 28); break;
+    case 2: sun({44, 84}, 22); cloud({70, 52}, 0.75f, cloudC); break;
+    case 3: sun({46, 86}, 24); cloud({66, 56}, 1.f, cloudC); break;
+    case 4: cloud({54, 82}, 0.7f, darkC); cloud({68, 58}, 1.f, cloudC); break;
+    case 5: cloud(upper, 1.f, darkC); drops(42, 3, rainC, 22); break;
+    case 6: cloud(upper, 1.f, darkC); drops(42, 2, rainC, 20); flake({64, 26}, 9); break;
+    case 7: cloud(upper, 1.f, cloudC); flakes(36, 3); break;
+    case 8: sun({40, 94}, 18); cloud(upper, 1.f, cloudC); drops(42, 3, rainC, 22); break;
+    case 9: sun({40, 94}, 18); cloud(upper, 1.f, cloudC); flakes(36, 3); break;
+    case 10: sun({40, 94}, 18); cloud(upper, 1.f, darkC); drops(42, 2, rainC, 18); flake({64, 22}, 8); break;
+    case 11: sun({64, 84}, 22); fogLines(3, 56); break;
+    case 12: fogLines(5, 96); break;
+    case 13:
+      cloud(upper, 1.f, darkC);
+      drops(42, 3, rainC, 14);
+      p.fill([](Vec2 q) { return sdBox(q, {64, 14}, {40, 4}, 3); }, snowC);
+      break;
+    case 14: cloud(upper, 1.f, darkC); bolt(); break;
+    case 15: cloud(upper, 1.f, cloudC); drops(40, 4, rainC, 8); break;
+    case 16: {
+      const Rgba sand{0.85f, 0.62f, 0.3f, 1};
+      for (int i = 0; i < 4; ++i) {
+        float y = 96 - float(i) * 22;
+        p.fill([y](Vec2 q) { return std::fabs(q.y - y - 6 * std::sin(q.x / 10)) - 4 + std::max(0.f, std::fabs(q.x - 64) - 44); }, sand);
+      }
+      break;
+    }
+    default:  // no symbol: a grey ring with a bar through it
+      p.fill([](Vec2 q) { return std::min(sdRing(q, kC, 40, 6), sdSegment(q, {40, 88}, {88, 40}, 6)); }, fogC);
+  }
 }
 
 void paint(const std::string& name, Painter& p) {
@@ -317,6 +411,8 @@ void paint(const std::string& name, Painter& p) {
       Vec2 a(90, 96), b(38, 64), c(90, 32);
       return std::min({sdCircle(q, a, 15), sdCircle(q, b, 15), sdCircle(q, c, 15), sdSegment(q, a, b, 5), sdSegment(q, b, c, 5)});
     });
+  } else if (name.rfind("weather_", 0) == 0) {
+    paintWeather(std::atoi(name.c_str() + 8), p);
   }
 }
 
@@ -337,6 +433,9 @@ const Entry kSprites[] = {
     {"icon_share", 128, 128, 0}, {"icon_rate", 128, 128, 0},    {"icon_video", 128, 128, 0},
     {"app_icon", 128, 128, 0},   {"solid", 8, 8, 0},           {"bar", 128, 128, 0},
     {"stamp", 128, 128, 0},      {"icon_calendar", 128, 128, 0},
+    // clang-format off
+    {"weather_0", 128, 128, 0}, {"weather_1", 128, 128, 0}, {"weather_2", 128, 128, 0}, {"weather_3", 128, 128, 0}, {"weather_4", 128, 128, 0}, {"weather_5", 128, 128, 0}, {"weather_6", 128, 128, 0}, {"weather_7", 128, 128, 0}, {"weather_8", 128, 128, 0}, {"weather_9", 128, 128, 0}, {"weather_10", 128, 128, 0}, {"weather_11", 128, 128, 0}, {"weather_12", 128, 128, 0}, {"weather_13", 128, 128, 0}, {"weather_14", 128, 128, 0}, {"weather_15", 128, 128, 0}, {"weather_16", 128, 128, 0},
+    // clang-format on
 };
 
 std::string& cacheFolder() {
@@ -424,11 +523,17 @@ SpriteAtlas::SpriteAtlas() {
       s.y += 1;
       s.h -= 2;
     }
-    // Opaque when every texel that filtering reaches (one round the sprite) is.
-    s.opaque = true;
-    for (int y = s.y - 1; y <= s.y + s.h && s.opaque; ++y)
-      for (int x = s.x - 1; x <= s.x + s.w && s.opaque; ++x)
-        s.opaque = rgba_[(size_t(y) * size_t(width_) + size_t(x)) * 4 + 3] == 255;
+    // Opaque when every texel that filtering reaches (one round the region) is.
+    auto opaqueOver = [&](int x0, int y0, int x1, int y1) {
+      for (int y = y0 - 1; y <= y1; ++y)
+        for (int x = x0 - 1; x <= x1; ++x)
+          if (rgba_[(size_t(y) * size_t(width_) + size_t(x)) * 4 + 3] != 255) return false;
+      return true;
+    };
+    s.opaque = opaqueOver(s.x, s.y, s.x + s.w, s.y + s.h);
+    int b = int(std::ceil(s.border));
+    s.opaqueCentre = s.border > 0 && s.w > 2 * b + 2 && s.h > 2 * b + 2 &&
+                     opaqueOver(s.x + b, s.y + b, s.x + s.w - b, s.y + s.h - b);
     byName_[e.name] = s;
   }
   if (!fromCache_ && !file.empty()) saveCache(file);

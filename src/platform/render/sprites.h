@@ -13,6 +13,7 @@ struct SpriteInfo {
   float border = 0;                // nine-slice border in texels (0: stretched whole)
   float borderScale = 0.5f;        // reference pixels per border texel when drawn
   bool opaque = false;             // every texel a filtered draw can reach is fully opaque
+  bool opaqueCentre = false;       // the same for the middle of a nine-sliced sprite
 };
 
 class SpriteAtlas {

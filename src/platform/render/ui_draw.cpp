@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/object.h"
+#include "platform/picture.h"
 #include "platform/ui_system.h"
 #include "platform/render/sprites.h"
 #include "platform/render/text.h"
@@ -13,15 +14,17 @@
 namespace {
 uint8_t u8(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
-UIBatch& batchFor(UIDrawList& out, const TextImage* tex, bool opaque) {
-  if (out.batches.empty() || out.batches.back().text != tex || out.batches.back().opaque != opaque)
-    out.batches.push_back({tex, out.verts.size(), 0, opaque});
+UIBatch& batchFor(UIDrawList& out, const TextImage* tex, bool opaque, const Picture* pic) {
+  if (out.batches.empty() || out.batches.back().text != tex || out.batches.back().opaque != opaque ||
+      out.batches.back().picture != pic)
+    out.batches.push_back({tex, pic, out.verts.size(), 0, opaque});
   return out.batches.back();
 }
 
-void quad(UIDrawList& out, const TextImage* tex, Vec2 p0, Vec2 p1, Vec2 t0, Vec2 t1, Color c, bool opaque = false) {
+void quad(UIDrawList& out, const TextImage* tex, Vec2 p0, Vec2 p1, Vec2 t0, Vec2 t1, Color c, bool opaque = false,
+          const Picture* pic = nullptr) {
   if (p1.x <= p0.x || p1.y <= p0.y) return;
-  UIBatch& b = batchFor(out, tex, opaque);
+  UIBatch& b = batchFor(out, tex, opaque, pic);
   uint8_t r = u8(c.r), g = u8(c.g), bl = u8(c.b), a = u8(c.a);
   UIVertex v00{p0.x, p0.y, t0.x, t0.y, r, g, bl, a}, v10{p1.x, p0.y, t1.x, t0.y, r, g, bl, a};
   UIVertex v11{p1.x, p1.y, t1.x, t1.y, r, g, bl, a}, v01{p0.x, p1.y, t0.x, t1.y, r, g, bl, a};
@@ -30,19 +33,32 @@ void quad(UIDrawList& out, const TextImage* tex, Vec2 p0, Vec2 p1, Vec2 t0, Vec2
 }
 
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Vec2 fitInside(Vec2& min, Vec2 size, float aspect) {
+  Vec2 fit = size.x / size.y > aspect ? Vec2(size.y * aspect, size.y) : Vec2(size.x, size.x / aspect);
+  min += (size - fit) * 0.5f;
+  return fit;
+}
+
+// A downloaded picture, whole, over the rectangle.
+void pictureQuad(UIDrawList& out, const Picture& p, Vec2 min, Vec2 max, Color c, bool preserveAspect) {
+  Vec2 size = max - min;
+  if (preserveAspect && size.y > 0) size = fitInside(min, size, float(p.width) / float(p.height));
+  quad(out, nullptr, min, min + size, {0, 0}, {1, 1}, c, false, &p);
+}
 }  // namespace
 
 void addSpriteQuads(UIDrawList& out, const std::string& name, Vec2 min, Vec2 max, float scale, Color c, float fill,
                     bool preserveAspect) {
+  if (Pictures::isPicture(name)) {
+    if (const Picture* p = Pictures::find(name)) return pictureQuad(out, *p, min, max, c, preserveAspect);
+  }
   SpriteAtlas& atlas = SpriteAtlas::get();
   const SpriteInfo& s = atlas.find(name);
   float iw = 1.f / float(atlas.width()), ih = 1.f / float(atlas.height());
   Vec2 size = max - min;
   if (preserveAspect && s.border == 0 && s.w > 0 && s.h > 0) {
-    float aspect = float(s.w) / float(s.h);
-    Vec2 fit = size.x / size.y > aspect ? Vec2(size.y * aspect, size.y) : Vec2(size.x, size.x / aspect);
-    min += (size - fit) * 0.5f;
-    size = fit;
+    size = fitInside(min, size, float(s.w) / float(s.h));
     max = min + size;
   }
   fill = clamp01(fill);
@@ -65,8 +81,13 @@ void addSpriteQuads(UIDrawList& out, const std::string& name, Vec2 min, Vec2 max
   float us[4] = {float(s.x), float(s.x) + s.border, float(s.x + s.w) - s.border, float(s.x + s.w)};
   float vs[4] = {float(s.y), float(s.y) + s.border, float(s.y + s.h) - s.border, float(s.y + s.h)};
   for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i)
-      quad(out, nullptr, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i] * iw, vs[j] * ih}, {us[i + 1] * iw, vs[j + 1] * ih}, c);
+    for (int i = 0; i < 3; ++i) {
+      // The middle, where the sprite is solid and drawn at least at its size, needs no blending.
+      bool opaque = i == 1 && j == 1 && s.opaqueCentre && c.a >= 1 && xs[2] - xs[1] >= us[2] - us[1] &&
+                    ys[2] - ys[1] >= vs[2] - vs[1];
+      quad(out, nullptr, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i] * iw, vs[j] * ih}, {us[i + 1] * iw, vs[j + 1] * ih}, c,
+           opaque);
+    }
 }
 
 void addTextQuads(UIDrawList& out, const std::string& text, int px, bool bold, Vec2 min, Vec2 max, Color c, int align) {
@@ -122,8 +143,9 @@ void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Ve
         c = mul(c, Color(0.6f, 0.6f, 0.6f, 0.55f));
       }
       const std::string& sprite = e.image->sprite.empty() ? std::string("solid") : e.image->sprite;
-      const SpriteInfo& info = atlas.find(sprite);
-      bool covers = screen.x > 0 && info.opaque && info.border <= 0 && c.a >= 1 && e.image->fillAmount >= 1 &&
+      const bool picture = Pictures::isPicture(sprite);
+      const SpriteInfo& info = atlas.find(picture ? "rounded" : sprite);
+      bool covers = screen.x > 0 && !picture && info.opaque && info.border <= 0 && c.a >= 1 && e.image->fillAmount >= 1 &&
                     !e.image->preserveAspect && e.min.x <= 0 && e.min.y <= 0 && e.max.x >= screen.x &&
                     e.max.y >= screen.y && e.max.x - e.min.x >= float(info.w) && e.max.y - e.min.y >= float(info.h);
       if (covers) {

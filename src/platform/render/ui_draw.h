@@ -1,5 +1,5 @@
 // The UI draw list: the laid-out widgets turned into textured quads, in drawing order, batched
-// by texture (the sprite atlas, or one text image).
+// by texture (the sprite atlas, one text image, or one downloaded picture).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "platform/ui_system.h"
 
 struct TextImage;
+struct Picture;
 
 struct UIVertex {
   float x, y, u, v;
@@ -14,7 +15,8 @@ struct UIVertex {
 };
 
 struct UIBatch {
-  const TextImage* text = nullptr;  // null: the sprite atlas
+  const TextImage* text = nullptr;  // null: the sprite atlas, or the picture
+  const Picture* picture = nullptr;
   size_t first = 0, count = 0;      // vertices
   bool opaque = false;              // every pixel it covers is written fully opaque: no blending
 };

@@ -1,0 +1,4 @@
+// The promotion feed's component.
+#pragma once
+
+void registerPromoComponents();

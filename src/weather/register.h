@@ -1,0 +1,4 @@
+// The weather report's components.
+#pragma once
+
+void registerWeatherComponents();
