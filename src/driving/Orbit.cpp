@@ -5,6 +5,7 @@
 
 #include "driving/TrainController.h"
 #include "platform/input.h"
+#include "platform/interpolation.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -100,8 +101,10 @@ void Orbit::LateUpdate() {
   }
   if (!player) return;
   Transform& anchor = player->transform;
-  Vec3 a = anchor.position();
-  float wantedHeading = anchor.eulerAngles().y - rot_offset.y;
+  // The camera follows the anchor where it is drawn, so the train stays still in the view
+  // between physics steps.
+  Vec3 a = Interpolation::drawnPosition(anchor);
+  float wantedHeading = eulerFromQuat(Interpolation::drawnRotation(anchor)).y - rot_offset.y;
   float wantedHeight = a.y + height;
   Vec3 cur = transform().position();
   float dt = Time::deltaTime;

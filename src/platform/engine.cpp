@@ -7,6 +7,7 @@
 #include "platform/behaviour.h"
 #include "platform/frame_stats.h"
 #include "platform/input.h"
+#include "platform/interpolation.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/time.h"
@@ -182,15 +183,19 @@ void Engine::frame(float unscaledDt) {
       ws.fixedAccumulator -= Time::fixedDeltaTime;
       ++steps;
       Time::inFixedStep = true;
+      Interpolation::beforeStep();
       Time::fixedTime += Time::fixedDeltaTime;
       Time::deltaTime = Time::fixedDeltaTime;
       forEachLive("FixedUpdate", [](Behaviour* b) {
         if (b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
       });
       for (auto& s : ws.systems) s->fixedStep(Time::fixedDeltaTime);
+      Interpolation::afterStep();
       Time::inFixedStep = false;
     }
     if (steps == kMaxFixedStepsPerFrame && ws.fixedAccumulator > Time::fixedDeltaTime) ws.fixedAccumulator = 0;
+    // What is drawn this frame stands this far between the last two steps.
+    Interpolation::setAlpha(float(ws.fixedAccumulator / Time::fixedDeltaTime));
   }
   Time::deltaTime = scaled;
 

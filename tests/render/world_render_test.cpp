@@ -1,10 +1,12 @@
 // The 3D renderer: a scene of meshes under a sky, cameras by depth and viewport, geometry that
 // faces outward, and the camera's screen mapping (+x to the right of where it looks).
 #include <array>
+#include <cmath>
 
 #include "platform/render.h"
 #include "platform/render/geometry.h"
 #include "platform/render/sprites.h"
+#include "platform/settings.h"
 #include "platform/ui_system.h"
 #include "render/render_support.h"
 
@@ -174,4 +176,24 @@ TEST(SpriteAtlasTest, EveryNamedSpriteIsPaintedAndUnknownNamesFallBackToAPanel) 
     EXPECT_GT(opaque, s.w * s.h / 12) << n;
   }
   EXPECT_EQ(a.find("no_such_sprite").name, "rounded");
+}
+
+// The ground carries a picture: neighbouring pixels of a patch of grass differ, where the
+// colours by height alone change smoothly; switching textures off gives the smooth ground back.
+TEST_F(WorldRenderTest, TheGroundShowsTextureDetail) {
+  auto roughness = [](const Picture& p) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 150; y < 250; y += 2)
+      for (int x = 560; x < 720; ++x, ++n) sum += std::fabs(luminance(p.at(float(x), float(y))) - luminance(p.at(float(x + 1), float(y))));
+    return sum / n;
+  };
+  Picture textured, plain;
+  if (!shoot(textured)) GTEST_SKIP() << "no GL on this machine";
+  Settings::set("render_textures", "false");
+  ASSERT_TRUE(shoot(plain));
+  Settings::set("render_textures", "true");
+  double rough = roughness(textured), smooth = roughness(plain);
+  EXPECT_GT(rough, 0.3) << rough;
+  EXPECT_GT(rough, smooth * 3) << rough << " against " << smooth;
 }

@@ -2,6 +2,7 @@
 #include "platform/physics/physics.h"
 
 #include "platform/engine.h"
+#include "platform/interpolation.h"
 #include "platform/physics/debug_view.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/physics3d.h"
@@ -10,6 +11,7 @@
 #include "platform/physics/world2d.h"
 #include "platform/physics/world3d.h"
 #include "platform/render.h"
+#include "platform/scene.h"
 
 namespace {
 ScreenRayFn& rayFn() {
@@ -43,6 +45,20 @@ void registerPhysicsComponents() {
   r.add<RailWheel>("RailWheel");
   r.add<PhysicsDebugView>("PhysicsDebugView");
   r.add<RailTestDriver>("RailTestDriver");
+  // What a fixed step moves, and so what is drawn blended between steps.
+  auto each = []<class T>(std::vector<GameObject*>& out, auto keep) {
+    for (T* c : World::findObjectsOfType<T>(false))
+      if (c->enabled() && keep(*c)) out.push_back(c->gameObject());
+  };
+  auto any = [](const auto&) { return true; };
+  Interpolation::addSource("rigidbodies", [=](std::vector<GameObject*>& out) { each.operator()<Rigidbody>(out, any); });
+  Interpolation::addSource("rigidbodies2d", [=](std::vector<GameObject*>& out) {
+    each.operator()<Rigidbody2D>(out, [](const Rigidbody2D& b) { return b.bodyType != RigidbodyType2D::Static; });
+  });
+  Interpolation::addSource("rail", [=](std::vector<GameObject*>& out) {
+    each.operator()<RailConsist>(out, any);
+    each.operator()<RailCar>(out, any);
+  });
 }
 
 void installPhysicsSystems() {

@@ -3,6 +3,8 @@
 
 #include "platform/input.h"
 #include "platform/render.h"
+
+#include "platform/interpolation.h"
 #include "platform/scene.h"
 
 namespace {
@@ -79,8 +81,8 @@ Camera* Camera::main() {
 
 Mat4 Camera::viewMatrix() const {
   // The camera looks along its +z with +x to its right; the GL view looks along -z, hence the
-  // flip of z alone.
-  Mat4 world = transform().worldMatrix();
+  // flip of z alone. A camera carried by a moving object sees from where that object is drawn.
+  Mat4 world = Interpolation::drawnMatrix(*gameObject());
   world[0] = glm::normalize(world[0]);
   world[1] = glm::normalize(world[1]);
   world[2] = glm::normalize(world[2]);

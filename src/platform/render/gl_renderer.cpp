@@ -14,6 +14,7 @@
 #include "platform/ads.h"
 #include "platform/frame_stats.h"
 #include "platform/input.h"
+#include "platform/interpolation.h"
 #include "platform/log.h"
 #include "platform/notice.h"
 #include "platform/object.h"
@@ -22,6 +23,7 @@
 #include "platform/picture.h"
 #include "platform/render/sprites.h"
 #include "platform/render/text.h"
+#include "platform/render/textures.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 
@@ -51,6 +53,11 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec3 vColor;
+#ifdef TEXTURED
+out vec2 vUv;
+out float vSlope;
+out float vFog;
+#endif
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
@@ -65,23 +72,57 @@ void main() {
   vec3 c = unlit ? base : base * (amb + uLightColor * diff) + uLightColor * shine;
   float d = length(uCamPos - w.xyz);
   float f = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+#ifdef TEXTURED
+  // The ground repeats its picture every 12 m; the slope brings out bare earth.
+  vColor = c;
+  vFog = f;
+  vUv = w.xz / 12.0;
+  vSlope = 1.0 - n.y;
+#else
   vColor = mix(c, uFogColor, f);
+#endif
   gl_Position = uViewProj * w;
 })";
 
 const char* kMeshFs = R"(#version 330 core
 in vec3 vColor;
 out vec4 frag;
-void main() { frag = vec4(vColor, 1.0); })";
+#ifdef TEXTURED
+in vec2 vUv;
+in float vSlope;
+in float vFog;
+uniform sampler2D uGround;
+uniform vec3 uFogColor;
+void main() {
+  vec4 t = texture(uGround, vUv);
+  float earth = clamp((vSlope - 0.1) * 5.0, 0.0, 1.0);
+  vec3 detail = mix(t.rgb, t.aaa * vec3(1.08, 0.9, 0.72), earth) * 2.0;
+  frag = vec4(mix(vColor * detail, uFogColor, vFog), 1.0);
+}
+#else
+void main() { frag = vec4(vColor, 1.0); }
+#endif
+)";
 
-// The sky is a coarse grid over the viewport whose vertices carry the gradient colour: the
-// fragments only interpolate, which keeps a software rasteriser fast.
+// The same shader source with a line of definitions after its version line.
+std::string variant(const char* src, const char* defines) {
+  std::string s = src;
+  size_t eol = s.find('\n');
+  return s.substr(0, eol + 1) + defines + s.substr(eol + 1);
+}
+
+// The sky is a coarse grid over the viewport whose vertices carry the gradient colour and the
+// sun's wide glow: the fragments only interpolate and mark the sun's disc, which keeps a
+// software rasteriser fast.
 const char* kSkyVs = R"(#version 330 core
 uniform mat4 uInvViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
 out vec3 vColor;
+out vec3 vDir;
 const int N = 24;
 void main() {
   int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
@@ -92,10 +133,55 @@ void main() {
   vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
   vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
   vColor = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 5.0, 0.0, 1.0));
+  vColor += uSunColor * (pow(max(dot(d, uSunDir), 0.0), 40.0) * 0.35);
+  vDir = d;
   gl_Position = vec4(p, 0.0, 1.0);
 })";
 
 const char* kSkyFs = R"(#version 330 core
+in vec3 vColor;
+in vec3 vDir;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 frag;
+void main() {
+  float disc = smoothstep(0.9991, 0.9995, dot(normalize(vDir), uSunDir));
+  frag = vec4(mix(vColor, uSunColor, disc), 1.0);
+})";
+
+// Distant hills all round the horizon, a ring that stays with the eye and is drawn over the sky
+// before anything else, so every mesh stands in front of it. Their tops and feet fade into the
+// haze; a farther, paler range shows between the nearer ridges.
+const char* kHillsVs = R"(#version 330 core
+uniform mat4 uViewRot;  // projection times the view's rotation alone
+uniform float uRadius;
+uniform vec3 uRidge;
+uniform vec3 uHaze;
+out vec3 vColor;
+const int N = 144;
+float ridge(float a, float far) {
+  if (far > 0.5)
+    return 0.05 + 0.022 * sin(a * 2.0 + 0.7) + 0.014 * sin(a * 5.0 + 2.9) + 0.006 * sin(a * 13.0 + 1.1);
+  float h = 0.028 + 0.02 * sin(a * 3.0 + 1.3) + 0.014 * sin(a * 7.0 + 0.4) + 0.007 * sin(a * 17.0 + 2.1) +
+            0.003 * sin(a * 43.0);
+  return max(h, 0.004);
+}
+void main() {
+  int v = gl_VertexID % (N * 6), range = gl_VertexID / (N * 6);  // range 0 far, 1 near
+  int seg = v / 6, corner = v % 6;
+  int ends[6] = int[6](0, 1, 1, 0, 1, 0);
+  int tops[6] = int[6](0, 0, 1, 0, 1, 1);
+  float a = float(seg + ends[corner]) / float(N) * 6.2831853;
+  float far = range == 0 ? 1.0 : 0.0;
+  bool top = tops[corner] == 1;
+  float r = uRadius * (far > 0.5 ? 1.0 : 0.96);
+  vec3 p = vec3(cos(a) * r, (top ? ridge(a, far) : -0.03) * r, sin(a) * r);
+  float haze = far > 0.5 ? 0.72 : 0.5;
+  vColor = top ? mix(uRidge, uHaze, haze) : uHaze;
+  gl_Position = uViewRot * vec4(p, 1.0);
+})";
+
+const char* kHillsFs = R"(#version 330 core
 in vec3 vColor;
 out vec4 frag;
 void main() { frag = vec4(vColor, 1.0); })";
@@ -217,9 +303,22 @@ bool overdrawnLater(const std::vector<Camera*>& cams, size_t i, int w, int h) {
 
 bool GlRenderer::init() {
   meshProg_ = program(kMeshVs, kMeshFs);
+  groundProg_ = program(variant(kMeshVs, "#define TEXTURED\n").c_str(), variant(kMeshFs, "#define TEXTURED\n").c_str());
   skyProg_ = program(kSkyVs, kSkyFs);
+  hillsProg_ = program(kHillsVs, kHillsFs);
   quadProg_ = program(kQuadVs, kQuadFs);
   if (!meshProg_ || !skyProg_ || !quadProg_) return false;
+  // The ground's picture, painted once and filtered through its mipmaps.
+  SurfaceTexture ground = groundTexture();
+  glGenTextures(1, &groundTex_);
+  glBindTexture(GL_TEXTURE_2D, groundTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ground.size, ground.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, ground.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &quadVao_);
   glGenBuffers(1, &quadVbo_);
@@ -311,6 +410,9 @@ void GlRenderer::shutdown() {
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteVertexArrays(1, &quadVao_);
   glDeleteProgram(meshProg_);
+  glDeleteProgram(hillsProg_);
+  glDeleteProgram(groundProg_);
+  if (groundTex_) glDeleteTextures(1, &groundTex_);
   glDeleteProgram(skyProg_);
   glDeleteProgram(quadProg_);
   *this = GlRenderer();
@@ -382,6 +484,7 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::stri
     g.hi = glm::max(g.hi, v.pos);
   }
   g.parts = d.parts;
+  g.ground = mr.mesh == "terrain";
   if (d.vertices.size() <= 600) g.cpu = std::move(d);
   return meshes_[key] = g;
 }
@@ -479,9 +582,25 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       setColor(skyProg_, "uTop", env.skyTopColor);
       setColor(skyProg_, "uHorizon", env.fog ? env.fogColor : env.skyHorizonColor);
       setColor(skyProg_, "uGround", env.groundColor);
+      Light* sunLight = scene_.sun;
+      Vec3 toSun = -(sunLight ? glm::normalize(sunLight->transform().forward()) : glm::normalize(Vec3(-0.4f, -1, 0.5f)));
+      setVec3(skyProg_, "uSunDir", toSun);
+      setColor(skyProg_, "uSunColor", sunLight ? sunLight->color : Color(1, 0.96f, 0.9f, 1), toSun.y > -0.05f ? 1.f : 0.f);
       glBindVertexArray(skyVao_);
+      glDisable(GL_CULL_FACE);
       glDrawArrays(GL_TRIANGLES, 0, 24 * 24 * 6);
       counted(24 * 24 * 2);
+      if (hillsProg_ && cam.farClipPlane > 20) {
+        Color haze = env.fog ? env.fogColor : env.skyHorizonColor;
+        glUseProgram(hillsProg_);
+        Mat4 rot = proj * Mat4(glm::mat3(view));
+        glUniformMatrix4fv(loc(hillsProg_, "uViewRot"), 1, GL_FALSE, &rot[0][0]);
+        glUniform1f(loc(hillsProg_, "uRadius"), std::min(400.f, cam.farClipPlane * 0.5f));
+        setColor(hillsProg_, "uRidge", Color(0.3f, 0.42f, 0.36f, 1));
+        setColor(hillsProg_, "uHaze", haze);
+        glDrawArrays(GL_TRIANGLES, 0, 144 * 6 * 2);
+        counted(144 * 2 * 2);
+      }
     }
   }
 
@@ -500,7 +619,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     planes_[i * 2 + 1] = w - row;
   }
   for (MeshRenderer* m : scene_.meshes) {
-    Mat4 model = m->transform().worldMatrix();
+    Mat4 model = Interpolation::drawnMatrix(*m->gameObject());
     if (!meshHasOwnColours(*m)) model = glm::scale(model, m->size);
     std::string key = meshKey(*m);
     if (culling_) {
@@ -529,20 +648,28 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   if (!groups.empty()) {
-    glUseProgram(meshProg_);
-    glUniformMatrix4fv(loc(meshProg_, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
-    Vec3 dir = sun ? glm::normalize(sun->transform().forward()) : glm::normalize(Vec3(-0.4f, -1, 0.5f));
-    setVec3(meshProg_, "uLightDir", dir);
-    setColor(meshProg_, "uLightColor", sun ? sun->color : Color(1, 1, 1, 1), sun ? sun->intensity : 0.9f);
-    setColor(meshProg_, "uAmbSky", env.ambientColor, env.ambientIntensity);
-    setColor(meshProg_, "uAmbGround", env.ambientColor, env.ambientIntensity * 0.55f);
-    setVec3(meshProg_, "uCamPos", cam.transform().position());
-    setColor(meshProg_, "uFogColor", env.fogColor);
-    glUniform2f(loc(meshProg_, "uFog"), env.fogStart, env.fog ? env.fogEnd : env.fogStart);
-    Vec3 eye = cam.transform().position();
+    for (unsigned prog : {groundProg_, meshProg_}) {
+      if (!prog) continue;  // a ground shader that did not build: the ground goes plain
+      glUseProgram(prog);
+      glUniformMatrix4fv(loc(prog, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
+      Vec3 dir = sun ? glm::normalize(sun->transform().forward()) : glm::normalize(Vec3(-0.4f, -1, 0.5f));
+      setVec3(prog, "uLightDir", dir);
+      setColor(prog, "uLightColor", sun ? sun->color : Color(1, 1, 1, 1), sun ? sun->intensity : 0.9f);
+      setColor(prog, "uAmbSky", env.ambientColor, env.ambientIntensity);
+      setColor(prog, "uAmbGround", env.ambientColor, env.ambientIntensity * 0.55f);
+      setVec3(prog, "uCamPos", Interpolation::drawnPosition(cam.transform()));
+      setColor(prog, "uFogColor", env.fogColor);
+      glUniform2f(loc(prog, "uFog"), env.fogStart, env.fog ? env.fogEnd : env.fogStart);
+      if (prog == groundProg_) glUniform1i(loc(prog, "uGround"), 1);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, groundTex_);
+    glActiveTexture(GL_TEXTURE0);
+    unsigned bound = meshProg_;
+    Vec3 eye = Interpolation::drawnPosition(cam.transform());
     // Small meshes in numbers (boxes, posts, trees) are merged into one pre-transformed batch:
     // one draw instead of many instances, which a software rasteriser handles far faster.
-    Vec3 viewDir = cam.transform().forward();
+    Vec3 viewDir = Interpolation::drawnRotation(cam.transform()) * Vec3(0, 0, 1);
     auto dist2 = [&](const Instance& i) {
       Vec3 d = Vec3(i.m[12], i.m[13], i.m[14]) - eye;
       return glm::dot(d, d);
@@ -588,6 +715,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     for (size_t k = 0; k < instanced.size(); ++k) {
       GpuMesh& g = *instanced[k].first;
       size_t first = instanced[k].second, count = (k + 1 < instanced.size() ? instanced[k + 1].second : inst_.size()) - first;
+      unsigned want = g.ground && textured_ && groundProg_ ? groundProg_ : meshProg_;
+      if (want != bound) glUseProgram(bound = want);
       glBindVertexArray(g.vao);
       glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
       size_t base = first * sizeof(Instance);
@@ -625,6 +754,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       flush(runFrom, runCount);
     }
     if (!batch_.empty()) {
+      if (bound != meshProg_) glUseProgram(bound = meshProg_);
       glBindVertexArray(batchVao_);
       if (rebuild) upload(batchVbo_, batch_.data(), batch_.size() * sizeof(MeshVertex));
       // The instance attributes stand at identity: the vertices are already in the world.
@@ -650,7 +780,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     if (s->color.a > 0) sprites.push_back(s);
   if (!sprites.empty()) {
     std::vector<std::pair<SpriteRenderer*, float>> order;
-    for (SpriteRenderer* s : sprites) order.push_back({s, (view * Vec4(s->transform().position(), 1)).z});
+    for (SpriteRenderer* s : sprites) order.push_back({s, (view * Interpolation::drawnMatrix(*s->gameObject())[3]).z});
     std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) {
       if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
       return a.second < b.second;
@@ -660,7 +790,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     for (auto& entry : order) {
       auto* s = entry.first;  // a plain name: lambdas below capture it (clang 14 cannot capture bindings)
       const SpriteInfo& info = atlas.find(s->sprite);
-      Mat4 m = s->transform().worldMatrix();
+      Mat4 m = Interpolation::drawnMatrix(*s->gameObject());
       float hx = s->size.x * 0.5f, hy = s->size.y * 0.5f;
       float u0 = float(info.x) / float(atlas.width()), u1 = float(info.x + info.w) / float(atlas.width());
       float v0 = float(info.y) / float(atlas.height()), v1 = float(info.y + info.h) / float(atlas.height());
@@ -804,6 +934,7 @@ void GlRenderer::renderFrame(int w, int h) {
   glClearColor(0.06f, 0.09f, 0.13f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   scanScene(scene_);
+  textured_ = Settings::getBool("render_textures", true);
   prepareUI(w, h);
   // A UI layer that covers the whole window opaquely hides every camera beneath it.
   if (!ui_.covered)

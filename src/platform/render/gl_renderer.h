@@ -50,6 +50,7 @@ class GlRenderer {
     Vec3 lo{0}, hi{0};  // bounds in the mesh's own space
     std::vector<MeshPart> parts;
     MeshData cpu;  // kept for small meshes, which are batched
+    bool ground = false;  // drawn with the ground's picture
   };
   // Whether a box of the mesh's space, placed by `model`, reaches into the view volume.
   bool inView(const Vec3& lo, const Vec3& hi, const Mat4& model) const;
@@ -90,7 +91,9 @@ class GlRenderer {
   unsigned pictureTexture(const Picture* p);
   void drawQuads2D(const UIDrawList& list, const Mat4& proj);
 
-  unsigned meshProg_ = 0, skyProg_ = 0, quadProg_ = 0;
+  unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0;
+  unsigned groundTex_ = 0;
+  bool textured_ = true;  // setting `render_textures`
   unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, instVbo_ = 0, batchVao_ = 0, batchVbo_ = 0;
   std::vector<MeshVertex> batch_;
   BatchInput batchBuilt_, batchNext_;
