@@ -288,16 +288,30 @@ def settings_panel(on):
         button("ResetKeys", setting("ResetKeys"), "Default keys", TOP_RIGHT, (-50, -548), (220, 40), ORANGE,
                caption_size=22),
         obj("controlsStatus", rect(TOP_RIGHT, (-280, -548), (280, 40)), text("", 18, RED, False, align=3)),
+        button("ResetProgress", setting("ResetProgress"), "Reset progress", TOP_LEFT, (50, -548), (240, 40), RED,
+               caption_size=22),
         button("privacy", on("privacy"), "Privacy Policy", BOTTOM_LEFT, (50, 24), (250, 56), BLUE, caption_size=24),
         button("terms", on("terms"), "Terms of Use", BOTTOM_LEFT, (320, 24), (230, 56), BLUE, caption_size=24),
         button("CloseSettings", on("CloseSettings"), "Close", BOTTOM_RIGHT, (-50, 24), (200, 56), GREEN, escape=True),
+        obj("ResetConfirm", stretch(), image("", SHADE), active=False, children=[
+            obj("Panel", rect(CENTER, (0, 0), (640, 320)), image("panel", PAPER), children=[
+                obj("Heading", rect(TOP, (0, -46), (580, 56), pivot=CENTER), text("Reset all progress?", 34, INK, True)),
+                obj("Body", rect(CENTER, (0, 20), (560, 120)),
+                    text("Coins, trains and levels go back to the start. The old progress is kept in a file "
+                         "beside the new one.", 24, "#26384a")),
+                button("ConfirmReset", setting("ConfirmReset"), "Reset", BOTTOM, (-140, 30), (240, 60), RED),
+                button("CancelReset", setting("CancelReset"), "Keep", BOTTOM, (140, 30), (240, 60), GREEN,
+                       escape=True),
+            ]),
+        ]),
     ])
     return obj(sp, stretch(), image("", SHADE), fade_in(0.25, 0.75), {
         "type": "SettingsPanel", "musicSlider": f"{base}musicSliderRow/musicSlider",
         "effectsSlider": f"{base}effectsSliderRow/effectsSlider",
         "fullscreenToggle": f"{base}fullscreenToggleRow/fullscreenToggle",
         "remindersToggle": f"{base}remindersToggleRow/remindersToggle",
-        "controlsList": f"{base}controlsList", "controlsStatus": f"{base}controlsStatus"},
+        "controlsList": f"{base}controlsList", "controlsStatus": f"{base}controlsStatus",
+        "ResetConfirm": f"{base}ResetConfirm"},
         children=[panel], active=False)
 
 

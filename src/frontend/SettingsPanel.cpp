@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/GameEnums1.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/keys.h"
+#include "platform/log.h"
 #include "platform/object.h"
+#include "platform/scene.h"
 #include "platform/settings.h"
+#include "platform/store.h"
 #include "platform/window.h"
 
 namespace {
@@ -120,6 +124,22 @@ void SettingsPanel::ResetKeys() {
   refresh();
 }
 
+void SettingsPanel::ResetProgress() {
+  if (ResetConfirm) ResetConfirm->setActive(true);
+}
+
+void SettingsPanel::CancelReset() {
+  if (ResetConfirm) ResetConfirm->setActive(false);
+}
+
+void SettingsPanel::ConfirmReset() {
+  if (ResetConfirm) ResetConfirm->setActive(false);
+  LOG_INFO("{}", Prefs::store().startAfresh());
+  GameEnums1::resetRunValues();
+  const auto& scenes = World::buildList().scenes;
+  World::loadScene(scenes.size() > 1 ? scenes[1] : scenes[0]);
+}
+
 void SettingsPanel::describe(Describe<SettingsPanel>& d) {
   d.field("musicSlider", &SettingsPanel::musicSlider)
       .field("effectsSlider", &SettingsPanel::effectsSlider)
@@ -127,10 +147,14 @@ void SettingsPanel::describe(Describe<SettingsPanel>& d) {
       .field("remindersToggle", &SettingsPanel::remindersToggle)
       .field("controlsList", &SettingsPanel::controlsList)
       .field("controlsStatus", &SettingsPanel::controlsStatus)
+      .field("ResetConfirm", &SettingsPanel::ResetConfirm)
       .op("SetMusic", &SettingsPanel::SetMusic)
       .op("SetEffects", &SettingsPanel::SetEffects)
       .op("SetFullscreen", &SettingsPanel::SetFullscreen)
       .op("SetReminders", &SettingsPanel::SetReminders)
       .op("Rebind", &SettingsPanel::Rebind)
-      .op("ResetKeys", &SettingsPanel::ResetKeys);
+      .op("ResetKeys", &SettingsPanel::ResetKeys)
+      .op("ResetProgress", &SettingsPanel::ResetProgress)
+      .op("ConfirmReset", &SettingsPanel::ConfirmReset)
+      .op("CancelReset", &SettingsPanel::CancelReset);
 }

@@ -1,6 +1,6 @@
 // The menu's settings panel: music and effects volume (heard at once), fullscreen, reminders on
 // or off, and the controls list, where a row pressed waits for the new key of its action.
-// Every change goes to the user's settings file at once.
+// Every change goes to the user's settings file at once. A reset of all progress asks first.
 #pragma once
 #include <string>
 
@@ -15,6 +15,7 @@ class SettingsPanel : public Behaviour {
   Toggle* remindersToggle = nullptr;
   GameObject* controlsList = nullptr;  // rows named Rebind_<action>, each with a Text
   Text* controlsStatus = nullptr;
+  GameObject* ResetConfirm = nullptr;  // the question before all progress is reset
   std::string listening;  // the action that waits for its new key, "" when none
 
   void OnEnable() override;
@@ -26,6 +27,9 @@ class SettingsPanel : public Behaviour {
   void SetReminders(const std::string& on);
   void Rebind(const std::string& action);
   void ResetKeys();
+  void ResetProgress();  // asks first
+  void ConfirmReset();   // the store moves aside, a fresh one starts, the game starts again
+  void CancelReset();
   void refresh();
   static void describe(Describe<SettingsPanel>& d);
 

@@ -1,6 +1,8 @@
 // The menu's settings panel: volumes heard at once, switches and key rows written to the user's
 // settings file and read back at the next start.
 #include "frontend/SettingsPanel.h"
+#include <filesystem>
+
 #include "app/app.h"
 #include "platform/audio.h"
 #include "platform/keys.h"
@@ -64,5 +66,30 @@ TEST_F(SettingsPanelTest, ChoicesActAtOnceAndAreReadBackAtTheNextStart) {
   ok("press ResetKeys");
   EXPECT_EQ(KeyBindings::keyOf("brake"), "Space");
   EXPECT_EQ(row("brake"), "Brake:  Space");
+}
+}  // namespace
+
+namespace {
+TEST_F(SettingsPanelTest, AResetOfAllProgressAsksFirstAndKeepsTheOldStoreAside) {
+  openPanel();
+  ok("pref set totalCoins int 5000");
+  auto asideFiles = [&] {
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(dataDir_))
+      if (e.path().filename().string().find("progress.db.reset-") == 0) ++n;
+    return n;
+  };
+  ok("press ResetProgress");
+  EXPECT_TRUE(World::find("Canvas/Settings/Panel/ResetConfirm"));
+  ok("press CancelReset");
+  EXPECT_EQ(cmd("pref get totalCoins"), "ok int 5000");
+  EXPECT_EQ(asideFiles(), 0);
+
+  ok("press ResetProgress");
+  ok("press ConfirmReset");
+  ok("frames 2");
+  EXPECT_EQ(asideFiles(), 1);
+  EXPECT_NE(cmd("pref get totalCoins"), "ok int 5000");
+  EXPECT_EQ(World::activeSceneName(), World::buildList().scenes[1]);
 }
 }  // namespace
