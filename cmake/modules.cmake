@@ -1,7 +1,10 @@
 # Helpers that keep one folder = one library, with common warnings.
 function(railhaul_warnings target)
   # -Wrestrict has known false positives in GCC 12's std::string at -O2.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-restrict)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(RAILHAUL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -15,6 +18,10 @@ function(railhaul_module name)
   target_include_directories(railhaul_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(railhaul_${name} PUBLIC ${M_DEPS})
   railhaul_warnings(railhaul_${name})
+  if(RAILHAUL_FUZZ)
+    # Coverage for the fuzzers in the game's libraries (only the fuzz targets link libFuzzer).
+    target_compile_options(railhaul_${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # railhaul_tests(folder LIBS lib...): one GoogleTest program for tests/<folder>.

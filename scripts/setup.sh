@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
   libglib2.0-dev dbus openssl
+  clang libclang-rt-14-dev
   python3
   dpkg-dev appstream desktop-file-utils man-db
 )

@@ -1,10 +1,33 @@
 #!/usr/bin/env bash
 # Installs what the game needs, builds it with warnings as errors and runs the whole test suite
-# (under a virtual X server, so that window and screenshot tests run too).
+# once (under a virtual X server, so that window and screenshot tests run too). Then the same suite
+# built with AddressSanitizer and UndefinedBehaviorSanitizer (clang), and every fuzz target for a
+# short fixed time. A test that fails fails the run: nothing is retried.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build-test"
+sanitize="$here/build-sanitize"
 "$here/scripts/setup.sh" "$build" -DRAILHAUL_WERROR=ON
-cd "$build"
+cmake -S "$here" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DRAILHAUL_FUZZ=ON -DRAILHAUL_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" >/dev/null
+
 export ALSOFT_DRIVERS=null
-xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 900 --repeat until-pass:2
+export LSAN_OPTIONS="suppressions=$here/scripts/sanitizer-suppressions.txt"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+suite() {
+  (cd "$1" && xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 900)
+}
+
+# The release suite runs while the sanitizer tree builds; then the sanitizer suite and the fuzzers.
+cmake --build "$sanitize" --parallel "$(nproc)" > "$sanitize/build-output.log" 2>&1 &
+builder=$!
+status=0
+suite "$build" || status=1
+if ! wait "$builder"; then
+  tail -50 "$sanitize/build-output.log"
+  exit 1
+fi
+suite "$sanitize" || status=1
+"$here/scripts/fuzz.sh" "$sanitize" 20 || status=1
+exit "$status"

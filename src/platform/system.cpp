@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -21,18 +25,35 @@ std::string gLastOpened, gLastShared;
 std::function<bool(const std::string&)> gOpener, gClipboard;
 std::map<std::string, int> gRequests;
 
+// The browser gets the desktop's environment without the game's own settings, which hold its
+// secrets (the weather password among them).
+std::vector<std::string> browserEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e)
+    if (std::strncmp(*e, "RAILHAUL_", 9) != 0) env.emplace_back(*e);
+  return env;
+}
+
 bool spawnBrowser(const std::string& url) {
   // posix_spawnp with an argument vector: the address is never seen by a shell.
   std::string prog = Settings::get("browser_command", "xdg-open");
   char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+  std::vector<std::string> env = browserEnvironment();
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid;
-  if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) {
+  if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
     LOG_WARN("could not start '{}' to open a page", prog);
     return false;
   }
-  // Reap it in the background so it leaves no zombie.
-  int status;
-  waitpid(pid, &status, WNOHANG);
+  // Waited for on a thread of its own, so that it leaves no defunct process behind however long
+  // the opener runs.
+  std::thread([pid] {
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
   return true;
 }
 }  // namespace

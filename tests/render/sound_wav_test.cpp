@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -92,6 +93,8 @@ double crossingsPerSecond(const Wav& w, size_t from, double seconds) {
 TEST(SoundWavTest, AClipAtPitchPointTwoPlaysFiveTimesLowerThanAtOne) {
   std::string dir = freshTempDir("wav");
   std::string wav = dir + "/out.wav";
+  std::string tmp = dir + "/tmp";  // the game's temporary folder, empty again when it ends
+  std::filesystem::create_directories(tmp);
   // Each command's answer is awaited before the pause that follows it, so a slow start or a
   // loaded machine cannot squeeze the two horns together.
   int toGame[2], fromGame[2];
@@ -106,6 +109,7 @@ TEST(SoundWavTest, AClipAtPitchPointTwoPlaysFiveTimesLowerThanAtOne) {
     dup2(devnull, 2);
     close(toGame[1]);
     close(fromGame[0]);
+    setenv("TMPDIR", tmp.c_str(), 1);
     execl(RAILHAUL_BINARY, RAILHAUL_BINARY, "--headless", "--data-dir", dir.c_str(), "--audio-wav", wav.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
@@ -132,6 +136,7 @@ TEST(SoundWavTest, AClipAtPitchPointTwoPlaysFiveTimesLowerThanAtOne) {
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(all, "ok\nok\nok\nok\n") << "the wave output opened (no 'silent')";
+  EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the sound configuration is not left behind";
 
   Wav w;
   ASSERT_TRUE(readWav(wav, w)) << wav;

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -70,21 +72,33 @@ bool warnOnce(const std::string& what) {
   return true;
 }
 
-// The wave writer of OpenAL Soft reads its output file from a configuration file.
-bool configureWaveOutput(const std::string& wavFile) {
+// The wave writer of OpenAL Soft reads its output file from a configuration file. It is made in
+// a folder of its own that only this user can enter (no name to guess, no link to follow) and is
+// gone again once the device has read it; returns that folder, or the empty text.
+std::string configureWaveOutput(const std::string& wavFile) {
   if (wavFile.find_first_of("\r\n") != std::string::npos) {
     LOG_ERROR("--audio-wav: the file name must not contain line breaks");
-    return false;
+    return "";
   }
   std::error_code ec;
   auto abs = std::filesystem::absolute(wavFile, ec);
-  auto conf = std::filesystem::temp_directory_path() / ("railhaul-alsoft-" + std::to_string(getpid()) + ".conf");
-  std::ofstream out(conf);
-  out << "[general]\ndrivers = wave\n[wave]\nfile = " << (ec ? wavFile : abs.string()) << "\n";
-  if (!out) return false;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "railhaul-audio-XXXXXX").string();
+  if (ec || !mkdtemp(pattern.data())) {
+    LOG_ERROR("--audio-wav: no private folder for the sound configuration: {}", std::strerror(errno));
+    return "";
+  }
+  std::string conf = pattern + "/alsoft.conf";
+  int fd = ::open(conf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  std::string text = "[general]\ndrivers = wave\n[wave]\nfile = " + (ec ? wavFile : abs.string()) + "\n";
+  bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+  if (fd >= 0) ::close(fd);
+  if (!ok) {
+    std::filesystem::remove_all(pattern, ec);
+    return "";
+  }
   setenv("ALSOFT_CONF", conf.c_str(), 1);
   setenv("ALSOFT_DRIVERS", "wave", 1);
-  return true;
+  return pattern;
 }
 
 // Sends standard error to /dev/null while it lives.
@@ -140,13 +154,19 @@ void Audio::init(bool headless, const std::string& wavFile) {
   if (s.initialised) return;
   s.initialised = true;
   s.synthesis = std::async(std::launch::async, [] { return synthesiseClips(kSampleRate); });
-  if (!wavFile.empty()) configureWaveOutput(wavFile);
-  else if (headless && !std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
+  std::string confDir = wavFile.empty() ? "" : configureWaveOutput(wavFile);
+  if (wavFile.empty() && headless && !std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
   {
     // Without a sound card the sound library and ALSA under it print a screen of errors while
     // they try each device; the game says it in one line below. ALSOFT_LOGLEVEL shows them.
     QuietStderr quiet(!std::getenv("ALSOFT_LOGLEVEL"));
     s.device = alcOpenDevice(nullptr);
+    if (!confDir.empty()) {
+      // The device has read its configuration: nothing of it stays behind.
+      std::error_code ec;
+      std::filesystem::remove_all(confDir, ec);
+      unsetenv("ALSOFT_CONF");
+    }
     if (s.device) {
       s.context = alcCreateContext(s.device, nullptr);
       if (!s.context || !alcMakeContextCurrent(s.context)) {

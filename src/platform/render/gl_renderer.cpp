@@ -787,7 +787,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     });
     std::vector<SpriteVertex> verts;
     SpriteAtlas& atlas = SpriteAtlas::get();
-    for (auto& [s, z] : order) {
+    for (auto& entry : order) {
+      auto* s = entry.first;  // a plain name: lambdas below capture it (clang 14 cannot capture bindings)
       const SpriteInfo& info = atlas.find(s->sprite);
       Mat4 m = Interpolation::drawnMatrix(*s->gameObject());
       float hx = s->size.x * 0.5f, hy = s->size.y * 0.5f;
