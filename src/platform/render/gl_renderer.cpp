@@ -997,10 +997,11 @@ void GlRenderer::drawUI(int w, int h) {
 
 // The train nearest the main camera casts its shadow: its meshes are drawn from the sun into a
 // depth map over a box round it, which the lit shaders then compare against. Quality `low`
-// spends a 1024-texel map on the box, `high` 2048; `off` draws no map.
+// spends a 1024-texel map on the box, `high` 2048; `off` (the default: on a software rasteriser
+// the map costs about a third of a frame) draws no map.
 void GlRenderer::renderShadowMap() {
   shadowOn_ = false;
-  std::string q = Settings::get("render_shadows", "low");
+  std::string q = Settings::get("render_shadows", "off");
   int size = q == "high" ? 2048 : q == "low" ? 1024 : 0;
   if (!size || !depthProg_ || !scene_.sun) return;
   Camera* cam = Camera::main();
