@@ -10,6 +10,7 @@
 #include "platform/ads.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
+#include "platform/focus.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/notice.h"
@@ -20,6 +21,7 @@
 #include "platform/settings.h"
 #include "platform/store.h"
 #include "platform/time.h"
+#include "platform/window.h"
 #include "promo/ReadXML.h"
 
 namespace {
@@ -65,9 +67,18 @@ std::string App::setup(const AppOptions& options) {
   GameEnums1::resetRunValues();
   ReadXML::resetRun();
   OfflineCopies::setFolder(gPaths.dataDir + "/offline");
-  Screen::width = options.width;
-  Screen::height = options.height;
-  installSystems(options);
+  // A window opens at the size and fullscreen state it had when the game last closed.
+  if (!options.headless && !options.sizeGiven) {
+    int w = Settings::getInt("window_width"), h = Settings::getInt("window_height");
+    if (w >= 320 && h >= 240 && w <= 8192 && h <= 8192) {
+      gOptions.width = w;
+      gOptions.height = h;
+    }
+  }
+  Screen::width = gOptions.width;
+  Screen::height = gOptions.height;
+  installSystems(gOptions);
+  if (!gOptions.headless && Settings::getBool("fullscreen")) Window::setFullscreen(true);
   installStoreSystem();
   return "";
 }
@@ -81,6 +92,7 @@ void App::shutdown() {
   World::shutdown();
   Engine::removeSystems();
   Input::reset();
+  Focus::reset();
   Ads::reset();
   Time::reset();
   Clock::reset();

@@ -8,6 +8,8 @@
 
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/focus.h"
+#include "platform/keys.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -154,11 +156,40 @@ std::string Console::execute(const std::string& rawLine) {
       return "ok " + o.str();
     }
     if (cmd == "key") {
-      if (a.size() != 3 || (a[2] != "down" && a[2] != "up")) return "error usage: key NAME down|up";
-      if (a[2] == "down") Input::keyDown(a[1]);
-      else Input::keyUp(a[1]);
+      // A key name may hold spaces ("Left Shift", "Pad A"): everything before down|up is the name.
+      if (a.size() < 3 || (a.back() != "down" && a.back() != "up")) return "error usage: key NAME down|up";
+      std::string name = a[1];
+      for (size_t i = 2; i + 1 < a.size(); ++i) name += " " + a[i];
+      std::string key = KeyBindings::canonicalKey(name);
+      if (key.empty()) return "error '" + name + "' is not a key name";
+      if (a.back() == "down") Input::keyDown(key);
+      else Input::keyUp(key);
       stepFrames(1);
       return "ok";
+    }
+    if (cmd == "focus") {
+      // What the window does when it loses focus or is minimised, and when it comes back.
+      if (a.size() != 2 || (a[1] != "lost" && a[1] != "gained")) return "error usage: focus lost|gained";
+      if (a[1] == "lost") Focus::lost();
+      else Focus::gained();
+      stepFrames(1);
+      return "ok";
+    }
+    if (cmd == "bind") {
+      if (a.size() == 1) {
+        std::string out = "ok";
+        for (auto& act : KeyBindings::actions()) out += " " + act.name + "=" + KeyBindings::keyOf(act.name);
+        return out;
+      }
+      if (a.size() == 2 && a[1] == "reset") {
+        std::string err = KeyBindings::resetAll();
+        return err.empty() ? "ok" : "error " + err;
+      }
+      if (a.size() < 3) return "error usage: bind [ACTION KEY | reset]";
+      std::string name = a[2];
+      for (size_t i = 3; i < a.size(); ++i) name += " " + a[i];
+      std::string err = KeyBindings::rebind(a[1], name);
+      return err.empty() ? "ok " + a[1] + "=" + KeyBindings::keyOf(a[1]) : "error " + err;
     }
     if (cmd == "tap") return tap(a);
     if (cmd == "drag") return drag(a);

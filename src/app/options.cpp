@@ -14,7 +14,7 @@ std::string AppOptions::usage() {
          "  --settings FILE     read user settings from FILE (default: $XDG_CONFIG_HOME/railhaul/settings.toml)\n"
          "  --headless          no window: read automation commands on standard input (see docs/console.md)\n"
          "  --frame-time S      seconds per frame in headless mode (default 1/60)\n"
-         "  --size WxH          window or offscreen size (default 1280x720)\n"
+         "  --size WxH          window or offscreen size (default 1280x720, or the window's size last time)\n"
          "  --audio-wav FILE    also write the sound that plays to FILE (WAV)\n"
          "  --scene NAME        start in scene NAME instead of the consent screen\n"
          "  --deliver-reminder --title T --text X [--importance low|default|high]\n"
@@ -63,6 +63,7 @@ std::optional<std::string> AppOptions::parse(int argc, char** argv, AppOptions& 
         return "--size needs WxH, for example 1280x720";
       o.width = w;
       o.height = h;
+      o.sizeGiven = true;
     } else {
       return "unknown option '" + a + "'";
     }

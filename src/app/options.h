@@ -13,6 +13,7 @@ struct AppOptions {
   std::string startScene;
   float frameTime = 1.f / 60.f;
   int width = 1280, height = 720;
+  bool sizeGiven = false;  // --size: else a window opens at the size it had last time
   std::string exePath;
   // `--deliver-reminder`: show one reminder now and exit (what a scheduled reminder runs).
   bool deliverReminder = false;

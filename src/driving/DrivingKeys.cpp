@@ -1,15 +1,18 @@
-// Key mapping: W/S or Up/Down move the lever; Space brakes; H blows the horn; A/D or Left/Right
-// choose the branch and X straight on; R flips the gear; C changes the camera; Escape presses the
-// back or close button of the topmost panel (resume on the pause menu, home on a result panel) and
-// pauses when no panel shows. A key works its widget only when a tap at the widget's centre would
-// reach it, so nothing under a panel moves. The window maps a gamepad's buttons onto these keys; its left stick ("Vertical") and
-// right trigger ("Throttle") move the lever and its left trigger ("Brake") brakes.
+// Default keys (the player rebinds them in the settings' [keys] table): W/S or Up/Down move the
+// lever; Space brakes; H blows the horn; A/D or Left/Right choose the branch and X straight on;
+// R flips the gear; C changes the camera; Escape presses the back or close button of the topmost
+// panel (resume on the pause menu, home on a result panel) and pauses when no panel shows. A key
+// works its widget only when a tap at the widget's centre would reach it, so nothing under a panel
+// moves. Gamepad: A brakes, X horn, Y camera, the shoulders choose the branch, the d-pad works as
+// the arrow keys; its left stick ("Vertical") and right trigger ("Throttle") move the lever and
+// its left trigger ("Brake") brakes.
 #include "driving/DrivingKeys.h"
 
 #include <cmath>
 
 #include "driving/TrainController.h"
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -18,8 +21,8 @@
 namespace {
 bool usable(Clickable* c) { return UILayout::reachable(c); }
 
-bool down(const char* a, const char* b = nullptr) { return Input::getKeyDown(a) || (b && Input::getKeyDown(b)); }
-bool held(const char* a, const char* b = nullptr) { return Input::getKey(a) || (b && Input::getKey(b)); }
+bool down(const char* action) { return KeyBindings::down(action); }
+bool held(const char* action) { return KeyBindings::held(action); }
 
 // The widget of that name that a player can touch now.
 Clickable* onScreen(const std::string& name) {
@@ -55,28 +58,43 @@ void DrivingKeys::Update() {
   if (usable(lever)) {
     float dt = Time::unscaledDeltaTime;
     float move = 0;
-    if (held("W", "Up")) move += 1;
-    if (held("S", "Down")) move -= 1;
+    if (held("throttle_up")) move += 1;
+    if (held("throttle_down")) move -= 1;
     float stick = Input::axis("Vertical");
     if (std::fabs(stick) > 0.2f) move += stick;
     if (Input::axis("Throttle") > 0.2f) move += Input::axis("Throttle");
     if (move != 0) lever->setValue(lever->value + move * leverSpeed * dt);
   }
-  hold(held("Space") || Input::axis("Brake") > 0.5f, heldBrake_, brakeButton);
-  hold(held("H"), heldHorn_, hornButton);
-  if (down("A", "Left")) click(onScreen(leftButton));
-  if (down("D", "Right")) click(onScreen(rightButton));
-  if (down("X")) click(onScreen(straightButton));
-  if (down("R")) click(cab ? tc->Rev_DriveDashboardBtn : tc->Rev_DriveBtn);
-  if (down("C")) click(onScreen(cameraButton));
+  hold(held("brake") || Input::axis("Brake") > 0.5f, heldBrake_, brakeButton);
+  hold(held("horn"), heldHorn_, hornButton);
+  if (down("turn_left")) click(onScreen(leftButton));
+  if (down("turn_right")) click(onScreen(rightButton));
+  if (down("straight")) click(onScreen(straightButton));
+  if (down("reverse")) click(cab ? tc->Rev_DriveDashboardBtn : tc->Rev_DriveBtn);
+  if (down("camera")) click(onScreen(cameraButton));
   // Panels cover what lies under them, so of the back buttons only the topmost panel's is
   // reachable; the pause button is reachable only while no panel shows.
-  if (down("Escape"))
+  if (Input::backPressed())
     for (const std::string& name : backButtons)
       if (Clickable* c = onScreen(name)) {
         click(c);
         break;
       }
+}
+
+void DrivingKeys::defineKeys() {
+  const KeyAction actions[] = {
+      {"driving", "throttle_up", "Lever forward", "W", {"Up"}},
+      {"driving", "throttle_down", "Lever back", "S", {"Down"}},
+      {"driving", "brake", "Brake", "Space", {"Pad A"}},
+      {"driving", "horn", "Horn", "H", {"Pad X"}},
+      {"driving", "turn_left", "Left branch", "A", {"Left", "Pad LB"}},
+      {"driving", "turn_right", "Right branch", "D", {"Right", "Pad RB"}},
+      {"driving", "straight", "Straight on", "X", {}},
+      {"driving", "reverse", "Forward or reverse", "R", {}},
+      {"driving", "camera", "Change camera", "C", {"Pad Y"}},
+  };
+  for (auto& a : actions) KeyBindings::define(a);
 }
 
 void DrivingKeys::describe(Describe<DrivingKeys>& d) {

@@ -21,6 +21,7 @@ class DrivingKeys : public Behaviour {
   float leverSpeed = 1;  // lever travel per second while a key is held
 
   void Update() override;
+  static void defineKeys();  // the driving actions of the key-binding service
   static void describe(Describe<DrivingKeys>& d);
 
  private:

@@ -32,4 +32,5 @@ void registerDrivingComponents() {
   r.add<SpecialEffectCamera>("SpecialEffectCamera");
   r.add<cameraswitch>("cameraswitch");
   r.add<DrivingKeys>("DrivingKeys");
+  DrivingKeys::defineKeys();
 }

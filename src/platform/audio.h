@@ -64,6 +64,14 @@ class Audio {
   static unsigned int bufferOf(const std::string& clip);
   static unsigned int newSource();
   static void freeSource(unsigned int s);
+  // A gain over everything the game plays (1 normally; lower while the window is away).
+  static void setMasterGain(float g);
+  static float masterGain();
+  // The player's volumes (0..1, settings music_volume and effects_volume): the clip "music" is
+  // music, every other clip an effect. A change is heard at the next frame.
+  static float musicVolume;
+  static float effectsVolume;
+  static float volumeOf(const std::string& clip);
 };
 
 void registerAudioComponents();

@@ -3,16 +3,32 @@
 
 #include <toml++/toml.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "platform/log.h"
+#include "platform/paths.h"
 
 namespace {
 std::map<std::string, std::string>& values() {
   static std::map<std::string, std::string> v;
   return v;
+}
+
+struct Layers {
+  std::map<std::string, std::string> defaults, user;
+  std::string userFile;
+  bool userFileDamaged = false;
+};
+Layers& layers() {
+  static Layers l;
+  return l;
 }
 
 const std::vector<std::string> kSecrets = {"weather_password", "ads_app_key"};
@@ -31,40 +47,132 @@ std::string asText(const toml::node& n) {
   return "";
 }
 
-void readFile(const std::string& file, bool required, std::vector<std::string>& problems) {
+// Reads a file's values into `into`; false when the file exists but is not valid TOML.
+bool readFile(const std::string& file, bool required, std::vector<std::string>& problems,
+              std::map<std::string, std::string>& into) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
     if (required) problems.push_back("settings file '" + file + "' is missing");
-    return;
+    return true;
   }
   try {
     toml::table t = toml::parse_file(file);
     t.for_each([&](const toml::key& k, auto&& node) {
       if constexpr (toml::is_table<decltype(node)>) {
         node.for_each([&](const toml::key& k2, auto&& n2) {
-          values()[std::string(k.str()) + "." + std::string(k2.str())] = asText(n2);
+          into[std::string(k.str()) + "." + std::string(k2.str())] = asText(n2);
         });
       } else {
-        values()[std::string(k.str())] = asText(node);
+        into[std::string(k.str())] = asText(node);
       }
     });
   } catch (const toml::parse_error& e) {
     problems.push_back("settings file '" + file + "' is not valid TOML (" + std::string(e.description()) +
                        "); its values were ignored");
+    return false;
   }
+  return true;
+}
+
+// The effective value of a key: the environment, else the player's choice, else the default.
+void recompute(const std::string& key) {
+  auto& l = layers();
+  if (const char* e = std::getenv(envName(key).c_str()); e && l.defaults.count(key)) {
+    values()[key] = e;
+  } else if (auto u = l.user.find(key); u != l.user.end()) {
+    values()[key] = u->second;
+  } else if (auto d = l.defaults.find(key); d != l.defaults.end()) {
+    values()[key] = d->second;
+  } else {
+    values().erase(key);
+  }
+}
+
+// Text back to the TOML type it reads as: true/false, whole numbers and decimals keep their type.
+void putValue(toml::table& t, const std::string& key, const std::string& v) {
+  if (v == "true" || v == "false") {
+    t.insert_or_assign(key, v == "true");
+    return;
+  }
+  int64_t i = 0;
+  auto [pi, ei] = std::from_chars(v.data(), v.data() + v.size(), i);
+  if (!v.empty() && ei == std::errc() && pi == v.data() + v.size()) {
+    t.insert_or_assign(key, i);
+    return;
+  }
+  double d = 0;
+  auto [pd, ed] = std::from_chars(v.data(), v.data() + v.size(), d);
+  if (!v.empty() && ed == std::errc() && pd == v.data() + v.size() && v.find_first_of("0123456789") == 0) {
+    t.insert_or_assign(key, d);
+    return;
+  }
+  t.insert_or_assign(key, v);
+}
+
+std::string writeUserFile() {
+  auto& l = layers();
+  if (l.userFile.empty()) return "no user settings file is in use";
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path file(l.userFile);
+  if (file.has_parent_path()) makePrivateDirs(file.parent_path().string(), ec);
+  if (l.userFileDamaged && fs::exists(file, ec)) {
+    // The player's own damaged file is kept beside the new one rather than overwritten.
+    fs::rename(file, fs::path(l.userFile + ".damaged"), ec);
+    l.userFileDamaged = false;
+  }
+  toml::table root;
+  for (auto& [key, v] : l.user) {
+    auto dot = key.find('.');
+    if (dot == std::string::npos) {
+      putValue(root, key, v);
+      continue;
+    }
+    std::string section = key.substr(0, dot);
+    if (!root.contains(section) || !root[section].is_table()) root.insert_or_assign(section, toml::table{});
+    putValue(*root[section].as_table(), key.substr(dot + 1), v);
+  }
+  std::ostringstream text;
+  text << "# The player's settings, written by the game. Values here override the game's defaults;\n"
+          "# an environment variable RAILHAUL_<KEY> overrides both.\n\n"
+       << root << "\n";
+  std::string body = text.str();
+  std::string tmp = l.userFile + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return "cannot write '" + tmp + "'";
+  size_t done = 0;
+  while (done < body.size()) {
+    ssize_t n = ::write(fd, body.data() + done, body.size() - done);
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  bool ok = done == body.size() && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    fs::remove(tmp, ec);
+    return "cannot write '" + tmp + "'";
+  }
+  fs::rename(tmp, file, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    return "cannot replace '" + l.userFile + "'";
+  }
+  return "";
 }
 }  // namespace
 
 std::vector<std::string> Settings::load(const std::string& defaultsFile, const std::string& userFile) {
   std::vector<std::string> problems;
   values().clear();
-  readFile(defaultsFile, true, problems);
-  std::vector<std::string> known;
-  for (auto& [k, v] : values()) known.push_back(k);
-  if (!userFile.empty()) readFile(userFile, false, problems);
-  for (auto& k : known) {
-    if (const char* e = std::getenv(envName(k).c_str())) values()[k] = e;
-  }
+  auto& l = layers();
+  l = Layers();
+  l.userFile = userFile;
+  readFile(defaultsFile, true, problems, l.defaults);
+  if (!userFile.empty()) l.userFileDamaged = !readFile(userFile, false, problems, l.user);
+  std::vector<std::string> all;
+  for (auto& [k, v] : l.defaults) all.push_back(k);
+  for (auto& [k, v] : l.user) all.push_back(k);
+  for (auto& k : all) recompute(k);
   for (auto& p : problems) LOG_WARN("{}", p);
   return problems;
 }
@@ -101,6 +209,27 @@ bool Settings::getBool(const std::string& key, bool def) {
 }
 
 void Settings::set(const std::string& key, const std::string& value) { values()[key] = value; }
+
+std::string Settings::choose(const std::string& key, const std::string& value) {
+  layers().user[key] = value;
+  recompute(key);
+  std::string err = writeUserFile();
+  if (!err.empty()) LOG_WARN("settings: {}", err);
+  return err;
+}
+
+std::string Settings::forget(const std::vector<std::string>& keys) {
+  for (auto& k : keys) {
+    layers().user.erase(k);
+    recompute(k);
+  }
+  std::string err = writeUserFile();
+  if (!err.empty()) LOG_WARN("settings: {}", err);
+  return err;
+}
+
+std::map<std::string, std::string> Settings::chosen() { return layers().user; }
+std::string Settings::userFile() { return layers().userFile; }
 
 bool Settings::isSecret(const std::string& key) {
   return std::find(kSecrets.begin(), kSecrets.end(), key) != kSecrets.end();

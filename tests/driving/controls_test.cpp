@@ -1,7 +1,11 @@
 // Driver controls: brake sequence, gear faces, camera cycle, turn choice, pause and the panels'
 // buttons, and the keys that work the same widgets.
+#include <fstream>
+#include <iterator>
+
 #include "core/GameEnums1.h"
 #include "driving_fixture.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/store.h"
@@ -183,6 +187,57 @@ TEST_F(ControlsTest, KeysWorkTheSameWidgetsAsTouches) {
   ok("key Escape down");
   ok("key Escape up");
   EXPECT_FALSE(shows("PausePopUp"));
+}
+
+TEST_F(ControlsTest, ARebindingDrivesTheGameAndIsKeptInTheSettingsFile) {
+  startLevel(2);
+  EXPECT_EQ(cmd("bind brake H"), "error H is already bound to Horn (horn)");
+  EXPECT_EQ(cmd("bind brake Left"), "error Left is already bound to Left branch (turn_left)");
+  EXPECT_EQ(cmd("bind brake Nope"), "error 'Nope' is not a key name");
+  EXPECT_EQ(cmd("bind pedal B"), "error there is no action 'pedal'");
+  EXPECT_EQ(cmd("bind brake b"), "ok brake=B");
+  ok("key B down");
+  EXPECT_TRUE(tc->isBraking);
+  ok("key B up");
+  EXPECT_FALSE(tc->isBraking);
+  ok("key Space down");
+  EXPECT_FALSE(tc->isBraking) << "the old key no longer brakes";
+  ok("key Space up");
+  ok("key Pad A down");
+  EXPECT_TRUE(tc->isBraking) << "the gamepad's brake stays";
+  ok("key Pad A up");
+
+  std::ifstream in(dataDir_ + "/settings.toml");
+  std::string file((std::istreambuf_iterator<char>(in)), {});
+  auto table = file.find("[keys]");
+  ASSERT_NE(table, std::string::npos) << file;
+  EXPECT_NE(file.find("brake = ", table), std::string::npos) << file;
+  ok("bind reset");
+  EXPECT_EQ(cmd("bind").find("ok throttle_up=W throttle_down=S brake=Space"), 0u) << cmd("bind");
+  EXPECT_EQ(cmd("key nonsense down"), "error 'nonsense' is not a key name");
+}
+
+TEST_F(ControlsTest, TheLevelHoldsStillAndQuietensWhileTheWindowIsAwayAndAPauseOfThePlayerStays) {
+  startLevel(2);
+  ok("seconds 0.2");
+  ASSERT_EQ(Time::timeScale, 1.f);
+  ok("focus lost");
+  EXPECT_EQ(Time::timeScale, 0.f);
+  EXPECT_LT(Audio::masterGain(), 0.5f);
+  double t = Time::time;
+  ok("seconds 1");
+  EXPECT_EQ(Time::time, t) << "game time stood still while away";
+  ok("focus gained");
+  EXPECT_EQ(Time::timeScale, 1.f);
+  EXPECT_EQ(Audio::masterGain(), 1.f);
+
+  ok("press PauseBtn");
+  ok("seconds 0.15");
+  ASSERT_EQ(Time::timeScale, 0.f);
+  ok("focus lost");
+  ok("focus gained");
+  EXPECT_EQ(Time::timeScale, 0.f) << "the player's pause outlasts the return";
+  EXPECT_TRUE(shows("PausePopUp"));
 }
 
 TEST_F(ControlsTest, AGamepadsTriggersWorkTheLeverAndTheBrake) {

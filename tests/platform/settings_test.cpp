@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/settings.h"
 #include "support/game_fixture.h"
@@ -34,5 +35,68 @@ TEST(SettingsTest, ABrokenUserFileIsReportedAndTheDefaultsStay) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("user.toml"), std::string::npos);
   EXPECT_EQ(Settings::getInt("game_number"), 3);
+  std::filesystem::remove_all(dir);
+}
+
+namespace {
+std::string slurp(const std::string& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST(SettingsTest, ChoicesAreWrittenBackAndReadAtTheNextStartWithTheEnvironmentStillWinning) {
+  std::string dir = freshTempDir("settings-write");
+  std::ofstream(dir + "/defaults.toml") << "reminders_enabled = true\nmusic_volume = 0.8\nfeed_url = \"a\"\n";
+  std::string user = dir + "/config/settings.toml";  // its folder does not exist yet
+  Settings::load(dir + "/defaults.toml", user);
+  ASSERT_EQ(Settings::choose("reminders_enabled", "false"), "");
+  ASSERT_EQ(Settings::choose("music_volume", "0.25"), "");
+  ASSERT_EQ(Settings::choose("keys.brake", "B"), "");
+  ASSERT_EQ(Settings::choose("feed_url", "say \"hi\"\n"), "") << "any text survives the round trip";
+  EXPECT_FALSE(std::filesystem::exists(user + ".tmp"));
+  EXPECT_NE(slurp(user).find("[keys]"), std::string::npos);
+
+  setenv("RAILHAUL_MUSIC_VOLUME", "0.5", 1);
+  auto problems = Settings::load(dir + "/defaults.toml", user);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_FALSE(Settings::getBool("reminders_enabled", true));
+  EXPECT_EQ(Settings::get("keys.brake"), "B");
+  EXPECT_EQ(Settings::get("feed_url"), "say \"hi\"\n");
+  EXPECT_DOUBLE_EQ(Settings::getDouble("music_volume"), 0.5) << "the environment wins over the file";
+  ASSERT_EQ(Settings::choose("music_volume", "0.3"), "");
+  EXPECT_DOUBLE_EQ(Settings::getDouble("music_volume"), 0.5) << "and over a choice made in this run";
+  unsetenv("RAILHAUL_MUSIC_VOLUME");
+
+  Settings::load(dir + "/defaults.toml", user);
+  EXPECT_DOUBLE_EQ(Settings::getDouble("music_volume"), 0.3);
+  ASSERT_EQ(Settings::forget({"music_volume", "keys.brake"}), "");
+  EXPECT_DOUBLE_EQ(Settings::getDouble("music_volume"), 0.8) << "forgetting a choice brings the default back";
+  Settings::load(dir + "/defaults.toml", user);
+  EXPECT_EQ(Settings::get("keys.brake"), "");
+  EXPECT_FALSE(Settings::getBool("reminders_enabled", true));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SettingsTest, ADamagedUserFileIsKeptAsideWhenTheNextChoiceIsWritten) {
+  std::string dir = freshTempDir("settings-damaged");
+  std::ofstream(dir + "/defaults.toml") << "game_number = 3\n";
+  std::ofstream(dir + "/user.toml") << "[keys\nbrake = \"B\"\n";
+  auto problems = Settings::load(dir + "/defaults.toml", dir + "/user.toml");
+  ASSERT_EQ(problems.size(), 1u);
+  ASSERT_EQ(Settings::choose("game_number", "4"), "");
+  EXPECT_EQ(slurp(dir + "/user.toml.damaged"), "[keys\nbrake = \"B\"\n");
+  EXPECT_TRUE(Settings::load(dir + "/defaults.toml", dir + "/user.toml").empty());
+  EXPECT_EQ(Settings::getInt("game_number"), 4);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SettingsTest, AnUnwritableUserFileIsReportedAndTheChoiceStillHoldsForThisRun) {
+  std::string dir = freshTempDir("settings-unwritable");
+  std::ofstream(dir + "/defaults.toml") << "game_number = 3\n";
+  std::ofstream(dir + "/file") << "x";
+  Settings::load(dir + "/defaults.toml", dir + "/file/settings.toml");  // a file where a folder should be
+  EXPECT_NE(Settings::choose("game_number", "5"), "");
+  EXPECT_EQ(Settings::getInt("game_number"), 5);
   std::filesystem::remove_all(dir);
 }

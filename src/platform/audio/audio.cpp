@@ -18,6 +18,7 @@
 #include "platform/audio/synth.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/settings.h"
 #include "platform/object.h"
 #include "platform/time.h"
 
@@ -221,7 +222,7 @@ void Audio::playOneShot(const std::string& name, float pitch, float volume) {
   if (!s) return;
   alSourcei(s, AL_BUFFER, ALint(bufferOf(name)));
   alSourcef(s, AL_PITCH, pitch);
-  alSourcef(s, AL_GAIN, std::max(0.f, volume));
+  alSourcef(s, AL_GAIN, std::max(0.f, volume) * volumeOf(name));
   alSourcePlay(s);
   au().oneShots.push_back({s, Time::unscaledTime + double(c->length() / pitch) + 0.1});
 }
@@ -285,7 +286,7 @@ void AudioSource::OnDestroy() {
 void AudioSource::LateUpdate() {
   if (!alSource) return;
   alSourcef(alSource, AL_PITCH, std::max(pitch, 0.01f));
-  alSourcef(alSource, AL_GAIN, mute ? 0.f : std::max(0.f, volume) * AudioListener::volume);
+  alSourcef(alSource, AL_GAIN, mute ? 0.f : std::max(0.f, volume) * AudioListener::volume * Audio::volumeOf(clip));
   alSourcei(alSource, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
@@ -307,8 +308,26 @@ void AudioSource::describe(Describe<AudioSource>& d) {
 
 float AudioListener::volume = 1;
 
+namespace {
+float gMasterGain = 1;
+}
+
+float Audio::musicVolume = 1;
+float Audio::effectsVolume = 1;
+
+float Audio::volumeOf(const std::string& clip) {
+  return std::clamp(clip == "music" ? musicVolume : effectsVolume, 0.f, 1.f);
+}
+
+void Audio::setMasterGain(float g) {
+  gMasterGain = std::clamp(g, 0.f, 1.f);
+  if (!silent()) alListenerf(AL_GAIN, std::max(0.f, AudioListener::volume) * gMasterGain);
+}
+
+float Audio::masterGain() { return gMasterGain; }
+
 void AudioListener::LateUpdate() {
-  if (!Audio::silent()) alListenerf(AL_GAIN, std::max(0.f, volume));
+  if (!Audio::silent()) alListenerf(AL_GAIN, std::max(0.f, volume) * gMasterGain);
 }
 
 void AudioListener::describe(Describe<AudioListener>& d) {}
@@ -320,6 +339,8 @@ void registerAudioComponents() {
 }
 
 void installAudioSystem(bool headless, const std::string& wavFile) {
+  Audio::musicVolume = float(std::clamp(Settings::getDouble("music_volume", 1), 0.0, 1.0));
+  Audio::effectsVolume = float(std::clamp(Settings::getDouble("effects_volume", 1), 0.0, 1.0));
   Audio::init(headless, wavFile);
   Engine::addSystem(std::make_shared<AudioSystem>());
 }

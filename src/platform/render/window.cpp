@@ -17,6 +17,8 @@
 #include <cstdlib>
 
 #include "platform/engine.h"
+#include "platform/focus.h"
+#include "platform/settings.h"
 #include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/interpolation.h"
@@ -132,16 +134,17 @@ Vec2 pixelOf(int x, int y) {
 void padButton(Uint8 b, bool down) {
   const char* key = nullptr;
   switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: key = "Space"; break;
+    case SDL_CONTROLLER_BUTTON_A: key = "Pad A"; break;
     case SDL_CONTROLLER_BUTTON_B: case SDL_CONTROLLER_BUTTON_BACK: key = "Escape"; break;
-    case SDL_CONTROLLER_BUTTON_X: key = "H"; break;
-    case SDL_CONTROLLER_BUTTON_Y: key = "C"; break;
+    case SDL_CONTROLLER_BUTTON_X: key = "Pad X"; break;
+    case SDL_CONTROLLER_BUTTON_Y: key = "Pad Y"; break;
+    case SDL_CONTROLLER_BUTTON_START: key = "Pad Start"; break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: key = "Up"; break;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = "Down"; break;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = "Left"; break;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = "Right"; break;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key = "A"; break;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: key = "D"; break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key = "Pad LB"; break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: key = "Pad RB"; break;
     default: break;
   }
   if (!key) return;
@@ -221,6 +224,10 @@ bool Window::open(bool headless, int width, int height) {
 
 void Window::close() {
   auto& s = ws();
+  if (s.win && !s.headless) {
+    Settings::choose("window_width", std::to_string(s.landscapeW));
+    Settings::choose("window_height", std::to_string(s.landscapeH));
+  }
   if (s.ready) s.renderer.shutdown();
   if (s.pad) SDL_GameControllerClose(s.pad);
   if (s.gl) SDL_GL_DeleteContext(s.gl);
@@ -236,6 +243,7 @@ double Window::lastRenderMs() { return ws().lastMs; }
 void Window::setFullscreen(bool on) {
   auto& s = ws();
   if (!s.win || s.headless) return;
+  if (s.fullscreen != on) Settings::choose("fullscreen", on ? "true" : "false");
   s.fullscreen = on;
   SDL_SetWindowFullscreen(s.win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
@@ -260,6 +268,17 @@ bool Window::pumpEvents() {
           SDL_GL_GetDrawableSize(s.win, &dw, &dh);
           Screen::width = dw;
           Screen::height = dh;
+          // The landscape window's own size is what the next start opens with.
+          Uint32 f = SDL_GetWindowFlags(s.win);
+          if (!s.fullscreen && !(f & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) &&
+              Screen::orientation() == ScreenOrientation::Landscape && ev.window.data1 >= ev.window.data2) {
+            s.landscapeW = ev.window.data1;
+            s.landscapeH = ev.window.data2;
+          }
+        } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          Focus::lost();
+        } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+          Focus::gained();
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
