@@ -241,19 +241,86 @@ def mode_selection():
     }
 
 
+# The driving actions the controls list shows, in the order of the key-binding service.
+CONTROL_ACTIONS = ["throttle_up", "throttle_down", "brake", "horn", "turn_left", "turn_right", "straight",
+                   "reverse", "camera"]
+
+
+def settings_panel(on):
+    """The gear's panel: volumes, fullscreen, reminders, the controls list and the outside pages."""
+    sp = "Settings"
+    base = "Canvas/Settings/Panel/"
+    setting = lambda op, arg=None: [call(sp, "SettingsPanel", op, arg)]
+
+    def slider(name, caption, op, y):
+        return obj(name + "Row", rect(TOP_LEFT, (50, y), (440, 84)), children=[
+            obj("Caption", rect(TOP_LEFT, (0, 0), (440, 36)), text(caption, 26, INK, True, align=3)),
+            obj(name, rect(BOTTOM_LEFT, (0, 0), (440, 40)), image("panel", "#c9c2ad"),
+                {"type": "Scrollbar", "value": 1, "handleSize": 0.14, "direction": 0,
+                 "handle": f"{base}{name}Row/{name}/Handle", "onValueChanged": setting(op)},
+                children=[obj("Handle", rect(BOTTOM_LEFT, (0, 0), (0, 0)), image("button", GREEN))]),
+        ])
+
+    def switch(name, caption, op, y):
+        return obj(name + "Row", rect(TOP_LEFT, (50, y), (440, 56)), children=[
+            obj("Caption", rect(LEFT, (0, 0), (330, 50)), text(caption, 26, INK, True, align=3)),
+            obj(name, rect(RIGHT, (0, 0), (96, 50)), image("panel", "#c9c2ad"),
+                {"type": "Toggle", "isOn": False, "graphic": f"{base}{name}Row/{name}/On",
+                 "onValueChanged": setting(op)},
+                children=[obj("On", stretch(6), image("button", GREEN, raycast=False))]),
+        ])
+
+    rows = [button("Rebind_" + a, setting("Rebind", a), None, TOP_LEFT, (0, -44 * i), (500, 40), BLUE,
+                    children=[obj("Text", stretch(10), text(a, 22, "#ffffff", True, align=3))])
+            for i, a in enumerate(CONTROL_ACTIONS)]
+    panel = obj("Panel", rect(CENTER, (0, 0), (1120, 680)), image("panel", PAPER), pop_in(), children=[
+        obj("Heading", rect(TOP, (0, -50), (1000, 60), pivot=CENTER), text("Settings", 40, INK, True)),
+        slider("musicSlider", "Music volume", "SetMusic", -100),
+        slider("effectsSlider", "Effects volume", "SetEffects", -200),
+        switch("fullscreenToggle", "Fullscreen", "SetFullscreen", -310),
+        switch("remindersToggle", "Reminders", "SetReminders", -380),
+        obj("Note", rect(TOP_LEFT, (50, -450), (440, 90)),
+            text("Progress stays on this computer. Adverts are the game's own and never leave it.", 20,
+                 "#26384a", align=0)),
+        obj("ControlsHeading", rect(TOP_RIGHT, (-50, -100), (500, 40)),
+            text("Controls: press a row, then the new key", 22, INK, True, align=3)),
+        obj("controlsList", rect(TOP_RIGHT, (-50, -140), (500, 44 * len(CONTROL_ACTIONS))), children=rows),
+        button("ResetKeys", setting("ResetKeys"), "Default keys", TOP_RIGHT, (-50, -548), (220, 40), ORANGE,
+               caption_size=22),
+        obj("controlsStatus", rect(TOP_RIGHT, (-280, -548), (280, 40)), text("", 18, RED, False, align=3)),
+        button("ResetProgress", setting("ResetProgress"), "Reset progress", TOP_LEFT, (50, -548), (240, 40), RED,
+               caption_size=22),
+        button("privacy", on("privacy"), "Privacy Policy", BOTTOM_LEFT, (50, 24), (250, 56), BLUE, caption_size=24),
+        button("terms", on("terms"), "Terms of Use", BOTTOM_LEFT, (320, 24), (230, 56), BLUE, caption_size=24),
+        button("CloseSettings", on("CloseSettings"), "Close", BOTTOM_RIGHT, (-50, 24), (200, 56), GREEN, escape=True),
+        obj("ResetConfirm", stretch(), image("", SHADE), active=False, children=[
+            obj("Panel", rect(CENTER, (0, 0), (640, 320)), image("panel", PAPER), children=[
+                obj("Heading", rect(TOP, (0, -46), (580, 56), pivot=CENTER), text("Reset all progress?", 34, INK, True)),
+                obj("Body", rect(CENTER, (0, 20), (560, 120)),
+                    text("Coins, trains and levels go back to the start. The old progress is kept in a file "
+                         "beside the new one.", 24, "#26384a")),
+                button("ConfirmReset", setting("ConfirmReset"), "Reset", BOTTOM, (-140, 30), (240, 60), RED),
+                button("CancelReset", setting("CancelReset"), "Keep", BOTTOM, (140, 30), (240, 60), GREEN,
+                       escape=True),
+            ]),
+        ]),
+    ])
+    return obj(sp, stretch(), image("", SHADE), fade_in(0.25, 0.75), {
+        "type": "SettingsPanel", "musicSlider": f"{base}musicSliderRow/musicSlider",
+        "effectsSlider": f"{base}effectsSliderRow/effectsSlider",
+        "fullscreenToggle": f"{base}fullscreenToggleRow/fullscreenToggle",
+        "remindersToggle": f"{base}remindersToggleRow/remindersToggle",
+        "controlsList": f"{base}controlsList", "controlsStatus": f"{base}controlsStatus",
+        "ResetConfirm": f"{base}ResetConfirm"},
+        children=[panel], active=False)
+
+
 # ---- Menu ----
 
 def menu():
     m = "MenuManager"
     on = lambda ident: [call(m, m, "OnClick", ident)]
-    settings_buttons = [
-        button("privacy", on("privacy"), "Privacy Policy", CENTER, (-170, -40), (300, 70), BLUE, caption_size=26),
-        button("terms", on("terms"), "Terms of Use", CENTER, (170, -40), (300, 70), BLUE, caption_size=26),
-        button("CloseSettings", on("CloseSettings"), "Close", CENTER, (0, -140), (240, 70), GREEN, escape=True),
-    ]
-    settings = dialog("Settings", "Settings",
-                      "Railhaul keeps your progress on this computer. Adverts are the game's own and never "
-                      "leave it.", settings_buttons, switch=False)
+    settings = settings_panel(on)
     privacy = dialog("PrivacyPopUp", "Your privacy",
                      "We use your approximate location only for the weather report and an anonymous "
                      "advertising identifier for adverts. Your progress stays on this computer.",

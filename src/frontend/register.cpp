@@ -9,6 +9,7 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/LoadingRotate.h"
 #include "frontend/MenuManager.h"
+#include "frontend/SettingsPanel.h"
 #include "frontend/ModeSelectionScript.h"
 #include "frontend/NotificationManager.h"
 #include "frontend/Rotation.h"
@@ -29,6 +30,7 @@ void registerFrontendComponents() {
   r.add<TrainSelectionHandler>("TrainSelectionHandler");
   r.add<LevelSelection>("LevelSelection");
   r.add<MenuManager>("MenuManager");
+  r.add<SettingsPanel>("SettingsPanel");
   r.add<ModeSelectionScript>("ModeSelectionScript");
   r.add<HouseAdvert>("HouseAdvert");
   r.add<DailyRewardManager>("DailyRewardManager");

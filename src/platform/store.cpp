@@ -66,6 +66,17 @@ void Store::closeDb() {
   writable_ = false;
 }
 
+std::string Store::startAfresh() {
+  std::string path = path_;
+  if (path.empty()) return "no progress store is open";
+  close();  // the journal is written into the file first, so the file aside is whole
+  bool moved = false;
+  std::string note = moveAside("reset by the player", moved, "reset");
+  std::string reopened = open(path);
+  LOG_INFO("{}", note);
+  return moved ? "progress was reset; the old progress was kept" : note + (reopened.empty() ? "" : "; " + reopened);
+}
+
 void Store::close() {
   if (depth_ > 0) rollback();
   if (open_ && !kept_.empty()) {
@@ -164,11 +175,11 @@ bool Store::openReadOnly() {
   return false;
 }
 
-std::string Store::moveAside(const std::string& why, bool& moved) {
+std::string Store::moveAside(const std::string& why, bool& moved, const char* label) {
   moved = false;
   auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                    std::chrono::system_clock::now().time_since_epoch()).count();
-  std::string base = path_ + ".damaged-" + std::to_string(stamp);
+  std::string base = path_ + "." + label + "-" + std::to_string(stamp);
   std::string aside;
   int err = EEXIST;
   for (int n = 1; n < 1000 && err == EEXIST; ++n) {

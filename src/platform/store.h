@@ -19,6 +19,10 @@ class Store {
   std::string open(const std::string& path);
   // Writes what is still kept in memory, then closes.
   void close();
+  // All progress back to the start, at the player's request: the file is moved aside (kept, as a
+  // damaged one is, beside the new one under the name ".reset-<time>") and a fresh store opens.
+  // Returns the note for the log; when the file cannot be moved the old progress stays.
+  std::string startAfresh();
   bool isOpen() const { return open_; }
   const std::string& path() const { return path_; }
 
@@ -58,7 +62,7 @@ class Store {
   enum class Outcome { Ok, Damaged, Unwritable };
   Outcome openFile(std::string& err, int& code, int waitMs);
   bool openReadOnly();
-  std::string moveAside(const std::string& why, bool& moved);
+  std::string moveAside(const std::string& why, bool& moved, const char* label = "damaged");
   bool write(const std::string& key, const Value& v);
   bool set(const std::string& key, Value v);
   bool fetch(const std::string& key, Value& out);
