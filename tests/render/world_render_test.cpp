@@ -197,3 +197,28 @@ TEST_F(WorldRenderTest, TheGroundShowsTextureDetail) {
   EXPECT_GT(rough, 0.3) << rough;
   EXPECT_GT(rough, smooth * 3) << rough << " against " << smooth;
 }
+
+// Seen level from high above the ground, the sky just above the horizon is broken by the
+// distant hills: the row crosses ridges and gaps, not one flat band of colour.
+TEST_F(WorldRenderTest, TheHorizonShowsHillsAllRound) {
+  GameObject* high = World::createObject("HighCamera");
+  high->transform.localPosition = Vec3(0, 80, 0);
+  auto* cam = high->addComponent<Camera>();
+  cam->depth = 5;
+  cam->fieldOfView = 55;
+  for (float yaw : {0.f, 120.f, 240.f}) {
+    SCOPED_TRACE("looking at " + std::to_string(int(yaw)) + " degrees");
+    high->transform.setLocalEulerAngles(Vec3(0, yaw, 0));
+    ok("frames 1");
+    Picture pic;
+    if (!shoot(pic)) GTEST_SKIP() << "no GL on this machine";
+    float lo = 255, hi = 0;
+    for (int x = 0; x < pic.w; x += 4) {
+      float l = luminance(pic.at(float(x), float(pic.h / 2 + 12)));
+      lo = std::min(lo, l);
+      hi = std::max(hi, l);
+    }
+    EXPECT_GT(hi - lo, 8) << "one flat band just above the horizon";
+  }
+  high->setActive(false);
+}

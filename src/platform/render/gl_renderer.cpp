@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/notice.h"
 #include "platform/object.h"
+#include "platform/physics/rail.h"
 #include "platform/render.h"
 #include "platform/render/geometry.h"
 #include "platform/picture.h"
@@ -32,6 +33,9 @@ namespace {
 // linear fog): faces of these meshes are flat or gently curved, and the fragments stay cheap
 // enough for a software rasteriser.
 const char* kMeshVs = R"(#version 330 core
+#if defined(TEXTURED) || defined(SHADOW)
+#define SPLIT
+#endif
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
 layout(location=2) in vec4 aColor;
@@ -53,10 +57,17 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec3 vColor;
+#ifdef SPLIT
+out vec3 vSun;
+out float vFog;
+#endif
 #ifdef TEXTURED
 out vec2 vUv;
 out float vSlope;
-out float vFog;
+#endif
+#ifdef SHADOW
+uniform mat4 uShadowVP;
+out vec3 vShadow;
 #endif
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
@@ -69,40 +80,80 @@ void main() {
   vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
   vec3 v = normalize(uCamPos - w.xyz);
   float shine = pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.12 * step(0.0001, diff);
-  vec3 c = unlit ? base : base * (amb + uLightColor * diff) + uLightColor * shine;
+  vec3 sunPart = unlit ? vec3(0.0) : base * uLightColor * diff + uLightColor * shine;
+  vec3 ambPart = unlit ? base : base * amb;
   float d = length(uCamPos - w.xyz);
   float f = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+#ifdef SPLIT
+  vColor = ambPart;
+  vSun = sunPart;
+  vFog = f;
+#else
+  vColor = mix(ambPart + sunPart, uFogColor, f);
+#endif
 #ifdef TEXTURED
   // The ground repeats its picture every 12 m; the slope brings out bare earth.
-  vColor = c;
-  vFog = f;
   vUv = w.xz / 12.0;
   vSlope = 1.0 - n.y;
-#else
-  vColor = mix(c, uFogColor, f);
+#endif
+#ifdef SHADOW
+  vShadow = (uShadowVP * w).xyz * 0.5 + 0.5;
 #endif
   gl_Position = uViewProj * w;
 })";
 
 const char* kMeshFs = R"(#version 330 core
+#if defined(TEXTURED) || defined(SHADOW)
+#define SPLIT
+#endif
 in vec3 vColor;
 out vec4 frag;
+#ifdef SPLIT
+in vec3 vSun;
+in float vFog;
+uniform vec3 uFogColor;
+#endif
 #ifdef TEXTURED
 in vec2 vUv;
 in float vSlope;
-in float vFog;
 uniform sampler2D uGround;
-uniform vec3 uFogColor;
+#endif
+#ifdef SHADOW
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+#endif
 void main() {
+#ifdef SPLIT
+  float lit = 1.0;
+#ifdef SHADOW
+  // Outside the map's box everything is in the sun.
+  lit = texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)));
+#endif
+  vec3 c = vColor + vSun * lit;
+#ifdef TEXTURED
   vec4 t = texture(uGround, vUv);
   float earth = clamp((vSlope - 0.1) * 5.0, 0.0, 1.0);
-  vec3 detail = mix(t.rgb, t.aaa * vec3(1.08, 0.9, 0.72), earth) * 2.0;
-  frag = vec4(mix(vColor * detail, uFogColor, vFog), 1.0);
-}
-#else
-void main() { frag = vec4(vColor, 1.0); }
+  c *= mix(t.rgb, t.aaa * vec3(1.08, 0.9, 0.72), earth) * 2.0;
 #endif
+  frag = vec4(mix(c, uFogColor, vFog), 1.0);
+#else
+  frag = vec4(vColor, 1.0);
+#endif
+}
 )";
+
+// Depth seen from the sun, for the shadow map.
+const char* kDepthVs = R"(#version 330 core
+layout(location=0) in vec3 aPos;
+layout(location=3) in vec4 iM0;
+layout(location=4) in vec4 iM1;
+layout(location=5) in vec4 iM2;
+layout(location=6) in vec4 iM3;
+uniform mat4 uShadowVP;
+void main() { gl_Position = uShadowVP * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); })";
+
+const char* kDepthFs = R"(#version 330 core
+void main() {})";
 
 // The same shader source with a line of definitions after its version line.
 std::string variant(const char* src, const char* defines) {
@@ -303,7 +354,11 @@ bool overdrawnLater(const std::vector<Camera*>& cams, size_t i, int w, int h) {
 
 bool GlRenderer::init() {
   meshProg_ = program(kMeshVs, kMeshFs);
-  groundProg_ = program(variant(kMeshVs, "#define TEXTURED\n").c_str(), variant(kMeshFs, "#define TEXTURED\n").c_str());
+  auto build = [](const char* defines) { return program(variant(kMeshVs, defines).c_str(), variant(kMeshFs, defines).c_str()); };
+  groundProg_ = build("#define TEXTURED\n");
+  shadowedMeshProg_ = build("#define SHADOW\n");
+  shadowedGroundProg_ = build("#define TEXTURED\n#define SHADOW\n");
+  depthProg_ = program(kDepthVs, kDepthFs);
   skyProg_ = program(kSkyVs, kSkyFs);
   hillsProg_ = program(kHillsVs, kHillsFs);
   quadProg_ = program(kQuadVs, kQuadFs);
@@ -412,6 +467,12 @@ void GlRenderer::shutdown() {
   glDeleteProgram(meshProg_);
   glDeleteProgram(hillsProg_);
   glDeleteProgram(groundProg_);
+  glDeleteProgram(shadowedMeshProg_);
+  glDeleteProgram(shadowedGroundProg_);
+  glDeleteProgram(depthProg_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowInstVbo_) glDeleteBuffers(1, &shadowInstVbo_);
   if (groundTex_) glDeleteTextures(1, &groundTex_);
   glDeleteProgram(skyProg_);
   glDeleteProgram(quadProg_);
@@ -648,9 +709,16 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   if (!groups.empty()) {
-    for (unsigned prog : {groundProg_, meshProg_}) {
+    bool shadowed = shadowOn_ && shadowedMeshProg_ && shadowedGroundProg_;
+    unsigned plainProg = shadowed ? shadowedMeshProg_ : meshProg_;
+    unsigned groundProg = shadowed ? shadowedGroundProg_ : groundProg_;
+    for (unsigned prog : {groundProg, plainProg}) {
       if (!prog) continue;  // a ground shader that did not build: the ground goes plain
       glUseProgram(prog);
+      if (shadowed) {
+        glUniformMatrix4fv(loc(prog, "uShadowVP"), 1, GL_FALSE, &shadowVP_[0][0]);
+        glUniform1i(loc(prog, "uShadowMap"), 2);
+      }
       glUniformMatrix4fv(loc(prog, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
       Vec3 dir = sun ? glm::normalize(sun->transform().forward()) : glm::normalize(Vec3(-0.4f, -1, 0.5f));
       setVec3(prog, "uLightDir", dir);
@@ -660,12 +728,16 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       setVec3(prog, "uCamPos", Interpolation::drawnPosition(cam.transform()));
       setColor(prog, "uFogColor", env.fogColor);
       glUniform2f(loc(prog, "uFog"), env.fogStart, env.fog ? env.fogEnd : env.fogStart);
-      if (prog == groundProg_) glUniform1i(loc(prog, "uGround"), 1);
+      if (prog == groundProg) glUniform1i(loc(prog, "uGround"), 1);
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, groundTex_);
+    if (shadowed) {
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    }
     glActiveTexture(GL_TEXTURE0);
-    unsigned bound = meshProg_;
+    unsigned bound = plainProg;
     Vec3 eye = Interpolation::drawnPosition(cam.transform());
     // Small meshes in numbers (boxes, posts, trees) are merged into one pre-transformed batch:
     // one draw instead of many instances, which a software rasteriser handles far faster.
@@ -715,7 +787,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     for (size_t k = 0; k < instanced.size(); ++k) {
       GpuMesh& g = *instanced[k].first;
       size_t first = instanced[k].second, count = (k + 1 < instanced.size() ? instanced[k + 1].second : inst_.size()) - first;
-      unsigned want = g.ground && textured_ && groundProg_ ? groundProg_ : meshProg_;
+      unsigned want = g.ground && textured_ && groundProg ? groundProg : plainProg;
       if (want != bound) glUseProgram(bound = want);
       glBindVertexArray(g.vao);
       glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
@@ -754,7 +826,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       flush(runFrom, runCount);
     }
     if (!batch_.empty()) {
-      if (bound != meshProg_) glUseProgram(bound = meshProg_);
+      if (bound != plainProg) glUseProgram(bound = plainProg);
       glBindVertexArray(batchVao_);
       if (rebuild) upload(batchVbo_, batch_.data(), batch_.size() * sizeof(MeshVertex));
       // The instance attributes stand at identity: the vertices are already in the world.
@@ -924,17 +996,132 @@ void GlRenderer::drawUI(int w, int h) {
   TextCache::get().trim();
 }
 
+// The train nearest the main camera casts its shadow: its meshes are drawn from the sun into a
+// depth map over a box round it, which the lit shaders then compare against. Quality `low`
+// spends a 1024-texel map on the box, `high` 2048; `off` (the default: on a software rasteriser
+// the map costs about a third of a frame) draws no map.
+void GlRenderer::renderShadowMap() {
+  shadowOn_ = false;
+  std::string q = Settings::get("render_shadows", "off");
+  int size = q == "high" ? 2048 : q == "low" ? 1024 : 0;
+  if (!size || !depthProg_ || !scene_.sun) return;
+  Camera* cam = Camera::main();
+  if (!cam || cam->orthographic) return;
+  if (casterEpoch_ != GameObject::worldEpoch()) {
+    casterEpoch_ = GameObject::worldEpoch();
+    consists_.clear();
+    for (RailConsist* c : World::findObjectsOfType<RailConsist>(false)) consists_.push_back(c->gameObject());
+  }
+  Vec3 eye = Interpolation::drawnPosition(cam->transform());
+  GameObject* near = nullptr;
+  float best = 1e30f;
+  for (GameObject* o : consists_) {
+    float d = glm::distance(Interpolation::drawnPosition(o->transform), eye);
+    if (d < best) best = d, near = o;
+  }
+  if (!near || best > 400) return;
+  std::vector<MeshRenderer*> casters = near->getComponentsInChildren<MeshRenderer>();
+  Vec3 lo(1e30f), hi(-1e30f);
+  struct Cast {
+    MeshRenderer* m;
+    Mat4 model;
+  };
+  std::vector<Cast> cast;
+  for (MeshRenderer* m : casters) {
+    if (!m->enabled() || m->unlit) continue;
+    Mat4 model = Interpolation::drawnMatrix(*m->gameObject());
+    if (!meshHasOwnColours(*m)) model = glm::scale(model, m->size);
+    GpuMesh& g = meshFor(*m, meshKey(*m));
+    for (int k = 0; k < 8; ++k) {
+      Vec3 c((k & 1) ? g.hi.x : g.lo.x, (k & 2) ? g.hi.y : g.lo.y, (k & 4) ? g.hi.z : g.lo.z);
+      Vec3 p(model * Vec4(c, 1));
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    cast.push_back({m, model});
+  }
+  if (cast.empty()) return;
+  Vec3 centre = (lo + hi) * 0.5f;
+  float r = glm::length(hi - lo) * 0.5f + 4;
+  Vec3 dir = glm::normalize(scene_.sun->transform().forward());
+  if (dir.y > -0.05f) return;  // the sun at or below the horizon casts no useful shadow
+  Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  Mat4 lightView = glm::lookAt(centre - dir * (r + 20), centre, up);
+  Mat4 lightProj = glm::ortho(-r, r, -r, r, 1.f, 2 * r + 60);
+  shadowVP_ = lightProj * lightView;
+  if (!shadowFbo_ || shadowSize_ != size) {
+    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+    if (!shadowTex_) glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      LOG_ERROR("the shadow map cannot be made; shadows are off");
+      depthProg_ = 0;
+      return;
+    }
+    shadowSize_ = size;
+  }
+  if (!shadowInstVbo_) glGenBuffers(1, &shadowInstVbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.f, 4.f);
+  glUseProgram(depthProg_);
+  glUniformMatrix4fv(loc(depthProg_, "uShadowVP"), 1, GL_FALSE, &shadowVP_[0][0]);
+  std::vector<Instance> inst(cast.size());
+  for (size_t i = 0; i < cast.size(); ++i) std::memcpy(inst[i].m, &cast[i].model[0][0], sizeof inst[i].m);
+  upload(shadowInstVbo_, inst.data(), inst.size() * sizeof(Instance));
+  for (size_t i = 0; i < cast.size(); ++i) {
+    GpuMesh& g = meshFor(*cast[i].m, meshKey(*cast[i].m));
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowInstVbo_);
+    // Every instance attribute the mesh's layout reads points into this buffer, used or not.
+    size_t base = i * sizeof(Instance);
+    auto at = [&](size_t off) { return reinterpret_cast<void*>(base + off); };
+    for (int k = 0; k < 4; ++k)
+      glVertexAttribPointer(GLuint(3 + k), 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(sizeof(float) * 4 * size_t(k)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+    glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, unlit)));
+    for (int k = 0; k < 3; ++k)
+      glVertexAttribPointer(GLuint(9 + k), 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, n) + sizeof(float) * 3 * size_t(k)));
+    glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, 1);
+    counted(int64_t(g.count / 3));
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+  shadowOn_ = true;
+}
+
 void GlRenderer::renderFrame(int w, int h) {
   ++frame_;
   drawCalls_ = 0;
   triangles_ = 0;
   ensureTargets(w, h);
+  scanScene(scene_);
+  textured_ = Settings::getBool("render_textures", true);
+  renderShadowMap();
   glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : fbo_);
   glViewport(0, 0, w, h);
   glClearColor(0.06f, 0.09f, 0.13f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  scanScene(scene_);
-  textured_ = Settings::getBool("render_textures", true);
   prepareUI(w, h);
   // A UI layer that covers the whole window opaquely hides every camera beneath it.
   if (!ui_.covered)

@@ -12,6 +12,7 @@
 #include "platform/render/ui_draw.h"
 
 class Camera;
+class GameObject;
 class Light;
 class MeshRenderer;
 class RenderSettings;
@@ -32,6 +33,7 @@ class GlRenderer {
   // Leaving out what the view cannot show (on unless a test compares against drawing it all).
   void setCulling(bool on) { culling_ = on; }
   size_t meshCount() const { return meshes_.size(); }
+  bool shadowsDrawn() const { return shadowOn_; }  // a shadow map was drawn for the last frame
 
   // What draws this frame: enabled components of active objects.
   struct SceneLists {
@@ -93,6 +95,15 @@ class GlRenderer {
 
   unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0;
   unsigned groundTex_ = 0;
+  // The shadow map of the train nearest the view.
+  void renderShadowMap();
+  unsigned shadowedMeshProg_ = 0, shadowedGroundProg_ = 0, depthProg_ = 0;
+  unsigned shadowFbo_ = 0, shadowTex_ = 0, shadowInstVbo_ = 0;
+  int shadowSize_ = 0;
+  bool shadowOn_ = false;
+  Mat4 shadowVP_{1};
+  uint64_t casterEpoch_ = 0;
+  std::vector<GameObject*> consists_;
   bool textured_ = true;  // setting `render_textures`
   unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, instVbo_ = 0, batchVao_ = 0, batchVbo_ = 0;
   std::vector<MeshVertex> batch_;
