@@ -8,6 +8,7 @@
 #include "app/puzzle_commands.h"
 #include "app/reminders.h"
 #include "app/render_commands.h"
+#include "app/truck_commands.h"
 #include "core/register.h"
 #include "driving/register.h"
 #include "frontend/register.h"
@@ -24,6 +25,7 @@
 #include "platform/wiring.h"
 #include "promo/register.h"
 #include "puzzle/register.h"
+#include "truck/register.h"
 #include "tutorial/register.h"
 #include "weather/register.h"
 
@@ -41,9 +43,11 @@ void registerAllComponents() {
   registerDrivingComponents();
   registerTutorialComponents();
   registerPuzzleComponents();
+  registerTruckComponents();
   registerWeatherComponents();
   registerPromoComponents();
   addPuzzleCommands();
+  addTruckCommands();
 }
 
 void installSystems(const AppOptions& options) {
