@@ -27,8 +27,8 @@
 #include "platform/wiring.h"
 #include "promo/register.h"
 #include "puzzle/register.h"
-#include "tutorial/register.h"
 #include "truck/register.h"
+#include "tutorial/register.h"
 #include "weather/register.h"
 
 void registerAllComponents() {
