@@ -9,6 +9,7 @@
 #include "app/puzzle_commands.h"
 #include "app/reminders.h"
 #include "app/render_commands.h"
+#include "app/truck_commands.h"
 #include "core/register.h"
 #include "driving/register.h"
 #include "frontend/register.h"
@@ -26,6 +27,7 @@
 #include "platform/wiring.h"
 #include "promo/register.h"
 #include "puzzle/register.h"
+#include "truck/register.h"
 #include "weather/register.h"
 
 void registerAllComponents() {
@@ -42,9 +44,11 @@ void registerAllComponents() {
   registerDrivingComponents();
   registerPuzzleComponents();
   registerManageTrainComponents();
+  registerTruckComponents();
   registerWeatherComponents();
   registerPromoComponents();
   addPuzzleCommands();
+  addTruckCommands();
 }
 
 void installSystems(const AppOptions& options) {
