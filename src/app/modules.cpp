@@ -8,6 +8,7 @@
 #include "app/puzzle_commands.h"
 #include "app/reminders.h"
 #include "app/render_commands.h"
+#include "app/truck_commands.h"
 #include "core/register.h"
 #include "driving/register.h"
 #include "frontend/register.h"
@@ -24,6 +25,7 @@
 #include "platform/wiring.h"
 #include "promo/register.h"
 #include "puzzle/register.h"
+#include "truck/register.h"
 #include "weather/register.h"
 
 void registerAllComponents() {
@@ -39,9 +41,11 @@ void registerAllComponents() {
   registerPhysicsComponents();
   registerDrivingComponents();
   registerPuzzleComponents();
+  registerTruckComponents();
   registerWeatherComponents();
   registerPromoComponents();
   addPuzzleCommands();
+  addTruckCommands();
 }
 
 void installSystems(const AppOptions& options) {

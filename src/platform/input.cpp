@@ -42,6 +42,11 @@ float Input::axis(const std::string& name) {
   auto it = st().axes.find(name);
   return it == st().axes.end() ? 0.f : it->second;
 }
+namespace {
+bool gTiltSensor = false;
+}
+bool Input::hasTiltSensor() { return gTiltSensor; }
+void Input::setTiltSensor(bool on) { gTiltSensor = on; }
 bool Input::pointerOverUI() { return st().overUI; }
 void Input::setPointerOverUI(bool on) { st().overUI = on; }
 

@@ -31,7 +31,10 @@ class Input {
   static bool getKeyDown(const std::string& key);  // went down this frame
   static bool getKeyUp(const std::string& key);
   static bool backPressed() { return getKeyDown("Escape"); }
-  static float axis(const std::string& name);       // gamepad axes, -1..1
+  static float axis(const std::string& name);       // gamepad axes, -1..1; "Tilt" from the accelerometer
+  // Whether the device has an accelerometer that feeds the "Tilt" axis.
+  static bool hasTiltSensor();
+  static void setTiltSensor(bool on);
   // Set while a widget took the current press: colliders and swipes then ignore it.
   static bool pointerOverUI();
   static void setPointerOverUI(bool on);

@@ -78,9 +78,18 @@ void Button::pointerUp() {
   invokeEvent(onUp);
 }
 
+namespace {
+Button* gClicking = nullptr;
+}
+
+Button* Button::clicking() { return gClicking; }
+
 void Button::click() {
   if (!interactable) return;
+  Button* outer = gClicking;
+  gClicking = this;
   invokeEvent(onClick, identifier());
+  gClicking = outer;
 }
 
 void Button::describe(Describe<Button>& d) {

@@ -86,6 +86,9 @@ class Button : public Clickable {
   void pointerDown() override;
   void pointerUp() override;
   void click() override;
+  // The button whose onClick calls are running now, or null: a handler can find the widget
+  // that was just pressed.
+  static Button* clicking();
   static void describe(Describe<Button>& d);
 };
 

@@ -197,6 +197,14 @@ std::map<std::string, AudioClip> synthesiseClips(int sr) {
     }
     add("click", finish(b, 0.6f));
   }
+  {  // Reversing beep: half a second of tone, half of silence; loops.
+    Buf b(sr, 1.0f);
+    for (size_t i = 0; i < b.s.size(); ++i) {
+      float t = b.t(i);
+      b.s[i] = t < 0.45f ? std::sin(kTau * 1100.f * t) * std::min(1.f, (0.45f - t) * 200.f) * std::min(1.f, t * 200.f) : 0.f;
+    }
+    add("reverse_beep", finish(b, 0.5f, 0));
+  }
   {  // Music: four bars at 112 beats a minute, bass, chords and a tune; loops seamlessly.
     const float beat = 60.f / 112.f;
     const float len = beat * 16;

@@ -7,7 +7,10 @@
 #include "platform/physics/physics2d.h"
 #include "platform/physics/physics3d.h"
 #include "platform/physics/rail.h"
+#include "platform/path_follower.h"
 #include "platform/physics/test_driver.h"
+#include "platform/physics/vehicle.h"
+#include "platform/physics/vehicle_controls.h"
 #include "platform/physics/world2d.h"
 #include "platform/physics/world3d.h"
 #include "platform/render.h"
@@ -45,6 +48,10 @@ void registerPhysicsComponents() {
   r.add<RailWheel>("RailWheel");
   r.add<PhysicsDebugView>("PhysicsDebugView");
   r.add<RailTestDriver>("RailTestDriver");
+  r.add<Vehicle>("Vehicle");
+  r.add<VehicleHitch>("VehicleHitch");
+  r.add<VehicleControls>("VehicleControls");
+  r.add<PathFollower>("PathFollower");
   // What a fixed step moves, and so what is drawn blended between steps.
   auto each = []<class T>(std::vector<GameObject*>& out, auto keep) {
     for (T* c : World::findObjectsOfType<T>(false))

@@ -69,6 +69,8 @@ World3D::World3D() {
 
 World3D::~World3D() {
   // Components may outlive the world (tests remove systems first): detach them cleanly.
+  for (PhysicsAction* a : actions_) a->detach(*world_);
+  actions_.clear();
   for (Collider* c : colliders_) {
     if (c->body_ && c->body_->object) world_->removeCollisionObject(c->body_->object.get());
     c->body_.reset();
@@ -131,6 +133,7 @@ void World3D::add(Rigidbody* rb) {
 void World3D::remove(Rigidbody* rb) {
   if (!rb->registered_) return;
   rb->registered_ = false;
+  if (rb->dyn_) releaseActions();
   if (rb->dyn_ && rb->dyn_->inWorld) world_->removeRigidBody(rb->dyn_->body.get());
   rb->dyn_.reset();
   bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
@@ -164,6 +167,29 @@ void World3D::add(RailPiece* p) {
 void World3D::remove(RailPiece* p) {
   pieces_.erase(std::remove(pieces_.begin(), pieces_.end(), p), pieces_.end());
   pieceIndexDirty_ = true;
+}
+
+void World3D::add(PhysicsAction* a) {
+  if (std::find(actions_.begin(), actions_.end(), a) == actions_.end()) actions_.push_back(a);
+}
+
+void World3D::remove(PhysicsAction* a) {
+  auto it = std::find(actions_.begin(), actions_.end(), a);
+  if (it == actions_.end()) return;
+  actions_.erase(it);
+  a->detach(*world_);
+}
+
+// Vehicles and joints let go of their bodies before one is destroyed; they attach again at the
+// next step to whatever bodies then exist.
+void World3D::releaseActions() {
+  for (PhysicsAction* a : actions_) a->detach(*world_);
+}
+
+btRigidBody* World3D::bulletBody(Rigidbody* rb, uint64_t* serial) {
+  if (!rb || !rb->dyn_ || !rb->dyn_->body || !rb->dyn_->inWorld) return nullptr;
+  if (serial) *serial = rb->dyn_->serial;
+  return rb->dyn_->body.get();
 }
 
 // ---- rail piece lookup ----
@@ -309,6 +335,7 @@ void World3D::refreshAttachments() {
   for (Rigidbody* rb : bodies_) {
     bool free = !rb->consist_ && !rb->isKinematic;
     if (!free) {
+      if (rb->dyn_) releaseActions();
       if (rb->dyn_ && rb->dyn_->inWorld) world_->removeRigidBody(rb->dyn_->body.get());
       if (rb->dyn_) rb->dyn_.reset();
       continue;
@@ -328,6 +355,7 @@ void World3D::refreshAttachments() {
 // A free body is one Bullet rigid body whose compound shape holds every collider attached to it.
 void World3D::rebuildDynamic(Rigidbody* rb) {
   auto& d = *rb->dyn_;
+  if (d.body) releaseActions();
   btVector3 lin(0, 0, 0), ang(0, 0, 0);
   if (d.inWorld) {
     lin = d.body->getLinearVelocity();
@@ -376,6 +404,7 @@ void World3D::rebuildDynamic(Rigidbody* rb) {
   d.body->setAngularVelocity(ang);
   d.body->setUserPointer(rb);
   d.body->setDamping(0, 0);
+  d.serial = nextBodySerial_++;
   world_->addRigidBody(d.body.get(), kGroupDynamic, bare ? 0 : kMaskDynamic);
   d.inWorld = true;
 }
@@ -465,6 +494,7 @@ void World3D::fixedStep(float dt) {
     rb->accForce_ = rb->accTorque_ = rb->accImpulse_ = rb->accAngularImpulse_ = Vec3(0);
   }
   syncColliders();
+  for (size_t i = 0; i < actions_.size(); ++i) actions_[i]->beforeStep(*world_, dt);
   world_->stepSimulation(dt, 0, dt);
   for (Rigidbody* rb : bodies_) {
     if (!rb->dyn_ || !rb->dyn_->body) continue;
@@ -475,6 +505,7 @@ void World3D::fixedStep(float dt) {
     rb->velocity_ = gv(rb->dyn_->body->getLinearVelocity());
     rb->angularVelocity_ = gv(rb->dyn_->body->getAngularVelocity());
   }
+  for (size_t i = 0; i < actions_.size(); ++i) actions_[i]->afterStep();
   detectContacts();
 }
 

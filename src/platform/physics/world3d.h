@@ -14,6 +14,17 @@
 class RailConsist;
 class RailPiece;
 
+// Something that acts on free bodies inside each step (vehicles, joints between bodies). It finds
+// its Bullet bodies again before every step, since a body is rebuilt when its colliders change.
+class PhysicsAction {
+ public:
+  virtual ~PhysicsAction() = default;
+  virtual void beforeStep(btDiscreteDynamicsWorld& world, float dt) = 0;
+  virtual void afterStep() {}
+  // Takes everything out of the world; the bodies it used may already be gone.
+  virtual void detach(btDiscreteDynamicsWorld& world) = 0;
+};
+
 // Collision filter groups: statics never meet statics, rail beds meet only free bodies.
 enum PhysicsGroup : int {
   kGroupStatic = 1,
@@ -45,6 +56,7 @@ struct Rigidbody::Dynamic {
   std::unique_ptr<btRigidBody> body;
   std::vector<Collider*> colliders;
   bool inWorld = false;
+  uint64_t serial = 0;  // new for every Bullet body made, so actions notice a rebuilt one
 };
 
 class World3D : public System {
@@ -68,6 +80,10 @@ class World3D : public System {
   void remove(RailConsist* c);
   void add(RailPiece* p);
   void remove(RailPiece* p);
+  void add(PhysicsAction* a);
+  void remove(PhysicsAction* a);
+  // The Bullet body of a free rigid body and its serial, or null while it has none.
+  static btRigidBody* bulletBody(Rigidbody* rb, uint64_t* serial = nullptr);
   void attachmentsChanged() { attachDirty_ = true; }
 
   const std::vector<RailPiece*>& pieces() const { return pieces_; }
@@ -112,6 +128,7 @@ class World3D : public System {
   void detectContacts();
   void dispatch(const PairState& st, int kind);  // 0 enter, 1 stay, 2 exit
   void rebuildPieceIndex();
+  void releaseActions();
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -122,6 +139,8 @@ class World3D : public System {
   std::vector<Rigidbody*> bodies_;
   std::vector<RailConsist*> consists_;
   std::vector<RailPiece*> pieces_;
+  std::vector<PhysicsAction*> actions_;
+  uint64_t nextBodySerial_ = 1;
   std::unordered_map<PairKey, PairState, PairHash> pairs_;
   std::unordered_map<int64_t, std::vector<RailPiece*>> pieceIndex_;
   bool pieceIndexDirty_ = true;

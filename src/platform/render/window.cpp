@@ -42,6 +42,7 @@ struct WinState {
   bool sleepOff = true;  // the screen saver is held off (SDL holds it off for a new window)
   std::vector<SDL_Event> deferred;  // releases that came in the same poll as their press
   SDL_GameController* pad = nullptr;
+  SDL_Sensor* tilt = nullptr;  // the device's accelerometer, where it has one
   int landscapeW = 1280, landscapeH = 720;
 };
 WinState& ws() {
@@ -72,6 +73,11 @@ bool ensureContext() {
     LOG_ERROR("the video system cannot start: {}", SDL_GetError());
     s.failed = true;
     return false;
+  }
+  if (!s.headless && SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+    for (int i = 0; i < SDL_NumSensors() && !s.tilt; ++i)
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) s.tilt = SDL_SensorOpen(i);
+    Input::setTiltSensor(s.tilt != nullptr);
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -257,6 +263,11 @@ bool Window::pumpEvents() {
   events.swap(s.deferred);
   SDL_Event e;
   while (SDL_PollEvent(&e)) events.push_back(e);
+  if (s.tilt) {
+    // Sideways tilt: gravity along the device's x axis, a full turn of the wheel at about 35 degrees.
+    float a[3] = {0, 0, 0};
+    if (SDL_SensorGetData(s.tilt, a, 3) == 0) Input::setAxis("Tilt", std::clamp(-a[0] / 5.6f, -1.f, 1.f));
+  }
   std::vector<int> pressed;  // fingers that went down in this poll
   auto downNow = [&](int f) { return std::find(pressed.begin(), pressed.end(), f) != pressed.end(); };
   for (SDL_Event& ev : events) {

@@ -1,0 +1,3 @@
+// The console commands of the truck mode.
+#pragma once
+void addTruckCommands();

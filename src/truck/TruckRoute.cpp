@@ -1,0 +1,6 @@
+// Route data.
+#include "truck/TruckRoute.h"
+
+void TruckRoute::describe(Describe<TruckRoute>& d) {
+  d.field("points", &TruckRoute::points).field("speeds", &TruckRoute::speeds);
+}

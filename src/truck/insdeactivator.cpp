@@ -1,0 +1,6 @@
+// Temporary hint.
+#include "truck/insdeactivator.h"
+
+void insdeactivator::OnEnable() {
+  invoke("deactivate", 3.f, [this] { gameObject()->setActive(false); });
+}

@@ -1,0 +1,3 @@
+// The truck mode's components by their scene names.
+#pragma once
+void registerTruckComponents();

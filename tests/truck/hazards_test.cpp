@@ -1,0 +1,104 @@
+// Level hazards and triggers: stones, the clock, instruction freezes and traffic that waits.
+#include "platform/path_follower.h"
+#include "platform/physics/physics3d.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "platform/time.h"
+#include "truck/ExplosionFlash.h"
+#include "truck/PlayerScript.h"
+#include "truck/Timer_Script.h"
+#include "truck_fixture.h"
+
+namespace {
+Vec3 transformDir(GameObject* o, Vec3 v) { return o->transform.rotation() * v; }
+
+}  // namespace
+
+TEST_F(TruckTest, TwoStonesGiveTwoExplosionsOneFailAndRestartShowsTheTruckWhite) {
+  startLevel(4);
+  closeInstructions();
+  ok("frames 10");
+  GameObject* truck = World::resolvePath("trailor/Truck");
+  Vec3 p = truck->transform.position();
+  int k = 0;
+  // Two stones dropped onto the cab, one behind the other.
+  for (const char* s : {"levels/Level4/Hazards/Stones1/Stone1", "levels/Level4/Hazards/Stones1/Stone2"}) {
+    GameObject* stone = World::resolvePath(s);
+    ASSERT_NE(stone, nullptr) << s;
+    stone->transform.setPosition(p + transformDir(truck, Vec3(0, 4.5f + 1.f * float(k), 1.1f + 1.9f * float(k))));
+    ++k;
+    Rigidbody* rb = stone->getComponent<Rigidbody>();
+    rb->isKinematic = false;
+    rb->useGravity = true;
+  }
+  ok("seconds 1.5");
+  EXPECT_GE(truck->getComponent<PlayerScript>()->blasts(), 2) << "one explosion for every stone that hits";
+  EXPECT_FALSE(World::findObjectsOfType<ExplosionFlash>().empty());
+  EXPECT_FALSE(shows("Canvas/levelfailed_panel")) << "the fail screen waits 3 s";
+  EXPECT_EQ(World::resolvePath("trailor/Truck/Cab")->getComponent<MeshRenderer>()->color, Color(0, 0, 0, 1));
+  ok("seconds 2.5");
+  EXPECT_TRUE(shows("Canvas/levelfailed_panel"));
+  EXPECT_TRUE(gm->isGameOver);
+  ok("press restart");
+  ok("frames 2");
+  EXPECT_EQ(World::resolvePath("trailor/Truck/Cab")->getComponent<MeshRenderer>()->color, Color(1, 1, 1, 1));
+  EXPECT_FALSE(shows("Canvas/levelfailed_panel"));
+}
+
+TEST_F(TruckTest, TheClockShowsMinutesAndSecondsAndFailsAtZero) {
+  EXPECT_EQ(Timer_Script::format(125), "2:05");
+  EXPECT_EQ(Timer_Script::format(60), "1:00");
+  startLevel(1);
+  closeInstructions();
+  auto* clock = World::findObjectOfType<Timer_Script>();
+  clock->Count = 125.4f;
+  ok("frames 1");
+  EXPECT_EQ(World::resolvePath("timer")->getComponent<Text>()->text, "2:05");
+  EXPECT_FALSE(shows("Canvas/levelfailed_panel"));
+  clock->Count = 0.9f;
+  ok("frames 1");
+  EXPECT_EQ(World::resolvePath("timer")->getComponent<Text>()->text, "0");
+  EXPECT_TRUE(shows("Canvas/levelfailed_panel"));
+}
+
+TEST_F(TruckTest, AnInstructionScreenHoldsTheClockNearlyStill) {
+  startLevel(3);
+  EXPECT_TRUE(shows("levels_instruction/Ins3"));
+  EXPECT_FLOAT_EQ(Time::timeScale, 0.00001f);
+  auto* clock = World::findObjectOfType<Timer_Script>();
+  ok("frames 1");
+  float before = clock->Count;
+  ok("seconds 10");
+  EXPECT_NEAR(before - clock->Count, 10 * 0.00001f, 1e-4f);
+  ok("press closeit");
+  EXPECT_FALSE(shows("levels_instruction/Ins3/Panel")) << "the whole screen goes";
+  EXPECT_FLOAT_EQ(Time::timeScale, 1.f);
+  ok("seconds 1.6");
+  EXPECT_TRUE(shows("levels_instruction/Ins3/_Camerainstruction"));
+  EXPECT_FLOAT_EQ(Time::timeScale, 0.00001f);
+  ok("press closecaminsok");
+  EXPECT_FLOAT_EQ(Time::timeScale, 1.f);
+}
+
+TEST_F(TruckTest, ATrafficCarWaitsWhileItOverlapsASensorAndGoesOnAfter) {
+  startLevel(3);
+  closeInstructions();
+  ok("frames 5");
+  GameObject* car = World::resolvePath("levels/Level3/Traffic/TrafficCar1");
+  auto* follower = car->getComponent<PathFollower>();
+  GameObject* sensor = World::resolvePath("trailor/Truck/vehicle1triger");
+  // Put the car in the sensor's right-hand box, beside the standing rig.
+  car->transform.setPosition(World::resolvePath("trailor/Truck/vehicle1triger/Right")->transform.position() +
+                             Vec3(0, 0.2f, 0));
+  ok("frames 3");
+  EXPECT_TRUE(follower->isPaused());
+  Vec3 held = car->transform.position();
+  ok("seconds 2");
+  EXPECT_EQ(car->transform.position(), held);
+  // The sensors go off at a "ttd" marker; the car then no longer overlaps one and drives on.
+  sensor->setActive(false);
+  ok("frames 3");
+  EXPECT_FALSE(follower->isPaused());
+  ok("seconds 1");
+  EXPECT_GT(glm::distance(car->transform.position(), held), 3.f);
+}
