@@ -838,7 +838,8 @@ def main_menu():
             "objects": [obj("MM_Manager", [{"type": "MM_Manager", "levels_panel": "Canvas/levels_panel",
                                             "loading_panel": "Canvas/loading_panel",
                                             "levelsObject": [f"Canvas/levels_panel/Grid/LevelButton{i + 1}" for i in range(10)]}]),
-                        obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                        obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                                        "screenMatchMode": "Expand"},
                                        rect((0, 0), (1, 1), size=(0, 0))], canvas_kids + [levels_panel, loading])]}
 
 
