@@ -674,7 +674,7 @@ def driving_ui(levels):
         button("horn", (0, 1), (60, -60), (90, 90), "icon_horn", "#ffffff", on_click=gm("horn"), key="H"),
         button("doubleindicator_fn", (0, 1), (165, -60), (90, 90), "button", "#ffffff", "\u26a0", on_click=gm_op("doubleindicator_fn"),
                font=40, caption_color="#e08e1b", key="E"),
-        button("controlswithch", (0, 1), (290, -60), (130, 90), "button", "#3a6ea5", "Steer", on_click=gm_op("controlswithch"),
+        button("controlswithch", (1, 1), (-190, -60), (130, 90), "button", "#3a6ea5", "Steer", on_click=gm_op("controlswithch"),
                font=28, key="T"),
         obj("GoalHint", [rect((0.5, 1), (0.5, 1), (0, -120), (640, 50)), {"type": "insdeactivator"},
                          {"type": "deactivatetrigger"}],
@@ -838,7 +838,8 @@ def main_menu():
             "objects": [obj("MM_Manager", [{"type": "MM_Manager", "levels_panel": "Canvas/levels_panel",
                                             "loading_panel": "Canvas/loading_panel",
                                             "levelsObject": [f"Canvas/levels_panel/Grid/LevelButton{i + 1}" for i in range(10)]}]),
-                        obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                        obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                                        "screenMatchMode": "Expand"},
                                        rect((0, 0), (1, 1), size=(0, 0))], canvas_kids + [levels_panel, loading])]}
 
 
