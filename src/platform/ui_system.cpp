@@ -2,6 +2,8 @@
 // routing of touches to buttons, toggles and levers.
 #include "platform/ui_system.h"
 
+#include "platform/ui_focus.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -225,6 +227,12 @@ void UISystem::routeInput() {
       if (now == p.target && p.target->isActiveAndEnabled() && p.target->interactable) p.target->click();
     }
   }
+  UIFocus::route();
+}
+
+void UISystem::sceneUnloading() {
+  presses_.clear();
+  UIFocus::clear();
 }
 
 void installUiSystem() { Engine::addSystem(std::make_shared<UISystem>()); }

@@ -46,7 +46,7 @@ class UISystem : public System {
  public:
   const char* name() const override { return "ui"; }
   void routeInput() override;
-  void sceneUnloading() override { presses_.clear(); }
+  void sceneUnloading() override;
 
  private:
   struct Press {

@@ -6,5 +6,6 @@
 class TruckKeys : public Behaviour {
  public:
   void Update() override;
+  static void defineKeys();  // the truck's actions of the key-binding service
   static void describe(Describe<TruckKeys>&) {}
 };

@@ -48,4 +48,5 @@ void registerTruckComponents() {
   r.add<ExplosionFlash>("ExplosionFlash");
   r.add<TruckRoute>("TruckRoute");
   r.add<TruckKeys>("TruckKeys");
+  TruckKeys::defineKeys();
 }

@@ -2,10 +2,12 @@
 // settings file and read back at the next start.
 #include "frontend/SettingsPanel.h"
 #include <filesystem>
+#include <functional>
 
 #include "app/app.h"
 #include "platform/audio.h"
 #include "platform/keys.h"
+#include "platform/ui_focus.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
@@ -91,5 +93,39 @@ TEST_F(SettingsPanelTest, AResetOfAllProgressAsksFirstAndKeepsTheOldStoreAside) 
   EXPECT_EQ(asideFiles(), 1);
   EXPECT_NE(cmd("pref get totalCoins"), "ok int 5000");
   EXPECT_EQ(World::activeSceneName(), World::buildList().scenes[1]);
+}
+}  // namespace
+
+namespace {
+// Tab until the named widget has the focus; false when a whole round never reaches it.
+bool tabTo(GameTest& t, const std::string& name, std::function<std::string(const std::string&)> cmd) {
+  for (int i = 0; i < 40; ++i) {
+    cmd("key Tab down");
+    cmd("key Tab up");
+    if (Clickable* c = UIFocus::current(); c && c->gameObject()->name == name) return true;
+  }
+  return false;
+}
+
+TEST_F(SettingsPanelTest, TheKeyboardAloneOpensThePanelAndWorksItsSlider) {
+  startGame("Menu");
+  ok("pref set privacy int 1");
+  ok("load Menu");
+  ok("seconds 0.5");
+  EXPECT_EQ(UIFocus::current(), nullptr) << "no focus shows before Tab";
+  auto run = [&](const std::string& l) { return cmd(l); };
+  ASSERT_TRUE(tabTo(*this, "SettingsButton", run));
+  ok("key Return down");
+  ok("key Return up");
+  ok("seconds 0.4");
+  ASSERT_TRUE(World::find("Canvas/Settings"));
+  ASSERT_TRUE(tabTo(*this, "musicSlider", run)) << "the panel's widgets take the focus, not the menu under it";
+  float before = Audio::musicVolume;
+  ok("key Left down");
+  ok("key Left up");
+  EXPECT_NEAR(Audio::musicVolume, before - 0.1f, 0.01f);
+  ok("key Down down");
+  ok("key Down up");
+  EXPECT_EQ(UIFocus::current()->gameObject()->name, "effectsSlider") << "Down moves to the widget below";
 }
 }  // namespace

@@ -2,6 +2,8 @@
 // fills, and texts placed by their alignment.
 #include "platform/render/ui_draw.h"
 
+#include "platform/ui_focus.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -132,9 +134,15 @@ void addNoticeQuads(UIDrawList& out, const std::string& text, int sw, int sh) {
 void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Vec2 screen) {
   out.clear();
   SpriteAtlas& atlas = SpriteAtlas::get();
+  const Clickable* focus = UIFocus::current();
   for (const UIElement& e : elements) {
     if (!e.object->activeInHierarchy()) continue;
     size_t firstVertex = out.verts.size();
+    if (focus && e.clickable == focus && e.clickable->gameObject() == e.object) {
+      // The keyboard focus: a bright frame just outside the widget, under its own picture.
+      float w = std::max(2.f, 5.f * e.scale);
+      addSpriteQuads(out, "solid", e.min - Vec2(w), e.max + Vec2(w), e.scale, Color(1.f, 0.84f, 0.2f, 1.f));
+    }
     if (e.image && e.image->isActiveAndEnabled() && e.image->color.a > 0) {
       Color c = e.image->color;
       if (auto* b = e.object->getComponent<Button>()) {
