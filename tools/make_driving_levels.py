@@ -11,44 +11,10 @@ import math
 import os
 import sys
 
+from scene_kit import box, mesh, obj, r3
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
-
-
-def r3(v):
-    return [round(float(x), 3) for x in v]
-
-
-def obj(name, components=None, children=None, position=None, rotation=None, scale=None, tag=None, active=None,
-        prefab=None):
-    o = {"name": name}
-    if prefab:
-        o["prefab"] = prefab
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if position is not None:
-        o["position"] = r3(position)
-    if rotation is not None:
-        o["rotation"] = r3(rotation)
-    if scale is not None:
-        o["scale"] = r3(scale)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def mesh(shape, color, size, **extra):
-    m = {"type": "MeshRenderer", "mesh": shape, "color": color, "size": r3(size)}
-    m.update(extra)
-    return m
-
-
-def box(size, center=(0, 0, 0), trigger=False):
-    return {"type": "BoxCollider", "isTrigger": trigger, "center": r3(center), "size": r3(size)}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -897,7 +863,6 @@ def menu_button(name, pos, caption, color="#3a6ea5", size=(260, 70), on_click=No
     return button(name, (0.5, 0.5), pos, size, "button", color, caption=caption, on_click=on_click or click(name))
 
 
-
 # The help prompts of levels 2 to 16: each a small tag beside the control it explains, naming
 # its key, that never takes a touch meant for the control beneath.
 HELP_PROMPTS = [
@@ -940,7 +905,6 @@ def help_canvas():
                                        **{p[0]: f"Canvas/HelpCanvas/{p[0]}" for p in HELP_PROMPTS},
                                        WarningText="Canvas/HelpCanvas/WarningText", HelpCanvas="Canvas/HelpCanvas")])
     return overlay, manager
-
 
 
 # The guided first drive: Ziruz's trays (a drawn portrait beside the line), the gift box and

@@ -21,6 +21,8 @@ import math
 import os
 import sys
 
+from scene_kit import box, mesh, obj, r3
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -42,37 +44,6 @@ BLUE = "#3a6ea5"
 ORANGE = "#e08e1b"
 RED = "#b03a2e"
 SHADE = "#0b1624c0"
-
-
-def r3(v):
-    return [round(float(x), 3) for x in v]
-
-
-def obj(name, components=None, children=None, position=None, rotation=None, tag=None, active=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if position is not None:
-        o["position"] = r3(position)
-    if rotation is not None:
-        o["rotation"] = r3(rotation)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def mesh(shape, color, size, **extra):
-    m = {"type": "MeshRenderer", "mesh": shape, "color": color, "size": r3(size)}
-    m.update(extra)
-    return m
-
-
-def box(size, center=(0, 0, 0), trigger=False):
-    return {"type": "BoxCollider", "isTrigger": trigger, "center": r3(center), "size": r3(size)}
 
 
 # ---------------------------------------------------------------------------------------------

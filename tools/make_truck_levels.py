@@ -11,6 +11,8 @@ import math
 import os
 import sys
 
+from scene_kit import box, mesh, obj, r3
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -34,39 +36,6 @@ TRAILER = {"mass": 9000, "wheelRadius": 0.55, "suspensionRestLength": 0.35, "sus
 HITCH_Z = -1.2      # the fifth wheel on the tractor
 TRAILER_Z = -5.9    # the trailer's origin behind the tractor's
 KINGPIN = HITCH_Z - TRAILER_Z
-
-
-def r3(v):
-    return [round(float(x), 3) for x in v]
-
-
-def obj(name, components=None, children=None, position=None, rotation=None, scale=None, tag=None, active=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if position is not None:
-        o["position"] = r3(position)
-    if rotation is not None:
-        o["rotation"] = r3(rotation)
-    if scale is not None:
-        o["scale"] = r3(scale)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def mesh(shape, color, size, **extra):
-    m = {"type": "MeshRenderer", "mesh": shape, "color": color, "size": r3(size)}
-    m.update(extra)
-    return m
-
-
-def box(size, center=(0, 0, 0), trigger=False):
-    return {"type": "BoxCollider", "isTrigger": trigger, "center": r3(center), "size": r3(size)}
 
 
 def kinematic():
