@@ -23,8 +23,9 @@ class GlRenderer {
  public:
   bool init();  // with a current GL context
   void shutdown();
-  // Draws the world and the UI at w x h into the offscreen target.
-  void renderFrame(int w, int h);
+  // Draws the world and the UI at w x h into the offscreen target or, `toWindow`, into the
+  // window's own framebuffer of the same size where nothing else needs the frame again.
+  void renderFrame(int w, int h, bool toWindow = false);
   // Copies the finished frame to the window's framebuffer.
   void present(int drawableW, int drawableH);
   // The finished frame, RGBA rows from the top.
@@ -93,7 +94,7 @@ class GlRenderer {
   unsigned pictureTexture(const Picture* p);
   void drawQuads2D(const UIDrawList& list, const Mat4& proj);
 
-  unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0;
+  unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0;
   unsigned groundTex_ = 0;
   // The shadow map of the train nearest the view.
   void renderShadowMap();
@@ -113,6 +114,11 @@ class GlRenderer {
   bool software_ = false;
   bool culling_ = true;
   std::string overlayText_;
+  bool inWindow_ = false;  // the last frame went straight into the window
+  // The offscreen target holds the UI-only frame drawn from `uiDrawn_` at keptW_ x keptH_.
+  bool kept_ = false;
+  int keptW_ = 0, keptH_ = 0;
+  UIDrawList uiDrawn_;
   std::map<std::string, GpuMesh> meshes_;
   uint64_t frame_ = 0;
   UIDrawList ui_;
