@@ -85,8 +85,43 @@ def engine_parts(t):
         ]
     for i, z in enumerate((L * 0.35, L * 0.2, -L * 0.2, -L * 0.35)):
         parts += wheel_set(f"Wheel{i + 1}", z, r)
+    parts += engine_effects(t)
     parts.append(obj("HeadLamp", [mesh("sphere", "#fff6c0", (0.5, 0.5, 0.5), unlit=True)], position=(0, base + 0.9, L * 0.5)))
     return parts
+
+
+# Effects of the engine layer's particle emitters: exhaust over a diesel's stack or a steam
+# engine's chimney (electric and high-speed engines run clean), and brake sparks at the wheels,
+# which the driving train switches on while its brakes bite.
+def exhaust_at(t):
+    L, r = t["len"], t["r"]
+    base = 2 * r + 0.45
+    if t["style"] == "diesel":
+        return (0, base + 2.9, -L * 0.2)
+    if t["style"] == "steam":
+        return (0, base + 3.45, L * 0.33)
+    return None
+
+
+def engine_effects(t):
+    L, r = t["len"], t["r"]
+    out = []
+    at = exhaust_at(t)
+    if at:
+        steam = t["style"] == "steam"
+        out.append(obj("ExhaustSmoke", [{
+            "type": "ParticleSystem", "rate": 6, "lifetime": 1.8 if steam else 1.4, "lifetimeSpread": 0.3,
+            "velocity": [0, 3.2, 0], "velocitySpread": [0.5, 0.6, 0.5], "spawnRadius": 0.12, "drag": 0.9,
+            "gravity": -0.6, "startSize": 0.6 if steam else 0.45, "endSize": 3.2 if steam else 2.4,
+            "startColor": "#e6e6e6d0" if steam else "#3c3c3cc0", "endColor": "#f4f4f400" if steam else "#8a8a8a00",
+            "maxParticles": 64}], position=at))
+    for k, (x, z) in enumerate(((-0.72, L * 0.35), (0.72, L * 0.35), (-0.72, -L * 0.35), (0.72, -L * 0.35))):
+        out.append(obj(f"BrakeSparks{k + 1}", [{
+            "type": "ParticleSystem", "emitting": False, "rate": 110, "lifetime": 0.4, "lifetimeSpread": 0.4,
+            "velocity": [0, 1.8, -3.0], "velocitySpread": [1.8, 1.4, 1.8], "gravity": 9.8, "startSize": 0.32,
+            "endSize": 0.1, "startColor": "#fff2a0", "endColor": "#ff6a1000", "additive": True,
+            "maxParticles": 32}], position=(x, 0.12, z)))
+    return out
 
 
 def wagon_parts(t, idx):
@@ -171,8 +206,21 @@ def driving_train(i):
         {"type": "RailCar", "frontBogie": round(L * 0.3, 3), "rearBogie": round(-L * 0.3, 3)},
         {"type": "RailConsist"},
         {"type": "TrainManager", "wheelBody": [f"Train/{n}" for n in driven], "RevCam": "Train/RevCam"},
+        train_effects(i),
     ]
     return obj("Train", comps, children, tag="Engine")
+
+
+def train_effects(i):
+    t = TRAINS[i]
+    wheels = [f"Train/Body/Wheel{k}{s}" for k in range(1, 5) for s in "LR"]
+    for w in range(t["wagons"]):
+        wheels += [f"Train/Wagon{w + 1}/Body/Wheel{k}{s}" for k in range(1, 5) for s in "LR"]
+    fx = {"type": "TrainEffects", "wheels": wheels, "wheelRadius": t["r"],
+          "sparks": [f"Train/Body/BrakeSparks{k}" for k in range(1, 5)]}
+    if exhaust_at(t):
+        fx["exhaust"] = "Train/Body/ExhaustSmoke"
+    return fx
 
 
 def train_length(i):

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/input.h"
+#include "platform/particles.h"
 #include "platform/render.h"
 
 #include "platform/interpolation.h"
@@ -175,4 +176,5 @@ void registerRenderComponents() {
   r.add<Light>("Light");
   r.add<RenderSettings>("RenderSettings");
   r.add<SpriteRenderer>("SpriteRenderer");
+  registerParticleComponents();
 }

@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/notice.h"
 #include "platform/object.h"
+#include "platform/particles.h"
 #include "platform/physics/rail.h"
 #include "platform/render.h"
 #include "platform/render/geometry.h"
@@ -304,16 +305,12 @@ int loc(unsigned p, const char* n) { return glGetUniformLocation(p, n); }
 void setVec3(unsigned p, const char* n, Vec3 v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
 void setColor(unsigned p, const char* n, const Color& c, float k = 1) { glUniform3f(loc(p, n), c.r * k, c.g * k, c.b * k); }
 
-struct SpriteVertex {
-  float x, y, z, u, v;
-  uint8_t r, g, b, a;
-};
-
 // One walk over the scene a frame finds everything that draws.
 void scanScene(GlRenderer::SceneLists& out) {
   out.cameras.clear();
   out.meshes.clear();
   out.sprites.clear();
+  out.particles.clear();
   out.sun = nullptr;
   out.settings = nullptr;
   // The engine keeps these lists while the world stays as it is: no walk over every object.
@@ -321,6 +318,8 @@ void scanScene(GlRenderer::SceneLists& out) {
     if (m->enabled()) out.meshes.push_back(m);
   for (SpriteRenderer* sp : World::findObjectsOfType<SpriteRenderer>(false))
     if (sp->enabled()) out.sprites.push_back(sp);
+  for (ParticleSystem* ps : World::findObjectsOfType<ParticleSystem>(false))
+    if (ps->enabled() && ps->count() && !ps->inCanvas()) out.particles.push_back(ps);
   for (Camera* cam : World::findObjectsOfType<Camera>(false))
     if (cam->enabled()) out.cameras.push_back(cam);
   for (Light* l : World::findObjectsOfType<Light>(false))
@@ -904,7 +903,61 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     counted(int64_t(verts.size() / 3));
     glDepthMask(GL_TRUE);
   }
+  if (!scene_.particles.empty() && !cam.orthographic) drawParticles(view, vp);
   glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::drawParticles(const Mat4& view, const Mat4& vp) {
+  // The camera's right and up in the world: each particle is a square facing the eye.
+  Vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
+  SpriteAtlas& atlas = SpriteAtlas::get();
+  for (auto& v : particleVerts_) v.clear();
+  auto b8 = [](float f) { return uint8_t(clamp01(f) * 255 + 0.5f); };
+  for (ParticleSystem* ps : scene_.particles) {
+    const SpriteInfo& info = atlas.find(ps->sprite);
+    float u0 = float(info.x) / float(atlas.width()), u1 = float(info.x + info.w) / float(atlas.width());
+    float v0 = float(info.y) / float(atlas.height()), v1 = float(info.y + info.h) / float(atlas.height());
+    auto& out = particleVerts_[ps->additive ? 1 : 0];
+    for (size_t i = 0; i < ps->count(); ++i) {
+      const Particle& p = ps->particles()[i];
+      Color c = ps->colorOf(p);
+      if (c.a <= 0.004f) continue;
+      float h = ps->sizeOf(p) * 0.5f;
+      Vec3 rx = right * h, uy = up * h;
+      uint8_t r = b8(c.r), g = b8(c.g), b = b8(c.b), a = b8(c.a);
+      auto P = [&](const Vec3& q, float u, float v) { return SpriteVertex{q.x, q.y, q.z, u, v, r, g, b, a}; };
+      SpriteVertex q0 = P(p.pos - rx - uy, u0, v0), q1 = P(p.pos + rx - uy, u1, v0), q2 = P(p.pos + rx + uy, u1, v1),
+                   q3 = P(p.pos - rx + uy, u0, v1);
+      out.insert(out.end(), {q0, q1, q2, q0, q2, q3});
+    }
+  }
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(quadProg_);
+  glUniformMatrix4fv(loc(quadProg_, "uProj"), 1, GL_FALSE, &vp[0][0]);
+  glUniform1i(loc(quadProg_, "uAlphaTex"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas.glTexture);
+  glBindVertexArray(spriteVao_);
+  for (int k = 0; k < 2; ++k) {
+    const auto& verts = particleVerts_[k];
+    if (verts.empty()) continue;
+    // Premultiplied colours: blended smoke covers what lies behind, glowing sparks add to it.
+    if (k == 0) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else glBlendFunc(GL_ONE, GL_ONE);
+    upload(spriteVbo_, verts.data(), verts.size() * sizeof(SpriteVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+    counted(int64_t(verts.size() / 3));
+  }
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_TRUE);
 }
 
 unsigned GlRenderer::textTexture(const TextImage* t) {

@@ -15,9 +15,16 @@ class Camera;
 class GameObject;
 class Light;
 class MeshRenderer;
+class ParticleSystem;
 class RenderSettings;
 class SpriteRenderer;
 struct Picture;
+
+// A textured, coloured vertex of world sprites and particles.
+struct SpriteVertex {
+  float x, y, z, u, v;
+  uint8_t r, g, b, a;
+};
 
 class GlRenderer {
  public:
@@ -41,6 +48,7 @@ class GlRenderer {
     std::vector<Camera*> cameras;  // by depth
     std::vector<MeshRenderer*> meshes;
     std::vector<SpriteRenderer*> sprites;
+    std::vector<ParticleSystem*> particles;  // in the world (those on widgets draw with the UI)
     Light* sun = nullptr;
     RenderSettings* settings = nullptr;
   };
@@ -93,6 +101,9 @@ class GlRenderer {
   unsigned textTexture(const TextImage* t);
   unsigned pictureTexture(const Picture* p);
   void drawQuads2D(const UIDrawList& list, const Mat4& proj);
+  // Every world emitter's particles as camera-facing quads: blended ones, then glowing ones.
+  void drawParticles(const Mat4& view, const Mat4& vp);
+  std::vector<SpriteVertex> particleVerts_[2];
 
   unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0;
   unsigned groundTex_ = 0;
