@@ -315,8 +315,9 @@ def rail_visual(name, start, h, length, bend, rise, drop=0.0):
     line, a crossing), so that the two sets of sleepers do not flicker where they overlap."""
     pitch = -math.degrees(math.atan2(rise, length)) if rise else 0
     start = (start[0], start[1] - drop, start[2])
-    return obj(name, [mesh("rail", "#8a8d91", (2.0, 0.2, length), bend=round(bend, 3), gauge=1.435, sleeperSpacing=0.7,
-                           segments=max(2, int(length // 3)))], position=start, rotation=(pitch, h, 0))
+    return obj(name, [mesh("rail", "#7b736c", (2.0, 0.2, length), bend=round(bend, 3), gauge=1.435, sleeperSpacing=0.7,
+                           segments=max(2, int(length // 3)), ballast=0.3, sleeperColor="#6e5a48")],
+               position=start, rotation=(pitch, h, 0))
 
 
 def trigger(name, p, h, size, tag=None, comps=None, active=None):
