@@ -7,9 +7,10 @@
 #include "platform/math.h"
 #include "platform/registry.h"
 
-// A procedural mesh, lit by the scene's directional light. `mesh` is one of "box", "cylinder",
-// "sphere", "cone", "plane", "rail" (two rails on sleepers along local +z) and "terrain" (a
-// heightfield over the local x-z plane). Sizes are in metres.
+// A procedural mesh, lit by the scene's directional light. `mesh` is one of "box", "roundbox" (a
+// box with its upper long edges rounded), "cylinder", "sphere", "cone", "plane", "rail" (two
+// rails on sleepers along local +z) and "terrain" (a heightfield over the local x-z plane).
+// Sizes are in metres.
 class MeshRenderer : public Behaviour {
  public:
   std::string mesh = "box";

@@ -73,6 +73,52 @@ void lathe(Builder& b, const MeshRenderer& m, bool cone) {
   }
 }
 
+// A unit box whose two upper long edges are rounded (a cab, a hood, a roof, a carriage body):
+// its cross-section in x-y has quarter-round corners of a fifth of the width and height,
+// swept along z, with flat ends.
+void roundBox(Builder& b) {
+  const int steps = 5;
+  const float rx = 0.2f, ry = 0.2f;
+  struct P {
+    Vec2 p, n;
+  };
+  std::vector<P> ring;  // counter-clockwise seen from +z, from the bottom right corner
+  ring.push_back({{0.5f, -0.5f}, {1, 0}});
+  for (int i = 0; i <= steps; ++i) {
+    float a = kPi * 0.5f * float(i) / float(steps);
+    ring.push_back({{0.5f - rx + rx * std::cos(a), 0.5f - ry + ry * std::sin(a)}, glm::normalize(Vec2(std::cos(a) / rx, std::sin(a) / ry))});
+  }
+  for (int i = 0; i <= steps; ++i) {
+    float a = kPi * 0.5f + kPi * 0.5f * float(i) / float(steps);
+    ring.push_back({{-0.5f + rx + rx * std::cos(a), 0.5f - ry + ry * std::sin(a)}, glm::normalize(Vec2(std::cos(a) / rx, std::sin(a) / ry))});
+  }
+  ring.push_back({{-0.5f, -0.5f}, {-1, 0}});
+  // The sides and the rounded top, with smooth normals round the corners.
+  for (size_t i = 0; i + 1 < ring.size(); ++i) {
+    const P &a = ring[i], &c = ring[i + 1];
+    Vec3 na(a.n, 0), nc(c.n, 0);
+    if (i == 0) na = nc = Vec3(1, 0, 0);
+    if (i + 2 == ring.size()) na = nc = Vec3(-1, 0, 0);
+    uint32_t i0 = b.vert(Vec3(a.p, -0.5f), na), i1 = b.vert(Vec3(c.p, -0.5f), nc), i2 = b.vert(Vec3(c.p, 0.5f), nc),
+             i3 = b.vert(Vec3(a.p, 0.5f), na);
+    b.tri(i0, i1, i2);
+    b.tri(i0, i2, i3);
+  }
+  b.quad(Vec3(-0.5f, -0.5f, 0.5f), Vec3(-0.5f, -0.5f, -0.5f), Vec3(0.5f, -0.5f, -0.5f), Vec3(0.5f, -0.5f, 0.5f));
+  // The flat ends: fans from the middle of the section.
+  for (float z : {-0.5f, 0.5f}) {
+    Vec3 n(0, 0, z > 0 ? 1.f : -1.f);
+    uint32_t c = b.vert(Vec3(0, 0, z), n);
+    std::vector<uint32_t> rim;
+    for (const P& q : ring) rim.push_back(b.vert(Vec3(q.p, z), n));
+    for (size_t i = 0; i < rim.size(); ++i) {
+      uint32_t u = rim[i], w = rim[(i + 1) % rim.size()];
+      if (z > 0) b.tri(c, u, w);
+      else b.tri(c, w, u);
+    }
+  }
+}
+
 void sphere(Builder& b, const MeshRenderer& m) {
   int n = std::clamp(m.segments, 4, 96), rings = std::max(3, n / 2);
   Vec3 r = m.size * 0.5f;
@@ -244,7 +290,7 @@ std::string meshKey(const MeshRenderer& m) {
     std::snprintf(buf, sizeof buf, "rail/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%s/%g/%g/%g/%g", m.size.z, m.gauge, m.bend,
                   m.sleeperSpacing, m.color.r, m.color.g, m.color.b, m.sleeperColor.r, m.sleeperColor.g, m.sleeperColor.b,
                   m.sleeperMaterial.c_str(), m.ballast, m.ballastColor.r, m.ballastColor.g, m.ballastColor.b);
-  } else if (m.mesh == "box" || m.mesh == "plane") {
+  } else if (m.mesh == "box" || m.mesh == "plane" || m.mesh == "roundbox") {
     return m.mesh;  // unit shapes, sized by the instance matrix
   } else {
     std::snprintf(buf, sizeof buf, "%s/%d", m.mesh.c_str(), std::clamp(m.segments, 3, 128));
@@ -256,6 +302,8 @@ MeshData buildMesh(const MeshRenderer& m) {
   Builder b;
   if (m.mesh == "box") {
     b.box(Vec3(0), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(0.5f));
+  } else if (m.mesh == "roundbox") {
+    roundBox(b);
   } else if (m.mesh == "plane") {
     b.quad(Vec3(-0.5f, 0, 0.5f), Vec3(0.5f, 0, 0.5f), Vec3(0.5f, 0, -0.5f), Vec3(-0.5f, 0, -0.5f));
   } else if (m.mesh == "cylinder" || m.mesh == "cone" || m.mesh == "sphere") {
