@@ -29,6 +29,8 @@ ASSETS = os.path.join(ROOT, "assets")
 CAR_PITCH = 2.8   # from one car's centre to the next
 CAR_LEN = 2.3
 CAR_Y = 0.45
+OBSTACLE_SIZE = (2.4, 1.6)  # the footprint of an obstacle's collider, across and along its track
+OBSTACLE_CLEAR = 1.4  # from an obstacle's footprint to the middle of any other track: a car and a margin
 TUNNEL = 24.0     # track hidden in the tunnels behind a spawn point and beyond a finish
 TRAINS = {
     # kind: template name, cars (engine included), body colour, roof colour
@@ -118,10 +120,16 @@ class Level:
         self.hints = []
         self.tunnels = []
         self.points = []
+        self.samples = []  # (line, x, z) along the middle of every piece
+        self.obstacle_lines = []
         self.count = 0
 
-    def piece(self, x, z, h, length, angle=0.0, name=None, bright=False, outline=False):
+    def piece(self, x, z, h, length, angle=0.0, name=None, bright=False, outline=False, line=""):
         self.count += 1
+        steps = max(1, int(length / 0.5))
+        for i in range(steps + 1):
+            px, pz, _ = self.advance(x, z, h, length * i / steps, angle * i / steps)
+            self.samples.append((line, px, pz))
         name = name or f"Rail{self.count}"
         rails = {"type": "MeshRenderer", "mesh": "rail", "color": "#f7f3e3" if bright else "#9aa1a8",
                  "size": [2.2, 0.3, round(length, 3)], "bend": round(angle, 3),
@@ -168,7 +176,7 @@ class Level:
                     angle = deg if tok[0] == "r" else -deg
                     length = radius * math.radians(deg)
                 name = self.piece(x, z, h, length, angle, first_name if first is None else None, bright and first is None,
-                                  outline=bright and first is None)
+                                  outline=bright and first is None, line=line_id)
                 first = first or name
                 x, z, h = self.advance(x, z, h, length, angle)
             elif kind == "signal":
@@ -177,15 +185,30 @@ class Level:
                 self.hints.append((x, z, h))
             elif kind == "finish":
                 self.finishes.append((x, z, h))
-                self.piece(x, z, h, TUNNEL)
+                self.piece(x, z, h, TUNNEL, line=line_id)
                 self.tunnels.append((x, z, h))
             elif kind == "obstacle":
                 self.obstacles.append((x, z, h))
-                self.piece(x, z, h, 6)
+                self.obstacle_lines.append(line_id)
+                self.piece(x, z, h, 6, line=line_id)
             else:
                 raise ValueError(f"level {self.n}: unknown token {tok!r}")
         self.points.append((x, z))
         return first
+
+    def check_obstacles(self):
+        """An obstacle blocks its own branch only: every other track passes it with room to spare."""
+        for (x, z, h), line_id in zip(self.obstacles, self.obstacle_lines):
+            dx, dz = heading_vec(h)
+            rx, rz = right_vec(h)
+            ox, oz = x + dx * 2.5, z + dz * 2.5
+            for line, px, pz in self.samples:
+                # Distance from the track's middle to the obstacle's footprint.
+                along = abs((px - ox) * dx + (pz - oz) * dz) - OBSTACLE_SIZE[1] / 2
+                across = abs((px - ox) * rx + (pz - oz) * rz) - OBSTACLE_SIZE[0] / 2
+                gap = math.hypot(max(along, 0), max(across, 0))
+                if line != line_id and gap < OBSTACLE_CLEAR:
+                    raise ValueError(f"level {self.n}: the obstacle of {line_id} stands {gap:.1f} from the track of {line}")
 
     def switch(self, line_id, x, z, h, branches):
         k = len(self.switches) + 1
@@ -252,7 +275,7 @@ def finish_objects(i, x, z, h, colour):
 
 def obstacle_object(i, x, z, h):
     dx, dz = heading_vec(h)
-    return obj(f"Obstacle{i}", [box((2.4, 2.0, 1.6), (0, 1.0, 0)),
+    return obj(f"Obstacle{i}", [box((OBSTACLE_SIZE[0], 2.0, OBSTACLE_SIZE[1]), (0, 1.0, 0)),
                                 mesh("box", "#7a6a58", (2.4, 1.6, 1.4))], [
         obj("Rock", [mesh("sphere", "#8d7b68", (1.6, 1.4, 1.6))], position=(0.5, 1.2, 0.2)),
         obj("Bar", [mesh("box", "#d81e1e", (3.0, 0.3, 0.2), unlit=True)], position=(0, 1.9, -0.9)),
@@ -463,10 +486,11 @@ def build_level(n, desc):
         h = line["heading"]
         dx, dz = heading_vec(h)
         back = (x - dx * TUNNEL, z - dz * TUNNEL)
-        lv.piece(back[0], back[1], h, TUNNEL)
+        lv.piece(back[0], back[1], h, TUNNEL, line=f"L{li}")
         lv.tunnels.append((back[0] - dx, back[1] - dz, h))
         lv.lay(f"L{li}", x, z, h, line["path"])
         spawns.append((li, x, z, h, line["trains"]))
+    lv.check_obstacles()
     objs = [
         obj("GameManager1", [{"type": "GameManager1"}]),
         obj("RenderSettings", [{"type": "RenderSettings", "fogStart": 140, "fogEnd": 400, "skyTopColor": "#5b8fd6",
