@@ -486,7 +486,7 @@ def rail_visual(name, start, h, length, bend, rise, drop=0.0):
     pitch = -math.degrees(math.atan2(rise, length)) if rise else 0
     start = (start[0], start[1] - drop, start[2])
     return obj(name, [mesh("rail", "#7b736c", (2.0, 0.2, length), bend=round(bend, 3), gauge=1.435, sleeperSpacing=0.7,
-                           segments=max(2, int(length // 3)), ballast=0.3, sleeperColor="#6e5a48")],
+                           segments=max(2, int(length // 3)), ballast=0.04, sleeperColor="#6e5a48")],
                position=start, rotation=(pitch, h, 0))
 
 

@@ -788,8 +788,15 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     next.ortho = cam.orthographic;
     inst_.clear();
     std::vector<std::pair<GpuMesh*, size_t>> instanced;  // mesh, first instance in inst_
-    for (auto& [key, list] : groups) {
-      if (list.empty()) continue;
+    // Meshes draw in the order of their keys, whatever else the view holds: where two surfaces
+    // meet at one depth (the seams of neighbouring ballast beds) the same one always wins.
+    drawOrder_.clear();
+    for (auto& [key, list] : groups)
+      if (!list.empty()) drawOrder_.push_back(&key);
+    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    for (const std::string* k : drawOrder_) {
+      const std::string& key = *k;
+      auto& list = groups[key];
       GpuMesh& g = meshFor(*sample[key], key);
       g.lastUsed = frame_;
       if (batched(g, list)) {

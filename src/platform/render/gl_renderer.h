@@ -134,4 +134,5 @@ class GlRenderer {
   SceneLists scene_;
   std::unordered_map<std::string, std::vector<Instance>> groups_;
   std::unordered_map<std::string, const MeshRenderer*> sample_;
+  std::vector<const std::string*> drawOrder_;
 };
