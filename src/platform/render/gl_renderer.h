@@ -71,6 +71,7 @@ class GlRenderer {
     float color[4];
     float unlit;
     float n[9];  // normal matrix
+    float material;  // a Material, for the mesh's vertices that take the renderer's
   };
   // What the batch on the GPU was built from: the same instances of the same meshes seen from
   // the same eye give the same vertices, so an unchanged view uploads nothing.
@@ -107,6 +108,7 @@ class GlRenderer {
 
   unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0;
   unsigned groundTex_ = 0;
+  unsigned materialTex_ = 0;  // every material's picture, a layer each
   // The shadow map of the train nearest the view.
   void renderShadowMap();
   unsigned shadowedMeshProg_ = 0, shadowedGroundProg_ = 0, depthProg_ = 0;
@@ -138,4 +140,5 @@ class GlRenderer {
   SceneLists scene_;
   std::unordered_map<std::string, std::vector<Instance>> groups_;
   std::unordered_map<std::string, const MeshRenderer*> sample_;
+  std::vector<const std::string*> drawOrder_;
 };
