@@ -550,9 +550,11 @@ TEST_F(PuzzlePlayTest, TheModesMusicPlaysOnItsScreensOnlyWhateverRoadLeadsThere)
   ASSERT_EQ(cmd("scene"), "ok bonuslevel1");
   AudioSource* music = SoundManagerBall::instance->music;
   EXPECT_TRUE(music->isPlaying());
+  EXPECT_NE(cmd("sounds").find("SoundManagerBall/music clip=music"), std::string::npos) << cmd("sounds");
   ok("load Level4");  // not through the mode's own buttons
   ok("frames 1");
   EXPECT_FALSE(music->isPlaying()) << "no puzzle music over the train";
+  EXPECT_EQ(cmd("sounds").find("clip=music"), std::string::npos) << cmd("sounds");
   ok("load LevelSelection");
   ok("seconds 1");
   ok("press BonusButton2");
