@@ -682,8 +682,17 @@ def driving_ui(levels):
                                                                              "color": "#1d2b3ad0"}],
             [obj("Rim", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 200)), {"type": "Image", "sprite": "circle",
                                                                             "color": "#8a8d91", "raycastTarget": False}]),
-             obj("Hub", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (120, 120)), {"type": "Image", "sprite": "circle",
+             obj("Hub", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (150, 150)), {"type": "Image", "sprite": "circle",
                                                                            "color": "#1d2b3a", "raycastTarget": False}]),
+             # three spokes, so that the whole wheel is seen to turn
+             obj("SpokeL", [rect((0.5, 0.5), (0.5, 0.5), (-62, 0), (56, 22)), {"type": "Image", "color": "#8a8d91",
+                                                                              "raycastTarget": False}]),
+             obj("SpokeR", [rect((0.5, 0.5), (0.5, 0.5), (62, 0), (56, 22)), {"type": "Image", "color": "#8a8d91",
+                                                                             "raycastTarget": False}]),
+             obj("SpokeB", [rect((0.5, 0.5), (0.5, 0.5), (0, -62), (22, 56)), {"type": "Image", "color": "#8a8d91",
+                                                                              "raycastTarget": False}]),
+             obj("HubCap", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (62, 62)), {"type": "Image", "sprite": "circle",
+                                                                            "color": "#8a8d91", "raycastTarget": False}]),
              obj("wheelKnob", [rect((0.5, 0.5), (0.5, 0.5), (0, 95), (46, 46)), {"type": "Image", "sprite": "circle",
                                                                                 "color": "#f2c14e", "raycastTarget": False}])],
             active=False),
@@ -785,8 +794,7 @@ def truck_level(levels):
                                             "steerRight": "Canvas/gameplay_panel/buttonSteering/steerRight",
                                             "gear": "Canvas/gameplay_panel/_gear",
                                             "buttonSteering": "Canvas/gameplay_panel/buttonSteering",
-                                            "steeringWheel": "Canvas/gameplay_panel/steeringWheel",
-                                            "wheelKnob": "Canvas/gameplay_panel/steeringWheel/wheelKnob"}]))
+                                            "steeringWheel": "Canvas/gameplay_panel/steeringWheel"}]))
     objects.append(obj("Timer_Script", [{"type": "Timer_Script", "timer": "Canvas/gameplay_panel/timer", "Count": 170}]))
     objects.append(obj("GameManager", [{"type": "GameManager",
                                         "levelcomplete_panel": "Canvas/levelcomplete_panel",
