@@ -90,7 +90,7 @@ def terrain_heights(line, centre, ext, segments, seed):
             d = line.clearance(x, z, HILLS_FULL + 10)
             t = max(0.0, min(1.0, (d - HILLS_FROM) / (HILLS_FULL - HILLS_FROM)))
             t = t * t * (3 - 2 * t)
-            out.append(round(hill_height(x, z, seed) * t, 2))
+            out.append(round(hill_height(x, z, seed) * t, 1))
     return out
 
 
@@ -241,7 +241,7 @@ def crossing(name, p, h, ground_y):
 
 def fence(name, line, s0, s1, off, ground_y):
     kids = []
-    step = 4.0
+    step = 6.0
     s = s0
     k = 0
     prev = None
@@ -287,12 +287,10 @@ def tunnel(name, p, h, length, ground_y):
 
 
 def bridge_block(name, mid, run, pitch, yaw, depth):
-    """One span of a viaduct under a high line: a deck with parapets on a pier down to the ground."""
+    """One span of a viaduct under a high line: a deck on a pier down to the ground."""
     top = mid[1] - 0.2
     kids = [
         part("Deck", "box", "#9a958c", (5.6, 0.9, run + 0.6), (0, -0.45, 0), material="concrete"),
-        part("ParapetL", "box", "#a8a39a", (0.3, 0.7, run + 0.6), (-2.65, 0.35, 0), material="concrete"),
-        part("ParapetR", "box", "#a8a39a", (0.3, 0.7, run + 0.6), (2.65, 0.35, 0), material="concrete"),
     ]
     pier_h = depth - 0.9
     if pier_h > 0.5:
@@ -401,12 +399,12 @@ def dress(n, line, total, ground_y, stations, busy, cam_effect):
     while s < total + 40:
         p, h = line.at(min(s, total))
         for sd in (-1, 1):
-            if rng.random() < 0.35:
+            if rng.random() < 0.5:
                 continue
             off = sd * rng.uniform(13, 62)
             c = line.side(p, h, off)
             near_station = (any(abs(s - st) < 45 for st in stations) and sd > 0) or any(abs(s - cs) < 16 for cs in crossings)
-            count = rng.randint(2, 6)
+            count = rng.randint(2, 5)
             for j in range(count):
                 x = c[0] + rng.uniform(-9, 9)
                 z = c[2] + rng.uniform(-9, 9)

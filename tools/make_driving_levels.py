@@ -1251,8 +1251,21 @@ def driving_ui(n):
 
 # ---------------------------------------------------------------------------------------------
 
+def dump(v, ind=0):
+    """JSON with one level of indent per level of nesting, where a value that is short or a list
+    of numbers stands on one line: readable, and a level with its scenery stays small."""
+    flat = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+    if not isinstance(v, (dict, list)) or len(flat) <= 150 or all(isinstance(x, (int, float)) for x in v):
+        return flat
+    pad = " " * (ind + 1)
+    if isinstance(v, dict):
+        items = [pad + json.dumps(k, ensure_ascii=False) + ": " + dump(x, ind + 1) for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * ind + "}"
+    return "[\n" + ",\n".join(pad + dump(x, ind + 1) for x in v) + "\n" + " " * ind + "]"
+
+
 def write(path, data, check, stale):
-    text_ = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+    text_ = dump(data) + "\n"
     if check:
         try:
             with open(path, encoding="utf-8") as f:

@@ -253,9 +253,12 @@ def build_level(n, desc, road):
         length = math.dist(pa, pb) + (0.8 if abs(b[2] - a[2]) > 0.01 or abs(a[2] - b[2]) > 0.01 else 0.4)
         top = mid[1]
         pieces.append(obj(f"Road{i}", [box((w + 2 * SHOULDER, 0.6, length), (0, -0.3, 0)),
-                                       mesh("box", "#9c8b66", (w + 2 * SHOULDER, 0.6, length))],
-                          [obj("Asphalt", [mesh("box", "#3b3e44", (w, 0.6, length))], position=(0, 0.02, 0)),
-                           obj("Line", [mesh("box", "#f2d14e" if narrow else "#f4f4f4",
+                                       mesh("box", "#9c8b66", (w + 2 * SHOULDER, 0.6, length), material="gravel")],
+                          [obj("Asphalt", [mesh("box", "#3b3e44", (w, 0.6, length), material="asphalt")],
+                               position=(0, 0.02, 0))] +
+                          [obj(f"Edge{e}", [mesh("box", "#e8e8e0", (0.14, 0.6, length), material="paint")],
+                               position=(sx * (w / 2 - 0.3), 0.03, 0)) for e, sx in (("L", -1), ("R", 1))] +
+                          [obj("Line", [mesh("box", "#f2d14e" if narrow else "#f4f4f4",
                                              (0.16, 0.6, length * (1.0 if narrow else 0.55)), unlit=True)],
                                position=(0, 0.04, 0))],
                           position=(mid[0], top - 0.32, mid[2]), rotation=(pitch, yaw, 0)))
