@@ -73,7 +73,7 @@ HILLS_FULL = 170.0
 
 def hill_height(x, z, seed):
     h = 0.0
-    for k, (wl, amp) in enumerate(((420.0, 22.0), (230.0, 11.0), (110.0, 4.0))):
+    for k, (wl, amp) in enumerate(((420.0, 34.0), (230.0, 16.0), (110.0, 5.0))):
         ph = seed * 1.7 + k * 2.3
         h += amp * (0.5 + 0.5 * math.sin(x / wl + ph) * math.cos(z / wl * 1.3 - ph * 0.7))
     return h
