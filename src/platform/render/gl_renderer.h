@@ -65,10 +65,7 @@ class GlRenderer {
     std::vector<MeshPart> parts;
     MeshData cpu;  // kept for small meshes, which are batched
     bool ground = false;  // drawn with the ground's picture
-    uint64_t pass = 0;    // the camera pass that counted `inScene`
-    size_t inScene = 0;   // meshes of this geometry in the scene, in view or not
   };
-  uint64_t pass_ = 0;
   // Whether a box of the mesh's space, placed by `model`, reaches into the view volume.
   bool inView(const Vec3& lo, const Vec3& hi, const Mat4& model) const;
   // Whether every point of the placed box lies farther than `limit` from `eye`.
@@ -118,6 +115,7 @@ class GlRenderer {
   unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0;
   unsigned groundTex_ = 0;
   unsigned materialTex_ = 0;  // every material's picture, a layer each
+  unsigned cloudTex_ = 0;
   // The shadow map of the train nearest the view.
   void renderShadowMap();
   unsigned shadowedMeshProg_ = 0, shadowedGroundProg_ = 0, depthProg_ = 0;
@@ -150,4 +148,5 @@ class GlRenderer {
   std::unordered_map<std::string, std::vector<Instance>> groups_;
   std::unordered_map<std::string, const MeshRenderer*> sample_;
   std::vector<const std::string*> drawOrder_;
+  std::unordered_map<std::string, size_t> keyCount_;  // meshes of each key in the scene
 };
