@@ -37,5 +37,6 @@ void registerManageTrainComponents() {
   r.add<SoundManagerPaperTrain>("SoundManagerPaperTrain");
   r.add<ManageTrainLevelSelectionScript>("ManageTrainLevelSelectionScript");
   r.add<ManageTrainKeys>("ManageTrainKeys");
+  ManageTrainKeys::defineKeys();
   r.add<ManageTrainCamera>("ManageTrainCamera");
 }
