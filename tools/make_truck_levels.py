@@ -142,13 +142,27 @@ def rig(name, prefix, paint, trim, tank, active=False, second=False, scene=True)
     return obj(name, children=[truck, tanker], active=active)
 
 
+# a falling stone trails dust, started when the stones are let go
+STONE_DUST = {"type": "ParticleSystem", "emitting": False, "rate": 14, "lifetime": 1.2, "velocity": [0, 0.5, 0],
+              "velocitySpread": [0.8, 0.4, 0.8], "spawnRadius": 0.6, "drag": 1.5, "startSize": 0.8, "endSize": 2.4,
+              "startColor": "#9c8a70b0", "endColor": "#b8a88e00", "maxParticles": 24}
+
+
 def explosion():
-    balls = [obj("Core", [mesh("sphere", "#fff3b0", (2.2, 2.2, 2.2), unlit=True)]),
-             obj("Fire1", [mesh("sphere", "#ff8c1a", (2.6, 2.2, 2.6), unlit=True)], position=(0.9, 0.4, 0.3)),
-             obj("Fire2", [mesh("sphere", "#ff5a1a", (2.4, 2.4, 2.4), unlit=True)], position=(-0.8, 0.7, -0.4)),
-             obj("Smoke", [mesh("sphere", "#3a3a3a", (2.8, 2.0, 2.8))], position=(0.1, 1.6, 0.2))]
-    # the flash of a stone hit: fireballs that grow and go
-    return obj("TruckExplosion", [{"type": "ExplosionFlash", "growth": 2.4, "lifetime": 1.4}], balls)
+    # the flash of a stone hit: a fireball that grows and goes, a spray of flames and a plume of
+    # smoke from the engine's particle emitters
+    fire = {"type": "ParticleSystem", "emitting": False, "burst": 70, "playOnEnable": True, "lifetime": 0.8,
+            "lifetimeSpread": 0.35, "velocity": [0, 3, 0], "velocitySpread": [7, 5, 7], "spawnRadius": 0.8, "drag": 2.5,
+            "gravity": -2, "startSize": 1.8, "endSize": 3.4, "startColor": "#fff0a0", "endColor": "#ff3a0a00",
+            "additive": True, "maxParticles": 80}
+    smoke = {"type": "ParticleSystem", "emitting": False, "burst": 36, "playOnEnable": True, "lifetime": 1.6,
+             "lifetimeSpread": 0.3, "velocity": [0, 4, 0], "velocitySpread": [2.5, 1.5, 2.5], "spawnRadius": 1.0,
+             "drag": 1.2, "startSize": 1.6, "endSize": 5.5, "startColor": "#2e2e2ee0", "endColor": "#6a6a6a00",
+             "maxParticles": 40}
+    balls = [obj("Core", [mesh("sphere", "#fff3b0", (1.6, 1.6, 1.6), unlit=True)]),
+             obj("Fire", [fire], position=(0, 0.6, 0)),
+             obj("Smoke", [smoke], position=(0, 1.4, 0))]
+    return obj("TruckExplosion", [{"type": "ExplosionFlash", "growth": 2.0, "lifetime": 1.8}], balls)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -347,7 +361,7 @@ def build_level(n, desc, road):
             rocks.append(obj(nm, [{"type": "Rigidbody", "mass": 600, "isKinematic": True, "useGravity": False,
                                    "drag": 0.6, "angularDrag": 3},
                                   box((1.4, 1.4, 1.4)), mesh("sphere", "#6b5e4e", (1.8, 1.6, 1.8), segments=10)],
-                             position=sp, tag="stone"))
+                             [obj("Dust", [STONE_DUST])], position=sp, tag="stone"))
         cliff = side(p, h, sd * (ROAD_W / 2 + SHOULDER + 4.5))
         rocks.append(obj("Cliff", [box((6, 16, 34), (0, 8, 0)), mesh("box", "#7a6e60", (6, 16, 34))],
                          [obj("Overhang", [mesh("box", "#6d6255", (4, 2, 30))], position=(-sd * 3.2, 13.5, 0))],

@@ -144,7 +144,12 @@ Vec3 readVec3(const json& j, const std::string& where, const std::string& key) {
   return v;
 }
 
-void readComponent(GameObject* obj, const json& cj, FileContext& ctx, const std::string& file, const std::string& objPath) {
+// `seen` counts the entries of each class read so far for this object: the n-th entry of a class
+// adapts the n-th component of that class the object already has (one that came from its
+// template), and makes a new one once those run out. An object may so carry two colliders, and a
+// placed template's entry still changes the template's own component.
+void readComponent(GameObject* obj, const json& cj, FileContext& ctx, const std::string& file, const std::string& objPath,
+                   std::map<std::string, size_t>& seen) {
   std::string where = at(file, objPath);
   // The class is named by "type", or by "component" for classes that have a field named type.
   const char* classKey = cj.is_object() && cj.contains("component") ? "component" : "type";
@@ -153,7 +158,13 @@ void readComponent(GameObject* obj, const json& cj, FileContext& ctx, const std:
   std::string type = cj[classKey].get<std::string>();
   const ComponentDesc* d = ComponentRegistry::get().find(type);
   if (!d) throw std::runtime_error(where + ": unknown component '" + type + "'");
-  Behaviour* b = obj->getComponent(type);
+  size_t nth = seen[type]++;
+  Behaviour* b = nullptr;
+  for (auto& c : obj->components())
+    if (c->desc_ && c->desc_->name == type && nth-- == 0) {
+      b = c.get();
+      break;
+    }
   if (!b) {
     auto nb = ComponentRegistry::get().create(type);
     b = nb.get();
@@ -239,7 +250,8 @@ std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, FileC
   GameObject::worldChanged();
   if (j.contains("components")) {
     if (!j["components"].is_array()) throw std::runtime_error(where + ": field 'components': must be an array");
-    for (auto& cj : j["components"]) readComponent(obj.get(), cj, ctx, file, parentPath + name);
+    std::map<std::string, size_t> seen;
+    for (auto& cj : j["components"]) readComponent(obj.get(), cj, ctx, file, parentPath + name, seen);
   }
   if (j.contains("children")) {
     if (!j["children"].is_array()) throw std::runtime_error(where + ": field 'children': must be an array");

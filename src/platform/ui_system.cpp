@@ -11,6 +11,7 @@
 #include "platform/ads.h"
 #include "platform/input.h"
 #include "platform/object.h"
+#include "platform/particles.h"
 #include "platform/scene.h"
 
 namespace {
@@ -107,6 +108,7 @@ void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Can
     if (!e.image) e.image = dynamic_cast<Image*>(c.get());
     if (!e.text) e.text = dynamic_cast<Text*>(c.get());
     if (!e.clickable) e.clickable = dynamic_cast<Clickable*>(c.get());
+    if (!e.particles) e.particles = dynamic_cast<ParticleSystem*>(c.get());
   }
   e.hittable = (e.image && e.image->raycastTarget) || (e.text && e.text->raycastTarget) || e.clickable;
   gElements.push_back(e);

@@ -7,6 +7,8 @@
 #include "platform/math.h"
 #include "platform/ui.h"
 
+class ParticleSystem;
+
 // One laid-out widget, in drawing order. Rectangles are screen pixels, origin bottom left.
 struct UIElement {
   GameObject* object = nullptr;
@@ -15,6 +17,7 @@ struct UIElement {
   Image* image = nullptr;
   Text* text = nullptr;
   Clickable* clickable = nullptr;
+  ParticleSystem* particles = nullptr;  // drawn over the widget, in its reference pixels
   const Canvas* canvas = nullptr;
   bool hittable = false;
   // The turn of this widget and of its parents about their pivots (a spinner), applied when it

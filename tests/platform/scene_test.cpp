@@ -127,11 +127,15 @@ TEST_F(SceneTest, AFieldNamedTypeIsReachableWhenTheClassIsNamedByComponent) {
 TEST_F(SceneTest, PlacedPrefabsAndFieldDefaults) {
   write("prefabs/thing.json", R"({"name": "Thing", "components": [{"type": "Probe"}]})");
   write("scenes/First.json", R"({"objects": [{"name": "Placed", "prefab": "thing", "position": [4, 0, 0],
-                                   "components": [{"type": "Probe", "counter": 7}]}]})");
+                                   "components": [{"type": "Probe", "counter": 7}, {"type": "Probe", "label": "q"}]}]})");
   ASSERT_EQ(World::loadSceneNow("First"), "");
   auto* p = World::find("Placed")->getComponent<Probe>();
   EXPECT_EQ(p->label, "p") << "default from the description";
   EXPECT_EQ(p->counter, 7) << "the entry overrides the template's field";
+  const auto& comps = World::find("Placed")->components();
+  ASSERT_EQ(comps.size(), 2u) << "a second entry of the class adds a component of its own";
+  EXPECT_EQ(static_cast<Probe*>(comps[1].get())->label, "q");
+  EXPECT_EQ(static_cast<Probe*>(comps[1].get())->counter, 0);
   EXPECT_EQ(World::find("Placed")->transform.position().x, 4);
 }
 

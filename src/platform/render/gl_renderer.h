@@ -15,9 +15,16 @@ class Camera;
 class GameObject;
 class Light;
 class MeshRenderer;
+class ParticleSystem;
 class RenderSettings;
 class SpriteRenderer;
 struct Picture;
+
+// A textured, coloured vertex of world sprites and particles.
+struct SpriteVertex {
+  float x, y, z, u, v;
+  uint8_t r, g, b, a;
+};
 
 class GlRenderer {
  public:
@@ -40,6 +47,7 @@ class GlRenderer {
     std::vector<Camera*> cameras;  // by depth
     std::vector<MeshRenderer*> meshes;
     std::vector<SpriteRenderer*> sprites;
+    std::vector<ParticleSystem*> particles;  // in the world (those on widgets draw with the UI)
     Light* sun = nullptr;
     RenderSettings* settings = nullptr;
   };
@@ -62,6 +70,7 @@ class GlRenderer {
     float color[4];
     float unlit;
     float n[9];  // normal matrix
+    float material;  // a Material, for the mesh's vertices that take the renderer's
   };
   // What the batch on the GPU was built from: the same instances of the same meshes seen from
   // the same eye give the same vertices, so an unchanged view uploads nothing.
@@ -92,9 +101,13 @@ class GlRenderer {
   unsigned textTexture(const TextImage* t);
   unsigned pictureTexture(const Picture* p);
   void drawQuads2D(const UIDrawList& list, const Mat4& proj);
+  // Every world emitter's particles as camera-facing quads: blended ones, then glowing ones.
+  void drawParticles(const Mat4& view, const Mat4& vp);
+  std::vector<SpriteVertex> particleVerts_[2];
 
   unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0;
   unsigned groundTex_ = 0;
+  unsigned materialTex_ = 0;  // every material's picture, a layer each
   // The shadow map of the train nearest the view.
   void renderShadowMap();
   unsigned shadowedMeshProg_ = 0, shadowedGroundProg_ = 0, depthProg_ = 0;
@@ -122,4 +135,5 @@ class GlRenderer {
   SceneLists scene_;
   std::unordered_map<std::string, std::vector<Instance>> groups_;
   std::unordered_map<std::string, const MeshRenderer*> sample_;
+  std::vector<const std::string*> drawOrder_;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/object.h"
+#include "platform/particles.h"
 #include "platform/picture.h"
 #include "platform/ui_system.h"
 #include "platform/render/sprites.h"
@@ -170,6 +171,19 @@ void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Ve
         addTextQuads(out, t.text, px, t.bold, e.min + o, e.max + o, t.shadowColor, int(t.alignment));
       }
       addTextQuads(out, t.text, px, t.bold, e.min, e.max, t.color, int(t.alignment));
+    }
+    if (e.particles && e.particles->isActiveAndEnabled() && e.particles->count()) {
+      // Particles of a widget's emitter, round the widget's centre in its reference pixels.
+      const ParticleSystem& ps = *e.particles;
+      Vec2 centre = (e.min + e.max) * 0.5f;
+      for (size_t i = 0; i < ps.count(); ++i) {
+        const Particle& p = ps.particles()[i];
+        Color c = ps.colorOf(p);
+        if (c.a <= 0) continue;
+        Vec2 at = centre + Vec2(p.pos.x, p.pos.y) * e.scale;
+        float half = ps.sizeOf(p) * 0.5f * e.scale;
+        addSpriteQuads(out, ps.sprite, at - Vec2(half), at + Vec2(half), e.scale, c);
+      }
     }
     if (e.turned)
       for (size_t i = firstVertex; i < out.verts.size(); ++i) {
