@@ -252,16 +252,21 @@ void main() {
   gl_Position = uProj * vec4(aPos, 1.0);
 })";
 
+// A quad samples an RGBA texture, a text's coverage (ALPHA_TEX) or nothing at all (SOLID: the
+// sprite is white wherever it would be sampled, so the colour alone is the same picture).
 const char* kQuadFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uAlphaTex;
 out vec4 frag;
 void main() {
-  vec4 t = texture(uTex, vUv);
-  if (uAlphaTex == 1) t = vec4(t.r);
-  frag = t * vColor;
+#if defined(SOLID)
+  frag = vColor;
+#elif defined(ALPHA_TEX)
+  frag = vec4(texture(uTex, vUv).r) * vColor;
+#else
+  frag = texture(uTex, vUv) * vColor;
+#endif
 })";
 
 unsigned compile(GLenum type, const char* src) {
@@ -362,7 +367,9 @@ bool GlRenderer::init() {
   skyProg_ = program(kSkyVs, kSkyFs);
   hillsProg_ = program(kHillsVs, kHillsFs);
   quadProg_ = program(kQuadVs, kQuadFs);
-  if (!meshProg_ || !skyProg_ || !quadProg_) return false;
+  textProg_ = program(kQuadVs, variant(kQuadFs, "#define ALPHA_TEX\n").c_str());
+  solidProg_ = program(kQuadVs, variant(kQuadFs, "#define SOLID\n").c_str());
+  if (!meshProg_ || !skyProg_ || !quadProg_ || !textProg_ || !solidProg_) return false;
   // The ground's picture, painted once and filtered through its mipmaps.
   SurfaceTexture ground = groundTexture();
   glGenTextures(1, &groundTex_);
@@ -492,6 +499,8 @@ void GlRenderer::shutdown() {
   if (materialTex_) glDeleteTextures(1, &materialTex_);
   glDeleteProgram(skyProg_);
   glDeleteProgram(quadProg_);
+  glDeleteProgram(textProg_);
+  glDeleteProgram(solidProg_);
   *this = GlRenderer();
 }
 
@@ -945,7 +954,6 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     glDepthMask(GL_FALSE);
     glUseProgram(quadProg_);
     glUniformMatrix4fv(loc(quadProg_, "uProj"), 1, GL_FALSE, &vp[0][0]);
-    glUniform1i(loc(quadProg_, "uAlphaTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas.glTexture);
     glBindVertexArray(spriteVao_);
@@ -1047,8 +1055,11 @@ unsigned GlRenderer::pictureTexture(const Picture* p) {
 
 void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
   if (list.verts.empty()) return;
-  glUseProgram(quadProg_);
-  glUniformMatrix4fv(loc(quadProg_, "uProj"), 1, GL_FALSE, &proj[0][0]);
+  for (unsigned prog : {quadProg_, textProg_, solidProg_}) {
+    glUseProgram(prog);
+    glUniformMatrix4fv(loc(prog, "uProj"), 1, GL_FALSE, &proj[0][0]);
+  }
+  unsigned current = solidProg_;
   glBindVertexArray(quadVao_);
   glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
   upload(quadVbo_, list.verts.data(), list.verts.size() * sizeof(UIVertex));
@@ -1059,22 +1070,17 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, r)));
   glActiveTexture(GL_TEXTURE0);
-  int alphaLoc = loc(quadProg_, "uAlphaTex");
   for (const UIBatch& b : list.batches) {
-    // Opaque quads overwrite what lies beneath exactly as blending them would (drawing everything
-    // for comparison blends them all).
+    // Opaque quads overwrite what lies beneath exactly as blending them would, and white texels
+    // leave the colour as it is (drawing everything for comparison blends and samples them all).
     if (b.opaque && culling_) glDisable(GL_BLEND);
     else glEnable(GL_BLEND);
-    if (b.text) {
-      glBindTexture(GL_TEXTURE_2D, textTexture(b.text));
-      glUniform1i(alphaLoc, 1);
-    } else if (b.picture) {
-      glBindTexture(GL_TEXTURE_2D, pictureTexture(b.picture));
-      glUniform1i(alphaLoc, 0);
-    } else {
-      glBindTexture(GL_TEXTURE_2D, SpriteAtlas::get().glTexture);
-      glUniform1i(alphaLoc, 0);
-    }
+    unsigned prog = b.solid && culling_ ? solidProg_ : b.text ? textProg_ : quadProg_;
+    if (prog != current) glUseProgram(current = prog);
+    if (prog != solidProg_)
+      glBindTexture(GL_TEXTURE_2D, b.text      ? textTexture(b.text)
+                                   : b.picture ? pictureTexture(b.picture)
+                                               : SpriteAtlas::get().glTexture);
     glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
     counted(int64_t(b.count / 3));
   }
@@ -1229,37 +1235,63 @@ void GlRenderer::renderShadowMap() {
   shadowOn_ = true;
 }
 
-void GlRenderer::renderFrame(int w, int h) {
+void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   ++frame_;
   drawCalls_ = 0;
   triangles_ = 0;
-  ensureTargets(w, h);
   scanScene(scene_);
   textured_ = Settings::getBool("render_textures", true);
-  renderShadowMap();
-  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : fbo_);
-  glViewport(0, 0, w, h);
-  glClearColor(0.06f, 0.09f, 0.13f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   prepareUI(w, h);
   // A UI layer that covers the whole window opaquely hides every camera beneath it.
+  std::vector<Camera*> cams;
   if (!ui_.covered)
     for (size_t i = 0; i < scene_.cameras.size(); ++i)
-      if (!overdrawnLater(scene_.cameras, i, w, h)) drawCamera(*scene_.cameras[i], w, h);
+      if (!overdrawnLater(scene_.cameras, i, w, h)) cams.push_back(scene_.cameras[i]);
+  // A frame of the UI alone keeps the last one's pixels wherever its quads are the same: only the
+  // rectangle where they differ is cleared and drawn again. A frame with a 3D view goes straight
+  // into the window, without a copy, where nothing needs it again.
+  const bool uiOnly = cams.empty() && culling_ && samples_ == 0;
+  inWindow_ = toWindow && samples_ == 0 && !uiOnly;
+  bool keep = uiOnly && kept_ && keptW_ == w && keptH_ == h;
+  Vec2 lo{0.f, 0.f}, hi{float(w), float(h)};
+  if (keep && !changedArea(uiDrawn_, ui_, lo, hi)) {
+    FrameStats::setDrawn(0, 0);
+    return;
+  }
+  if (!inWindow_) ensureTargets(w, h);
+  if (cams.empty()) shadowOn_ = false;
+  else renderShadowMap();
+  glBindFramebuffer(GL_FRAMEBUFFER, inWindow_ ? 0 : samples_ > 0 ? msFbo_ : fbo_);
+  glViewport(0, 0, w, h);
+  if (keep) {
+    int left = std::max(0, int(std::floor(lo.x)) - 1), bottom = std::max(0, int(std::floor(lo.y)) - 1);
+    int right = std::min(w, int(std::ceil(hi.x)) + 1), top = std::min(h, int(std::ceil(hi.y)) + 1);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
+  }
+  glClearColor(0.06f, 0.09f, 0.13f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (Camera* cam : cams) drawCamera(*cam, w, h);
   drawUI(w, h);
+  glDisable(GL_SCISSOR_TEST);
   if (samples_ > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
+  kept_ = uiOnly;
+  keptW_ = w;
+  keptH_ = h;
+  std::swap(uiDrawn_, ui_);
   if (frame_ % 120 == 0) evictMeshes();
   FrameStats::setDrawn(drawCalls_, triangles_);
 }
 
 void GlRenderer::present(int dw, int dh) {
+  if (inWindow_) return;  // drawn there already
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, tw_, th_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBlitFramebuffer(0, 0, tw_, th_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, tw_ == dw && th_ == dh ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -30,8 +30,9 @@ class GlRenderer {
  public:
   bool init();  // with a current GL context
   void shutdown();
-  // Draws the world and the UI at w x h into the offscreen target.
-  void renderFrame(int w, int h);
+  // Draws the world and the UI at w x h into the offscreen target or, `toWindow`, into the
+  // window's own framebuffer of the same size where nothing else needs the frame again.
+  void renderFrame(int w, int h, bool toWindow = false);
   // Copies the finished frame to the window's framebuffer.
   void present(int drawableW, int drawableH);
   // The finished frame, RGBA rows from the top.
@@ -105,7 +106,7 @@ class GlRenderer {
   void drawParticles(const Mat4& view, const Mat4& vp);
   std::vector<SpriteVertex> particleVerts_[2];
 
-  unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0;
+  unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0;
   unsigned groundTex_ = 0;
   unsigned materialTex_ = 0;  // every material's picture, a layer each
   // The shadow map of the train nearest the view.
@@ -127,6 +128,11 @@ class GlRenderer {
   bool software_ = false;
   bool culling_ = true;
   std::string overlayText_;
+  bool inWindow_ = false;  // the last frame went straight into the window
+  // The offscreen target holds the UI-only frame drawn from `uiDrawn_` at keptW_ x keptH_.
+  bool kept_ = false;
+  int keptW_ = 0, keptH_ = 0;
+  UIDrawList uiDrawn_;
   std::map<std::string, GpuMesh> meshes_;
   uint64_t frame_ = 0;
   UIDrawList ui_;
