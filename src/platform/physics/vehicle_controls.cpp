@@ -64,11 +64,8 @@ void VehicleControls::dragWheel() {
     float back = 360.f * Time::unscaledDeltaTime;
     wheelAngle_ -= std::clamp(wheelAngle_, -back, back);
   }
-  if (wheelKnob) {
-    float r = steeringWheel ? steeringWheel->sizeDelta.x * 0.38f : 60.f;
-    float a = wheelAngle_ * kPi / 180.f;
-    wheelKnob->anchoredPosition = Vec2(std::sin(a) * r, std::cos(a) * r);
-  }
+  // The wheel's picture turns with it (clockwise to the right), the knob on its rim with it.
+  if (steeringWheel) steeringWheel->transform().setLocalEulerAngles(Vec3(0, 0, -wheelAngle_));
 }
 
 void VehicleControls::Update() {
@@ -118,7 +115,6 @@ void VehicleControls::describe(Describe<VehicleControls>& d) {
       .field("gear", &VehicleControls::gear)
       .field("buttonSteering", &VehicleControls::buttonSteering)
       .field("steeringWheel", &VehicleControls::steeringWheel)
-      .field("wheelKnob", &VehicleControls::wheelKnob)
       .field("tiltSteering", &VehicleControls::tiltSteering)
       .field("wheelSteering", &VehicleControls::wheelSteering)
       .field("steerRamp", &VehicleControls::steerRamp)

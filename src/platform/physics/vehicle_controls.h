@@ -21,8 +21,7 @@ class VehicleControls : public Behaviour {
   Button* steerRight = nullptr;
   Scrollbar* gear = nullptr;          // 0 drive, 1 reverse
   GameObject* buttonSteering = nullptr;  // shown while the buttons steer
-  UIRect* steeringWheel = nullptr;    // shown while the wheel steers; dragged round
-  UIRect* wheelKnob = nullptr;        // a mark on the wheel's rim that shows its angle
+  UIRect* steeringWheel = nullptr;    // shown while the wheel steers; dragged round, and drawn turned
   bool tiltSteering = false;
   bool wheelSteering = false;
   float steerRamp = 2.5f;             // how fast held buttons and keys turn the wheel (full turns a second)
