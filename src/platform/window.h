@@ -22,9 +22,6 @@ class Window {
   static bool drawNow(bool finish);
   // Culling of what the view cannot show; on unless a test draws everything to compare.
   static void setCulling(bool on);
-  // How far the 3D view reaches, in metres (0, the default: to the far plane); meshes wholly
-  // beyond it, and beyond the fog's end, are not drawn. For a graphics-quality setting.
-  static void setDrawDistance(float metres);
 };
 
 void installWindowSystems(bool headless, int width, int height);

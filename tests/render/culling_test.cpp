@@ -5,6 +5,7 @@
 
 #include "platform/frame_stats.h"
 #include "platform/render.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/window.h"
 #include "render/render_support.h"
@@ -100,11 +101,11 @@ TEST_F(CullingTest, TheDrawDistanceLeavesOutWhatLiesBeyondIt) {
   std::string r = cmd("screenshot " + shot);
   if (r.find("no OpenGL") != std::string::npos) GTEST_SKIP() << "no GL on this machine";
   int64_t full = FrameStats::summary(1).triangles;
-  Window::setDrawDistance(120);
+  Settings::choose("render_draw_distance", "0.2");
   ok("screenshot " + shot);
   int64_t near = FrameStats::summary(1).triangles;
-  Window::setDrawDistance(0);
+  Settings::choose("render_draw_distance", "1");
   ok("screenshot " + shot);
-  EXPECT_LT(near * 2, full) << "the line and the ground beyond 120 m are left out";
-  EXPECT_EQ(FrameStats::summary(1).triangles, full) << "no limit draws all again";
+  EXPECT_LT(near * 3, full * 2) << "the line beyond the nearer fog is left out";
+  EXPECT_EQ(FrameStats::summary(1).triangles, full) << "the whole reach draws all again";
 }

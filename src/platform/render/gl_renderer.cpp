@@ -744,10 +744,9 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     planes_[i * 2 + 1] = w - row;
   }
   const Vec3 eye = Interpolation::drawnPosition(cam.transform());
-  // How far meshes are drawn: the draw distance, and for everything but the ground the fog's end
-  // (the ground goes on to the horizon, where the sky beneath it is not quite the fog's colour).
-  const float farthest = drawDistance_ > 0 ? drawDistance_ : 1e30f;
-  const float fogged = env.fog && env.fogEnd > env.fogStart ? std::min(farthest, env.fogEnd) : farthest;
+  // Nothing but the ground is drawn beyond the fog's end, where it would show only the fog's
+  // colour (the ground goes on to the horizon, where the sky beneath it is not quite that colour).
+  const float fogged = fogEnd > fogStart ? fogEnd : 1e30f;
   for (MeshRenderer* m : scene_.meshes) {
     Mat4 model = Interpolation::drawnMatrix(*m->gameObject());
     if (meshIsScaled(*m)) model = glm::scale(model, m->size);
@@ -755,7 +754,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     ++keyCount_[key];
     GpuMesh& g = meshFor(*m, key);
     g.lastUsed = frame_;
-    if (beyond(g.lo, g.hi, model, eye, g.ground ? farthest : fogged)) continue;
+    if (!g.ground && beyond(g.lo, g.hi, model, eye, fogged)) continue;
     if (culling_ && !inView(g.lo, g.hi, model)) continue;
     Instance in;
     std::memcpy(in.m, &model[0][0], sizeof in.m);
@@ -883,7 +882,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       for (int i = 0; i < 3; ++i)
         glVertexAttribPointer(GLuint(9 + i), 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, n) + sizeof(float) * 3 * size_t(i)));
       glVertexAttribPointer(13, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, material)));
-      if (g.parts.empty() || count != 1 || (!culling_ && drawDistance_ <= 0)) {
+      if (g.parts.empty() || count != 1 || !culling_) {
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
         counted(int64_t(g.count / 3) * int64_t(count));
         continue;
@@ -898,7 +897,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       };
       uint32_t runFrom = 0, runCount = 0;
       for (const MeshPart& part : g.parts) {
-        if ((culling_ && !inView(part.lo, part.hi, model)) || beyond(part.lo, part.hi, model, eye, farthest)) continue;
+        if (!inView(part.lo, part.hi, model)) continue;
         if (runCount && runFrom + runCount == part.first) {
           runCount += part.count;
           continue;

@@ -40,9 +40,6 @@ class GlRenderer {
   int samples() const { return samples_; }
   // Leaving out what the view cannot show (on unless a test compares against drawing it all).
   void setCulling(bool on) { culling_ = on; }
-  // Meshes wholly farther from the eye than this (metres; 0: no limit) are not drawn. Meshes
-  // wholly beyond the fog's end, where they would show only the fog's colour, never are.
-  void setDrawDistance(float metres) { drawDistance_ = metres; }
   size_t meshCount() const { return meshes_.size(); }
   bool shadowsDrawn() const { return shadowOn_; }  // a shadow map was drawn for the last frame
 
@@ -70,7 +67,7 @@ class GlRenderer {
   bool inView(const Vec3& lo, const Vec3& hi, const Mat4& model) const;
   // Whether every point of the placed box lies farther than `limit` from `eye`.
   static bool beyond(const Vec3& lo, const Vec3& hi, const Mat4& model, const Vec3& eye, float limit);
-  float drawDistance_ = 0;
+
   Vec4 planes_[6];
   struct Instance {
     float m[16];

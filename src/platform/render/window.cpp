@@ -381,7 +381,6 @@ std::string Window::screenshot(const std::string& path) {
 }
 
 void Window::setCulling(bool on) { ws().renderer.setCulling(on); }
-void Window::setDrawDistance(float metres) { ws().renderer.setDrawDistance(metres); }
 
 bool Window::drawNow(bool finish) {
   if (!ensureContext()) return false;
