@@ -1021,7 +1021,7 @@ def lever(name, amin, pos):
 def gear(name, pos, helped=False):
     # the face shows the gear a press selects: forward gear at the start, so "reverse"
     calls = op("ToggleGear") + ([call("HelpManager", "HelpManager", "OnReverseDisable")] if helped else [])
-    return obj(name, [rect((0, 0), (0, 0), pos, (110, 110)), {"type": "Image", "sprite": "gear_reverse", "color": "#ffffff"},
+    return obj(name, [rect((0, 0), (0, 0), pos, (110, 110)), {"type": "Image", "sprite": "hud_gear_reverse", "color": "#ffffff"},
                       {"type": "Toggle", "isOn": False, "onValueChanged": calls}])
 
 
@@ -1045,17 +1045,16 @@ def control_set(prefix_lever, gear_name, y0=0, helped=False, guided=False):
         brake_down.append(call("CutSceneManager", "CutSceneManager", "stopButtonPress"))
     controls = [
         lever(prefix_lever, (1, 0), (-80, 215 + y0)),
-        button("BrakePressed", (1, 0), (-215, 95 + y0), (130, 130), "icon_brake", "#ffffff",
+        button("BrakePressed", (1, 0), (-215, 95 + y0), (130, 130), "hud_icon_brake", "#ffffff",
                on_down=brake_down, on_up=op("BrakeReleased")),
-        button("StartHorn", (1, 0), (-215, 245 + y0), (100, 100), "icon_horn", "#ffffff",
+        button("StartHorn", (1, 0), (-215, 245 + y0), (100, 100), "hud_icon_horn", "#ffffff",
                on_down=horn_down, on_up=horn_up),
-        button("TurnLeft", (0, 0), (95, 95 + y0), (120, 120), "arrow_left", "#ffffff", on_click=op("TurnLeft")),
-        button("TurnNone", (0, 0), (225, 95 + y0), (96, 96), "button", "#3a6ea5", caption="\u25b2", font=40,
-               on_click=op("TurnNone")),
-        button("TurnRight", (0, 0), (355, 95 + y0), (120, 120), "arrow_right", "#ffffff", on_click=op("TurnRight")),
+        button("TurnLeft", (0, 0), (95, 95 + y0), (120, 120), "hud_arrow_left", "#ffffff", on_click=op("TurnLeft")),
+        button("TurnNone", (0, 0), (225, 95 + y0), (100, 100), "hud_icon_straight", "#ffffff", on_click=op("TurnNone")),
+        button("TurnRight", (0, 0), (355, 95 + y0), (120, 120), "hud_arrow_right", "#ffffff", on_click=op("TurnRight")),
         gear(gear_name, (95, 255 + y0), helped),
-        button("CameraCheck", (1, 1), (-170, -60), (90, 90), "icon_camera", "#ffffff", on_click=op("CameraCheck")),
-        button("PauseBtn", (1, 1), (-60, -60), (90, 90), "icon_pause", "#ffffff", on_click=click("PauseBtn")),
+        button("CameraCheck", (1, 1), (-170, -60), (90, 90), "hud_icon_camera", "#ffffff", on_click=op("CameraCheck")),
+        button("PauseBtn", (1, 1), (-60, -60), (90, 90), "hud_icon_pause", "#ffffff", on_click=click("PauseBtn")),
     ]
     if guided:
         # The guided drive reveals its controls one by one, each with its key; the ones it never
