@@ -11,6 +11,7 @@ import math
 import os
 import sys
 
+import dressing
 from scene_kit import box, mesh, obj, r3
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -701,7 +702,7 @@ def build_level(n, desc):
     ground_y = min(p[1] for p in main_pts)
     banks = []
 
-    def embank(pts):
+    def embank(pts, bridges=False):
         """Embankment under a raised line, one block per stretch between its points: each block is
         pitched with the rails and reaches below the ground, so ramps and curves stay on it."""
         dense = [pts[0]]
@@ -716,12 +717,16 @@ def build_level(n, desc):
                 continue
             mid = [(a[k] + b[k]) / 2 for k in range(3)]
             depth = mid[1] - ground_y + 1.0
-            banks.append(obj(f"Embankment{len(banks)}", [mesh("box", "#7d6b4f", (7.0, depth, run + 0.6))],
-                             position=(mid[0], mid[1] - 0.2 - depth / 2, mid[2]),
-                             rotation=(-math.degrees(math.atan2(b[1] - a[1], run)),
-                                       math.degrees(math.atan2(b[0] - a[0], b[2] - a[2])), 0)))
+            pitch = -math.degrees(math.atan2(b[1] - a[1], run))
+            yaw = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+            if bridges and depth > 5.0:
+                # where the bank would stand high, the line crosses on a viaduct
+                banks.append(dressing.bridge_block(f"Bridge{len(banks)}", mid, run, pitch, yaw, depth - 1.0))
+                continue
+            banks.append(obj(f"Embankment{len(banks)}", [mesh("box", "#7d6b4f", (7.0, depth, run + 0.6), material="rock")],
+                             position=(mid[0], mid[1] - 0.2 - depth / 2, mid[2]), rotation=(pitch, yaw, 0)))
 
-    embank(main_pts)
+    embank(main_pts, bridges=True)
     side_lines = []  # the wrong ways and crossing lines, kept clear of trees
 
     junction_objs = []
@@ -851,37 +856,21 @@ def build_level(n, desc):
         p, h = point_at(main_pts, main_acc, s)
         raised = p[1] - ground_y
         # a station on raised ground stands on a base of its own, under platform and building
-        base = [obj("Base", [mesh("box", "#7d6b4f", (13.0, raised, 60.0))], position=(4.5, -raised / 2, 0))] \
-            if raised > 0.3 else []
-        scenery.append(obj(name, [mesh("box", "#b5a48b", (4.0, 1.0, 60.0))],
-                           children=base + [obj("Roof", [mesh("box", "#7a4e2d", (5.0, 0.3, 40.0))], position=(0, 4.5, 0)),
-                                     obj("PillarA", [mesh("cylinder", "#555555", (0.3, 4.0, 0.3))], position=(0, 2.5, -15)),
-                                     obj("PillarB", [mesh("cylinder", "#555555", (0.3, 4.0, 0.3))], position=(0, 2.5, 15)),
-                                     obj("Building", [mesh("box", "#d8c3a5", (8.0, 6.0, 20.0))], position=(7.0, 3.0, 0))],
-                           position=side(p, h, 3.6), rotation=(0, h, 0)))
+        base = [obj("Base", [mesh("box", "#7d6b4f", (13.0, raised, 60.0), material="rock")],
+                    position=(4.5, -raised / 2, 0))] if raised > 0.3 else []
+        scenery.append(dressing.station(name, side(p, h, 3.6), h, raised, base))
     ep, eh = point_at(main_pts, main_acc, total - 0.5)
     scenery.append(obj("EndBuffer", [box((3.0, 2.0, 1.0), (0, 1, 0)), mesh("box", "#a33a2a", (3.0, 1.6, 1.0))],
                        position=ep, rotation=(0, eh, 0)))
-    # trees along the line for a sense of speed
-    trees = []
-    step = 45
-    k = 0
-    s = 20.0
-    while s < total:
-        p, h = point_at(main_pts, main_acc, s)
-        off = (11 + (k * 7) % 9) * (1 if k % 2 else -1)
-        tp = side(p, h, off)
-        if any(near_line(tp, line, 6.0) for line in side_lines):
-            k += 1
-            s += step
-            continue
-        trees.append(obj(f"Tree{k}", [mesh("cone", "#2f5e2e" if k % 3 else "#3b7a3a", (3.2, 6.5, 3.2), segments=10)],
-                         children=[obj("Trunk", [mesh("cylinder", "#5b3a1e", (0.5, 1.6, 0.5), segments=8)],
-                                       position=(0, -3.8, 0))],
-                         position=(tp[0], ground_y + 4.6, tp[2])))
-        k += 1
-        s += step
-    scenery.append(obj("Trees", children=trees))
+    # trees, rocks, fences, level crossings, a tunnel and hills: scenery that nothing touches
+    line = dressing.Line(main_pts, main_acc, side_lines, point_at, side)
+    busy = [j[0] for j in junction_at] + signals + [g + CROSSING_AFTER_SIGNAL for g in signals]
+    dressed, _crossings = dressing.dress(n, line, total, ground_y, [START - 40, station_s], busy,
+                                         desc.get("cam_effect", total * 0.5))
+    scenery += dressed
+    terrain = objects[3]["components"][0]
+    terrain["heights"] = dressing.terrain_heights(line, (cx, cz), ext, terrain["segments"], n)
+    terrain["highColor"] = "#8a9a4c"
 
     sp, sh = point_at(main_pts, main_acc, START)
     trains = [obj(f"Train{i}", prefab=f"trains/train{i}", active=False, position=sp, rotation=(0, sh, 0))
@@ -1261,8 +1250,21 @@ def driving_ui(n):
 
 # ---------------------------------------------------------------------------------------------
 
+def dump(v, ind=0):
+    """JSON with one level of indent per level of nesting, where a value that is short or a list
+    of numbers stands on one line: readable, and a level with its scenery stays small."""
+    flat = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+    if not isinstance(v, (dict, list)) or len(flat) <= 150 or all(isinstance(x, (int, float)) for x in v):
+        return flat
+    pad = " " * (ind + 1)
+    if isinstance(v, dict):
+        items = [pad + json.dumps(k, ensure_ascii=False) + ": " + dump(x, ind + 1) for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * ind + "}"
+    return "[\n" + ",\n".join(pad + dump(x, ind + 1) for x in v) + "\n" + " " * ind + "]"
+
+
 def write(path, data, check, stale):
-    text_ = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+    text_ = dump(data) + "\n"
     if check:
         try:
             with open(path, encoding="utf-8") as f:

@@ -28,6 +28,7 @@
 #include "platform/render/textures.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
+#include "platform/time.h"
 
 namespace {
 // Lighting is worked out per vertex (diffuse from the sun, hemisphere ambient, a little shine,
@@ -196,10 +197,22 @@ in vec3 vColor;
 in vec3 vDir;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform sampler2D uClouds;
+uniform vec2 uCloudDrift;
+uniform float uCloudsOn;
 out vec4 frag;
 void main() {
-  float disc = smoothstep(0.9991, 0.9995, dot(normalize(vDir), uSunDir));
-  frag = vec4(mix(vColor, uSunColor, disc), 1.0);
+  vec3 d = normalize(vDir);
+  float disc = smoothstep(0.9991, 0.9995, dot(d, uSunDir));
+  vec3 c = mix(vColor, uSunColor, disc);
+  // Clouds on a layer high over the world, drifting with the wind; they thin out towards the
+  // horizon, where the layer would be seen edge on.
+  if (uCloudsOn > 0.5 && d.y > 0.02) {
+    vec4 t = texture(uClouds, d.xz / (d.y + 0.12) * 0.22 + uCloudDrift);
+    float k = t.a * smoothstep(0.02, 0.22, d.y);
+    c = mix(c, t.rgb * (0.72 + 0.28 * uSunColor), k * 0.92);
+  }
+  frag = vec4(c, 1.0);
 })";
 
 // Distant hills all round the horizon, a ring that stays with the eye and is drawn over the sky
@@ -380,6 +393,15 @@ bool GlRenderer::init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  SurfaceTexture clouds = cloudTexture();
+  glGenTextures(1, &cloudTex_);
+  glBindTexture(GL_TEXTURE_2D, cloudTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, clouds.size, clouds.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clouds.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   // The materials' pictures, painted once into the layers of one array.
   std::vector<SurfaceTexture> layers = materialTextures();
   glGenTextures(1, &materialTex_);
@@ -497,6 +519,7 @@ void GlRenderer::shutdown() {
   if (shadowInstVbo_) glDeleteBuffers(1, &shadowInstVbo_);
   if (groundTex_) glDeleteTextures(1, &groundTex_);
   if (materialTex_) glDeleteTextures(1, &materialTex_);
+  if (cloudTex_) glDeleteTextures(1, &cloudTex_);
   glDeleteProgram(skyProg_);
   glDeleteProgram(quadProg_);
   glDeleteProgram(textProg_);
@@ -681,6 +704,14 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       Vec3 toSun = -(sunLight ? glm::normalize(sunLight->transform().forward()) : glm::normalize(Vec3(-0.4f, -1, 0.5f)));
       setVec3(skyProg_, "uSunDir", toSun);
       setColor(skyProg_, "uSunColor", sunLight ? sunLight->color : Color(1, 0.96f, 0.9f, 1), toSun.y > -0.05f ? 1.f : 0.f);
+      // The clouds drift with scaled time, so that they hold still while the game is paused.
+      float drift = float(std::fmod(Time::time, 4000.0));
+      glUniform2f(loc(skyProg_, "uCloudDrift"), drift * 0.0011f, drift * 0.0004f);
+      glUniform1f(loc(skyProg_, "uCloudsOn"), textured_ ? 1.f : 0.f);
+      glUniform1i(loc(skyProg_, "uClouds"), 4);
+      glActiveTexture(GL_TEXTURE4);
+      glBindTexture(GL_TEXTURE_2D, cloudTex_);
+      glActiveTexture(GL_TEXTURE0);
       glBindVertexArray(skyVao_);
       glDisable(GL_CULL_FACE);
       glDrawArrays(GL_TRIANGLES, 0, 24 * 24 * 6);
@@ -706,6 +737,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   auto& sample = sample_;
   for (auto& [k, list] : groups) list.clear();
   sample.clear();
+  keyCount_.clear();
   // The view volume's planes: every mesh (each rail piece, each shape) that lies wholly outside
   // them is left out before any of its vertices reach the rasteriser.
   for (int i = 0; i < 3; ++i) {
@@ -717,6 +749,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     Mat4 model = Interpolation::drawnMatrix(*m->gameObject());
     if (meshIsScaled(*m)) model = glm::scale(model, m->size);
     std::string key = meshKey(*m);
+    ++keyCount_[key];
     if (culling_) {
       GpuMesh& g = meshFor(*m, key);
       if (!inView(g.lo, g.hi, model)) continue;
@@ -788,7 +821,9 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     auto nearFirst = [&](std::vector<Instance>& list) {
       std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return dist2(a) < dist2(b); });
     };
-    auto batched = [](const GpuMesh& g, const std::vector<Instance>& list) { return !g.cpu.vertices.empty() && list.size() > 1; };
+    // Whether a mesh merges into the batch goes by its instances in the whole scene, not in
+    // view: the same mesh then always goes the same way and looks the same to the last bit.
+    auto batched = [&](const GpuMesh& g, const std::string& key) { return !g.cpu.vertices.empty() && keyCount_[key] > 1; };
     BatchInput& next = batchNext_;
     next.groups.clear();
     next.instances.clear();
@@ -808,7 +843,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       auto& list = groups[key];
       GpuMesh& g = meshFor(*sample[key], key);
       g.lastUsed = frame_;
-      if (batched(g, list)) {
+      if (batched(g, key)) {
         next.groups.emplace_back(key, list.size());
         next.instances.insert(next.instances.end(), list.begin(), list.end());
         continue;
@@ -823,7 +858,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       for (auto& [key, list] : groups) {
         if (list.empty()) continue;
         GpuMesh& g = meshFor(*sample[key], key);
-        if (!batched(g, list)) continue;
+        if (!batched(g, key)) continue;
         nearFirst(list);
         for (const Instance& in : list) appendBatch(g, in, eye, cam.orthographic, viewDir);
       }

@@ -109,6 +109,7 @@ class GlRenderer {
   unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0;
   unsigned groundTex_ = 0;
   unsigned materialTex_ = 0;  // every material's picture, a layer each
+  unsigned cloudTex_ = 0;
   // The shadow map of the train nearest the view.
   void renderShadowMap();
   unsigned shadowedMeshProg_ = 0, shadowedGroundProg_ = 0, depthProg_ = 0;
@@ -141,4 +142,5 @@ class GlRenderer {
   std::unordered_map<std::string, std::vector<Instance>> groups_;
   std::unordered_map<std::string, const MeshRenderer*> sample_;
   std::vector<const std::string*> drawOrder_;
+  std::unordered_map<std::string, size_t> keyCount_;  // meshes of each key in the scene
 };
