@@ -199,7 +199,7 @@ def daily_reward_panel():
         button("ClaimBtn", [call(d, d, "ClaimReward")], "Claim", BOTTOM, (0, 34), (300, 80), GREEN,
                caption_size=34, active=False),
         button("CloseDailyReward", [call(d, d, "ClosePanel")], None, TOP_RIGHT, (-18, -18), (72, 72), BLUE,
-               escape=True, children=[obj("Icon", stretch(12), text("X", 36, "#ffffff", True))]),
+               escape=True, children=[obj("Icon", stretch(12), image("icon_close", raycast=False))]),
     ])
     return obj("DailyRewardPanel", {"type": "Canvas", "referenceResolution": [980, 640], "sortingOrder": 10,
                                     "screenMatchMode": "Expand"},
@@ -260,11 +260,11 @@ def mode_selection():
                                    BLUE, children=[obj("Icon", stretch(14), image("icon_back", raycast=False))],
                                    escape=True), scale=1.5),
                    mode_card("goToTrainSelectionPage", "goToTrainSelectionPage", "Garage",
-                             "Choose and buy the train you drive.", "icon_settings", -380, BLUE),
+                             "Choose and buy the train you drive.", "icon_train", -380, BLUE),
                    mode_card("goToManageTrainLevelSelection", "goToManageTrainLevelSelection", "Manage Trains",
-                             "Set signals and switches for busy tracks.", "icon_play", 0, GREEN),
+                             "Set signals and switches for busy tracks.", "icon_signal", 0, GREEN),
                    mode_card("goToTruckGame", "goToTruckGame", "Tanker Truck",
-                             "Deliver fuel by road against the clock.", "icon_play", 380, ORANGE)),
+                             "Deliver fuel by road against the clock.", "icon_truck", 380, ORANGE)),
         ],
     }
 
@@ -406,23 +406,22 @@ def menu():
                     portrait(obj("Title", rect(TOP, (0, -70), (900, 80), pivot=CENTER),
                                  title_text("More ways to play", 50)), pos=(0, -200), scale=1.3),
                     mode_card("goToTrainSelectionPage", "goToTrainSelectionPage", "Garage",
-                              "Choose and buy the train you drive.", "icon_settings", -380, BLUE,
+                              "Choose and buy the train you drive.", "icon_train", -380, BLUE,
                               target="ModeSelection"),
                     mode_card("goToManageTrainLevelSelection", "goToManageTrainLevelSelection", "Manage Trains",
-                              "Set signals and switches for busy tracks.", "icon_play", 0, GREEN,
+                              "Set signals and switches for busy tracks.", "icon_signal", 0, GREEN,
                               target="ModeSelection"),
                     mode_card("goToTruckGame", "goToTruckGame", "Tanker Truck",
-                              "Deliver fuel by road against the clock.", "icon_play", 380, ORANGE,
+                              "Deliver fuel by road against the clock.", "icon_truck", 380, ORANGE,
                               target="ModeSelection"),
                     portrait(button("CloseModes", [call("ModeSelection", "ActiveSwitch", "SetActive", "0")], "Close",
                                     BOTTOM, (0, 40), (240, 70), BLUE, escape=True), pos=(0, 200), scale=1.4)])
     main_column = portrait(obj("Buttons", rect(CENTER, (0, -40), (420, 420)), children=[
         play,
-        button("FbShareTrain", on("FbShareTrain"), "Garage", TOP, (0, -116), (400, 80), BLUE, icon="icon_settings"),
+        button("FbShareTrain", on("FbShareTrain"), "Garage", TOP, (0, -116), (400, 80), BLUE, icon="icon_train"),
         button("Modes", [call("ModeSelection", "ActiveSwitch", "SetActive", "1")], "More Modes", TOP, (0, -214),
-               (400, 80), ORANGE, icon="icon_play"),
-        button("weather", on("weather"), "Weather", TOP, (0, -312), (400, 80), BLUE,
-               children=[obj("Sun", rect(LEFT, (14, 0), (56, 56)), image("circle", "#ffd54a", raycast=False))]),
+               (400, 80), ORANGE, icon="icon_modes"),
+        button("weather", on("weather"), "Weather", TOP, (0, -312), (400, 80), BLUE, icon="icon_weather"),
     ]), scale=1.6)
     corner = [
         portrait(button("SettingsButton", on("Settings"), None, BOTTOM_LEFT, (24, 24), (84, 84), BLUE, icon=None,
@@ -692,8 +691,8 @@ def house_advert():
                        obj("Body", rect(CENTER, (0, -150), (800, 110)), text("", 30, "#26384a")),
                    ]), scale=1.3),
                    obj("Countdown", rect(BOTTOM, (0, 40), (900, 50), pivot=BOTTOM), text("", 30, "#ffffff", True)),
-                   button("AdClose", [call("HouseAdvert", "HouseAdvert", "Close")], "X", TOP_RIGHT, (-24, -24),
-                          (84, 84), "#ffffff33", caption_size=40),
+                   button("AdClose", [call("HouseAdvert", "HouseAdvert", "Close")], None, TOP_RIGHT, (-24, -24),
+                          (84, 84), "#ffffff33", children=[obj("Icon", stretch(16), image("icon_close", raycast=False))]),
                ])
 
 
