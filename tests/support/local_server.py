@@ -163,6 +163,10 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 def main():
+    # Descriptors inherited from the test's own parents (a lock file held by whoever runs the
+    # suite, say) must not stay open for as long as the servers live.
+    os.closerange(3, 1024)
+    parent = os.getppid()
     ca, cert, key = make_certificates()
     secure = Server(("127.0.0.1", 0), Handler)
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -173,7 +177,10 @@ def main():
     for s in (secure, plain):
         threading.Thread(target=s.serve_forever, daemon=True).start()
     print(f"READY {PORTS['https']} {PORTS['http']} {ca}", flush=True)
-    threading.Event().wait()
+    # Serve until killed, or until the test that started us is gone (a crashed or killed test
+    # never gets to stop us, and nothing else would).
+    while os.getppid() == parent:
+        time.sleep(0.5)
 
 
 if __name__ == "__main__":
