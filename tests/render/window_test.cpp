@@ -22,14 +22,29 @@ TEST(WindowTest, TheWindowedGameDrawsRunsAndQuitsOnRequest) {
   const char* argv[] = {"/bin/sh", "-c", line.c_str(), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-  std::this_thread::sleep_for(std::chrono::seconds(4));
-  kill(pid, SIGTERM);
+  // Wait for the first scene rather than a fixed time: a loaded machine may take seconds to open
+  // the window, and a quit request before then would test nothing.
+  auto readLog = [&] {
+    std::ifstream log(dir + "/log.txt");
+    return std::string((std::istreambuf_iterator<char>(log)), {});
+  };
   int status = 0;
+  bool exited = false;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (readLog().find("scene 'Consent' loaded") == std::string::npos && std::chrono::steady_clock::now() < until) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      exited = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_FALSE(exited) << "the game ended by itself: " << readLog();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a few frames of the scene
+  kill(pid, SIGTERM);
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream log(dir + "/log.txt");
-  std::string text((std::istreambuf_iterator<char>(log)), {});
+  std::string text = readLog();
   EXPECT_NE(text.find("drawing with"), std::string::npos) << text;
   Store s;
   s.open(dir + "/progress.db");
