@@ -83,6 +83,14 @@ def button(name, calls, caption=None, anchor=CENTER, pos=(0, 0), size=(260, 76),
     return obj(name, *comps, children=kids, active=active)
 
 
+def level_button(n, target, pos, size, font):
+    """A numbered button of a level grid (the manage-train grid draws its buttons with it too):
+    its controller `target` opens level n."""
+    return obj(f"LevelButton{n}", rect(CENTER, pos, size), image("button", "#ffffff"),
+               {"type": "Button", "onClick": [call(target, target, "OnLevelClick", str(n))]},
+               children=[obj("Text", stretch(), text(str(n), font, INK, True))])
+
+
 def pop_in(time=0.35, delay=0.0):
     return {"type": "ScaleEffectHandler", "scaleTime": time, "scaleDelay": delay}
 
@@ -417,9 +425,7 @@ def level_selection():
     levels = []
     for n in range(1, 17):
         row, col = divmod(n - 1, 8)
-        levels.append(obj(f"LevelButton{n}", rect(CENTER, (-455 + col * 130, 150 - row * 130), (112, 112)),
-                          image("button", "#ffffff"), {"type": "Button", "onClick": [call(ls, ls, "OnLevelClick", str(n))]},
-                          children=[obj("Text", stretch(), text(str(n), 44, INK, True))]))
+        levels.append(level_button(n, ls, (-455 + col * 130, 150 - row * 130), (112, 112), 44))
     bonus = []
     for k in range(1, 6):
         bonus.append(obj(f"BonusButton{k}", rect(CENTER, (-300 + (k - 1) * 150, -100), (120, 96)),

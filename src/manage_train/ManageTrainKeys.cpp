@@ -10,6 +10,7 @@
 #include "platform/object.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/ui_focus.h"
 
 std::vector<GameObject*> ManageTrainKeys::targets() const {
   std::vector<GameObject*> out;
@@ -40,16 +41,32 @@ void ManageTrainKeys::Update() {
     place(nullptr);
     return;
   }
-  int n = int(all.size());
-  if (Input::getKeyDown("Tab") || Input::getKeyDown("Right")) focus = (focus + 1) % n;
-  if (Input::getKeyDown("Left")) focus = focus < 0 ? n - 1 : (focus + n - 1) % n;
-  if (focus >= n) focus = n - 1;
-  if (focus < 0) {
+  // Tab and Return belong to the buttons' focus while it shows, and the arrows move it then.
+  // Space always plays the world, and takes the keys back from the buttons.
+  bool space = Input::getKeyDown("Space");
+  if (space) UIFocus::clear();
+  if (UIFocus::current()) {
     place(nullptr);
     return;
   }
+  int n = int(all.size());
+  bool next = Input::getKeyDown("Right") || Input::getKeyDown("Down");
+  bool prev = Input::getKeyDown("Left") || Input::getKeyDown("Up");
+  bool act = space || Input::getKeyDown("Return");
+  if (focus < 0 || focus >= n) {
+    // The first key only shows where the focus is.
+    if (!(next || prev || act)) {
+      place(nullptr);
+      return;
+    }
+    focus = prev ? n - 1 : 0;
+    place(all[size_t(focus)]);
+    return;
+  }
+  if (next) focus = (focus + 1) % n;
+  if (prev) focus = (focus + n - 1) % n;
   GameObject* target = all[size_t(focus)];
-  if (Input::getKeyDown("Space") || Input::getKeyDown("Return")) {
+  if (act) {
     if (auto* s = target->getComponent<SignalManagerPaperTrain>()) s->OnTap();
     if (auto* s = target->getComponent<SwithchManager>()) s->OnTap();
   }

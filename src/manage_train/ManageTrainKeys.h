@@ -1,6 +1,7 @@
-// Keyboard play of a manage-train level: Tab (or the arrow keys) moves a focus over the
-// level's signals and switches, Space or Return flips the focused one. The focus rests while
-// the pause or a result screen covers the world.
+// Keyboard play of a manage-train level: the arrow keys move a focus over the level's signals
+// and switches, Space or Return flips the focused one (the first key only shows the focus). Tab
+// hands the keys to the buttons' focus, as on every screen; Space takes them back. The focus
+// rests while the pause or a result screen covers the world.
 #pragma once
 #include <vector>
 
