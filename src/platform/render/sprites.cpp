@@ -539,6 +539,10 @@ SpriteAtlas::SpriteAtlas() {
       return true;
     };
     s.opaque = opaqueOver(s.x, s.y, s.x + s.w, s.y + s.h);
+    s.white = s.opaque;
+    for (int y = s.y - 1; s.white && y <= s.y + s.h; ++y)
+      for (int x = s.x - 1; s.white && x <= s.x + s.w; ++x)
+        for (int k = 0; k < 3; ++k) s.white = s.white && rgba_[(size_t(y) * size_t(width_) + size_t(x)) * 4 + size_t(k)] == 255;
     int b = int(std::ceil(s.border));
     s.opaqueCentre = s.border > 0 && s.w > 2 * b + 2 && s.h > 2 * b + 2 &&
                      opaqueOver(s.x + b, s.y + b, s.x + s.w - b, s.y + s.h - b);
