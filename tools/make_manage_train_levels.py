@@ -22,7 +22,8 @@ import os
 import sys
 
 from frontend_scenes import (BLUE, BOTTOM, BOTTOM_RIGHT, CENTER, GREEN, INK, ORANGE, PAPER, RED, SHADE, TOP,
-                             TOP_LEFT, TOP_RIGHT, background, call, fade_in, image, level_button, pop_in, rect, stretch)
+                             TOP_LEFT, TOP_RIGHT, background, call, fade_in, image, level_button, pop_in, portrait, rect,
+                             stretch, title_text)
 from frontend_scenes import obj as ui
 from frontend_scenes import text as frontend_text
 from scene_kit import box, mesh, obj, r3
@@ -597,7 +598,10 @@ def level_selection(scene):
     buttons = []
     for n in range(1, 16):
         row, col = divmod(n - 1, 5)
-        buttons.append(level_button(n, s, (-300 + col * 150, 140 - row * 140), (124, 124), 48))
+        b = level_button(n, s, (-300 + col * 150, 140 - row * 140), (124, 124), 48)
+        # A tall window shows four columns of larger buttons, as the driving grid does.
+        trow, tcol = divmod(n - 1, 4)
+        buttons.append(portrait(b, pos=(-390 + tcol * 260, 450 - trow * 230), scale=1.7))
     return {
         "scene": scene,
         "comment": "Written by tools/make_manage_train_levels.py.",
@@ -606,12 +610,15 @@ def level_selection(scene):
             obj(s, [{"type": s, "LevelButton": [f"Canvas/Levels/LevelButton{n}" for n in range(1, 16)],
                      "_sprites": ["button", "lock"]}]),
             canvas(background(),
-                   ui("Title", rect(TOP, (0, -60), (800, 70), pivot=CENTER), text("Manage Trains", 48)),
-                   ui("Subtitle", rect(TOP, (0, -112), (800, 40), pivot=CENTER),
-                      text("Tap signals and switches so every train gets home", 26, "#e8f0ff", False)),
-                   button("OnBackClick", [call(s, s, "OnBackClick")], None, TOP_LEFT, (24, -24), (84, 84), BLUE,
-                          icon="icon_back", escape=True),
-                   ui("Levels", rect(CENTER, (0, -40), (800, 440)), pop_in(0.4), children=buttons)),
+                   portrait(ui("Title", rect(TOP, (0, -60), (800, 70), pivot=CENTER), title_text("Manage Trains", 48)),
+                            pos=(0, -90), scale=1.4),
+                   portrait(ui("Subtitle", rect(TOP, (0, -112), (800, 40), pivot=CENTER),
+                               text("Tap signals and switches so every train gets home", 26, "#e8f0ff", False)),
+                            pos=(0, -170), scale=1.4),
+                   portrait(button("OnBackClick", [call(s, s, "OnBackClick")], None, TOP_LEFT, (24, -24), (84, 84), BLUE,
+                                   icon="icon_back", escape=True), scale=1.5),
+                   portrait(ui("Levels", rect(CENTER, (0, -40), (800, 440)), pop_in(0.4), children=buttons),
+                            pos=(0, 0), size=(1200, 1200))),
         ],
     }
 

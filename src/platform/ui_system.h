@@ -24,6 +24,9 @@ struct UIElement {
   // is drawn; rectangles and hit-tests stay upright.
   glm::mat3 turn{1.f};
   bool turned = false;
+  // A colour over everything drawn for this widget: the faded look of a button that takes no
+  // presses, handed down to its icon and caption.
+  Color tint{1, 1, 1, 1};
 };
 
 class UILayout {

@@ -199,9 +199,10 @@ void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Ve
       float w = std::max(2.f, 5.f * e.scale);
       addSpriteQuads(out, "solid", e.min - Vec2(w), e.max + Vec2(w), e.scale, Color(1.f, 0.84f, 0.2f, 1.f));
     }
+    auto* ownButton = dynamic_cast<const Button*>(e.clickable);
     if (e.image && e.image->isActiveAndEnabled() && e.image->color.a > 0) {
-      Color c = e.image->color;
-      if (auto* b = e.object->getComponent<Button>()) {
+      Color c = mul(e.image->color, e.tint);
+      if (auto* b = ownButton) {
         c = mul(c, !b->interactable ? b->disabledColor : b->pressed ? b->pressedColor : b->normalColor);
       } else if (auto* k = e.object->getComponent<Clickable>(); k && !k->interactable) {
         c = mul(c, Color(0.6f, 0.6f, 0.6f, 0.55f));
@@ -221,11 +222,12 @@ void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Ve
     if (e.text && e.text->isActiveAndEnabled() && !e.text->text.empty() && e.text->color.a > 0) {
       const Text& t = *e.text;
       int px = std::max(1, int(std::lround(float(t.fontSize) * e.scale)));
+      Color tint = ownButton && !ownButton->interactable ? mul(e.tint, ownButton->disabledColor) : e.tint;
       if (t.shadowColor.a > 0) {
         Vec2 o = t.shadowOffset * e.scale;
-        addTextQuads(out, t.text, px, t.bold, e.min + o, e.max + o, t.shadowColor, int(t.alignment));
+        addTextQuads(out, t.text, px, t.bold, e.min + o, e.max + o, mul(t.shadowColor, tint), int(t.alignment));
       }
-      addTextQuads(out, t.text, px, t.bold, e.min, e.max, t.color, int(t.alignment));
+      addTextQuads(out, t.text, px, t.bold, e.min, e.max, mul(t.color, tint), int(t.alignment));
     }
     if (e.particles && e.particles->isActiveAndEnabled() && e.particles->count()) {
       // Particles of a widget's emitter, round the widget's centre in its reference pixels.
