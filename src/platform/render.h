@@ -9,7 +9,8 @@
 
 // A procedural mesh, lit by the scene's directional light. `mesh` is one of "box", "roundbox" (a
 // box with its upper long edges rounded), "cylinder", "sphere", "cone", "plane", "rail" (two
-// rails on sleepers along local +z) and "terrain" (a heightfield over the local x-z plane).
+// rails on sleepers along local +z), "terrain" (a heightfield over the local x-z plane) and
+// "road" (a box with asphalt and a centre line on top).
 // Sizes are in metres.
 class MeshRenderer : public Behaviour {
  public:
@@ -37,6 +38,13 @@ class MeshRenderer : public Behaviour {
   std::vector<float> heights;
   Color lowColor{0.33f, 0.52f, 0.24f, 1};   // terrain colour at its lowest point...
   Color highColor{0.55f, 0.50f, 0.38f, 1};  // ...and at its highest
+  // Road piece: a box whose top carries the asphalt (`roadWidth` metres wide, centred) between
+  // verges of `color`, and a centre line over `lineDash` of its length (1 solid, 0 none).
+  float roadWidth = 7.5f;
+  Color roadColor{0.23f, 0.24f, 0.27f, 1};
+  float lineWidth = 0.16f;
+  Color lineColor{0.96f, 0.96f, 0.96f, 1};
+  float lineDash = 0.55f;
 
   // Bumped when the shape's parameters change at run time, so its geometry is rebuilt.
   int version = 0;

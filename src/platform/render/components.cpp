@@ -74,6 +74,11 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
       .field("heights", &MeshRenderer::heights)
       .field("lowColor", &MeshRenderer::lowColor, Color(0.33f, 0.52f, 0.24f, 1))
       .field("highColor", &MeshRenderer::highColor, Color(0.55f, 0.50f, 0.38f, 1))
+      .field("roadWidth", &MeshRenderer::roadWidth, 7.5f)
+      .field("roadColor", &MeshRenderer::roadColor, Color(0.23f, 0.24f, 0.27f, 1))
+      .field("lineWidth", &MeshRenderer::lineWidth, 0.16f)
+      .field("lineColor", &MeshRenderer::lineColor, Color(0.96f, 0.96f, 0.96f, 1))
+      .field("lineDash", &MeshRenderer::lineDash, 0.55f)
       .op("rebuild", &MeshRenderer::rebuild);
 }
 

@@ -217,6 +217,40 @@ void rail(Builder& b, const MeshRenderer& m) {
   }
 }
 
+// A unit box whose top is split across into verge, asphalt, centre line, asphalt and verge; the
+// line covers the middle `lineDash` of the length. Sized by the instance matrix like a box, so
+// the widths are shares of `size.x`. The verges are gravel, the road asphalt, the line paint.
+void road(Builder& b, const MeshRenderer& m) {
+  float w = std::max(0.01f, m.size.x);
+  float a = std::clamp(m.roadWidth / w, 0.f, 1.f) * 0.5f;
+  float l = std::clamp(m.lineWidth / w, 0.f, 2 * a) * 0.5f;
+  float d = std::clamp(m.lineDash, 0.f, 1.f) * 0.5f;
+  auto paint = [&](const Color& c, Material mat) {
+    b.setColor(c);
+    b.setMaterial(mat);
+  };
+  // sides and underside in the verge's colour; the top is laid strip by strip
+  paint(m.color, Material::Gravel);
+  auto P = [](float px, float py, float pz) { return Vec3(px, py, pz); };
+  b.quad(P(0.5f, -0.5f, -0.5f), P(0.5f, 0.5f, -0.5f), P(0.5f, 0.5f, 0.5f), P(0.5f, -0.5f, 0.5f));
+  b.quad(P(-0.5f, -0.5f, 0.5f), P(-0.5f, 0.5f, 0.5f), P(-0.5f, 0.5f, -0.5f), P(-0.5f, -0.5f, -0.5f));
+  b.quad(P(-0.5f, -0.5f, 0.5f), P(-0.5f, -0.5f, -0.5f), P(0.5f, -0.5f, -0.5f), P(0.5f, -0.5f, 0.5f));
+  b.quad(P(-0.5f, -0.5f, 0.5f), P(0.5f, -0.5f, 0.5f), P(0.5f, 0.5f, 0.5f), P(-0.5f, 0.5f, 0.5f));
+  b.quad(P(0.5f, -0.5f, -0.5f), P(-0.5f, -0.5f, -0.5f), P(-0.5f, 0.5f, -0.5f), P(0.5f, 0.5f, -0.5f));
+  auto top = [&](float x0, float x1, float z0, float z1, const Color& c, Material mat) {
+    if (x1 <= x0 || z1 <= z0) return;
+    paint(c, mat);
+    b.quad(P(x0, 0.5f, z0), P(x0, 0.5f, z1), P(x1, 0.5f, z1), P(x1, 0.5f, z0));
+  };
+  top(-0.5f, -a, -0.5f, 0.5f, m.color, Material::Gravel);
+  top(-a, -l, -0.5f, 0.5f, m.roadColor, Material::Asphalt);
+  top(-l, l, -0.5f, -d, m.roadColor, Material::Asphalt);
+  top(-l, l, -d, d, m.lineColor, Material::Paint);
+  top(-l, l, d, 0.5f, m.roadColor, Material::Asphalt);
+  top(l, a, -0.5f, 0.5f, m.roadColor, Material::Asphalt);
+  top(a, 0.5f, -0.5f, 0.5f, m.color, Material::Gravel);
+}
+
 void terrain(Builder& b, const MeshRenderer& m) {
   int n = std::clamp(m.segments, 1, 512);
   size_t need = size_t(n + 1) * size_t(n + 1);
@@ -280,7 +314,9 @@ void surfaceUv(const Vec3& p, const Vec3& n, float uv[2]) {
   }
 }
 
-bool meshHasOwnColours(const MeshRenderer& m) { return m.mesh == "rail" || m.mesh == "terrain"; }
+bool meshHasOwnColours(const MeshRenderer& m) { return m.mesh == "rail" || m.mesh == "terrain" || m.mesh == "road"; }
+
+bool meshIsScaled(const MeshRenderer& m) { return m.mesh != "rail" && m.mesh != "terrain"; }
 
 std::string meshKey(const MeshRenderer& m) {
   char buf[256];
@@ -290,6 +326,11 @@ std::string meshKey(const MeshRenderer& m) {
     std::snprintf(buf, sizeof buf, "rail/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%s/%g/%g/%g/%g", m.size.z, m.gauge, m.bend,
                   m.sleeperSpacing, m.color.r, m.color.g, m.color.b, m.sleeperColor.r, m.sleeperColor.g, m.sleeperColor.b,
                   m.sleeperMaterial.c_str(), m.ballast, m.ballastColor.r, m.ballastColor.g, m.ballastColor.b);
+  } else if (m.mesh == "road") {
+    // the widths are shares of the piece's width: pieces of one width share their geometry
+    std::snprintf(buf, sizeof buf, "road/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g", m.size.x, m.roadWidth, m.lineWidth,
+                  m.lineDash, m.color.r, m.color.g, m.color.b, m.roadColor.r, m.roadColor.g, m.roadColor.b,
+                  m.lineColor.r, m.lineColor.g, m.lineColor.b);
   } else if (m.mesh == "box" || m.mesh == "plane" || m.mesh == "roundbox") {
     return m.mesh;  // unit shapes, sized by the instance matrix
   } else {
@@ -316,6 +357,8 @@ MeshData buildMesh(const MeshRenderer& m) {
     rail(b, m);
   } else if (m.mesh == "terrain") {
     terrain(b, m);
+  } else if (m.mesh == "road") {
+    road(b, m);
   }
   return b.d;
 }

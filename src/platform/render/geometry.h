@@ -1,5 +1,5 @@
 // Procedural mesh geometry for MeshRenderer: boxes, cylinders, cones, spheres, planes, rail
-// strips with sleepers and heightfield terrain.
+// strips with sleepers, heightfield terrain and road pieces.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -40,7 +40,10 @@ constexpr int kTerrainTile = 16;
 MeshData buildMesh(const MeshRenderer& m);
 // Meshes with the same key share geometry; a terrain's key is its own.
 std::string meshKey(const MeshRenderer& m);
-// Rail and terrain carry their colours in the vertices; the rest take the renderer's colour.
+// Rail, terrain and road carry their colours in the vertices; the rest take the renderer's colour.
 bool meshHasOwnColours(const MeshRenderer& m);
+// Unit shapes (road pieces too) are sized by their instance matrix; rail and terrain are built
+// to size.
+bool meshIsScaled(const MeshRenderer& m);
 // Height of a rail strip's rail tops above its object.
 constexpr float kRailTop = 0.3f;

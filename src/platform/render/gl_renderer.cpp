@@ -715,7 +715,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   }
   for (MeshRenderer* m : scene_.meshes) {
     Mat4 model = Interpolation::drawnMatrix(*m->gameObject());
-    if (!meshHasOwnColours(*m)) model = glm::scale(model, m->size);
+    if (meshIsScaled(*m)) model = glm::scale(model, m->size);
     std::string key = meshKey(*m);
     if (culling_) {
       GpuMesh& g = meshFor(*m, key);
@@ -1129,7 +1129,7 @@ void GlRenderer::renderShadowMap() {
   for (MeshRenderer* m : casters) {
     if (!m->enabled() || m->unlit) continue;
     Mat4 model = Interpolation::drawnMatrix(*m->gameObject());
-    if (!meshHasOwnColours(*m)) model = glm::scale(model, m->size);
+    if (meshIsScaled(*m)) model = glm::scale(model, m->size);
     GpuMesh& g = meshFor(*m, meshKey(*m));
     for (int k = 0; k < 8; ++k) {
       Vec3 c((k & 1) ? g.hi.x : g.lo.x, (k & 2) ? g.hi.y : g.lo.y, (k & 4) ? g.hi.z : g.lo.z);
