@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "platform/ads.h"
@@ -28,6 +29,7 @@
 #include "platform/render/textures.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
+#include "platform/time.h"
 
 namespace {
 // Lighting is worked out per vertex (diffuse from the sun, hemisphere ambient, a little shine,
@@ -188,7 +190,7 @@ void main() {
   vColor = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 5.0, 0.0, 1.0));
   vColor += uSunColor * (pow(max(dot(d, uSunDir), 0.0), 40.0) * 0.35);
   vDir = d;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // at the far plane: drawn only where nothing stands
 })";
 
 const char* kSkyFs = R"(#version 330 core
@@ -196,10 +198,22 @@ in vec3 vColor;
 in vec3 vDir;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform sampler2D uClouds;
+uniform vec2 uCloudDrift;
+uniform float uCloudsOn;
 out vec4 frag;
 void main() {
-  float disc = smoothstep(0.9991, 0.9995, dot(normalize(vDir), uSunDir));
-  frag = vec4(mix(vColor, uSunColor, disc), 1.0);
+  vec3 d = normalize(vDir);
+  float disc = smoothstep(0.9991, 0.9995, dot(d, uSunDir));
+  vec3 c = mix(vColor, uSunColor, disc);
+  // Clouds on a layer high over the world, drifting with the wind; they thin out towards the
+  // horizon, where the layer would be seen edge on.
+  if (uCloudsOn > 0.5 && d.y > 0.02) {
+    vec4 t = texture(uClouds, d.xz / (d.y + 0.12) * 0.22 + uCloudDrift);
+    float k = t.a * smoothstep(0.02, 0.22, d.y);
+    c = mix(c, t.rgb * (0.72 + 0.28 * uSunColor), k * 0.92);
+  }
+  frag = vec4(c, 1.0);
 })";
 
 // Distant hills all round the horizon, a ring that stays with the eye and is drawn over the sky
@@ -232,6 +246,7 @@ void main() {
   float haze = far > 0.5 ? 0.72 : 0.5;
   vColor = top ? mix(uRidge, uHaze, haze) : uHaze;
   gl_Position = uViewRot * vec4(p, 1.0);
+  gl_Position.z = gl_Position.w * 0.9999995;  // behind every mesh, in front of the sky
 })";
 
 const char* kHillsFs = R"(#version 330 core
@@ -380,6 +395,15 @@ bool GlRenderer::init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  SurfaceTexture clouds = cloudTexture();
+  glGenTextures(1, &cloudTex_);
+  glBindTexture(GL_TEXTURE_2D, cloudTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, clouds.size, clouds.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clouds.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   // The materials' pictures, painted once into the layers of one array.
   std::vector<SurfaceTexture> layers = materialTextures();
   glGenTextures(1, &materialTex_);
@@ -455,8 +479,8 @@ bool GlRenderer::init() {
   std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
               renderer.find("Software") != std::string::npos;
-  samples_ = std::clamp(software_ ? Settings::getInt("render_msaa_software", 0) : Settings::getInt("render_msaa", 4), 0,
-                        maxSamples);
+  maxSamples_ = maxSamples;
+  samples_ = wantedSamples();
   LOG_INFO("drawing with {} ({} samples)", renderer, samples_);
   return true;
 }
@@ -497,6 +521,7 @@ void GlRenderer::shutdown() {
   if (shadowInstVbo_) glDeleteBuffers(1, &shadowInstVbo_);
   if (groundTex_) glDeleteTextures(1, &groundTex_);
   if (materialTex_) glDeleteTextures(1, &materialTex_);
+  if (cloudTex_) glDeleteTextures(1, &cloudTex_);
   glDeleteProgram(skyProg_);
   glDeleteProgram(quadProg_);
   glDeleteProgram(textProg_);
@@ -504,10 +529,18 @@ void GlRenderer::shutdown() {
   *this = GlRenderer();
 }
 
+// The antialiasing setting is read every frame, so that a change in the settings shows at once.
+int GlRenderer::wantedSamples() const {
+  int want = software_ ? Settings::getInt("render_msaa_software", 0) : Settings::getInt("render_msaa", 4);
+  return std::clamp(want, 0, maxSamples_);
+}
+
 void GlRenderer::ensureTargets(int w, int h) {
-  if (w == tw_ && h == th_ && fbo_) return;
+  int samples = wantedSamples();
+  if (w == tw_ && h == th_ && samples == samples_ && fbo_) return;
   tw_ = w;
   th_ = h;
+  samples_ = samples;
   if (!fbo_) {
     glGenFramebuffers(1, &msFbo_);
     glGenFramebuffers(1, &fbo_);
@@ -525,6 +558,7 @@ void GlRenderer::ensureTargets(int w, int h) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
   if (samples_ > 0) {
     // Drawn multisampled, then resolved into the texture.
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
@@ -638,6 +672,13 @@ bool GlRenderer::inView(const Vec3& lo, const Vec3& hi, const Mat4& model) const
   return true;
 }
 
+bool GlRenderer::beyond(const Vec3& lo, const Vec3& hi, const Mat4& model, const Vec3& eye, float limit) {
+  Vec3 c = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
+  Vec3 h = (hi - lo) * 0.5f;
+  float reach = glm::length(Vec3(model[0]) * h.x) + glm::length(Vec3(model[1]) * h.y) + glm::length(Vec3(model[2]) * h.z);
+  return glm::distance(c, eye) - reach > limit;
+}
+
 void GlRenderer::evictMeshes() {
   for (auto it = groups_.begin(); it != groups_.end();) it = it->second.empty() ? groups_.erase(it) : std::next(it);
   for (auto it = meshes_.begin(); it != meshes_.end();) {
@@ -657,10 +698,26 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
-  Mat4 proj = cam.projectionMatrix(float(vw) / float(vh)), view = cam.viewMatrix(), vp = proj * view;
+  // The draw distance setting (a share of the camera's reach) brings the far plane in, so that
+  // what lies beyond is culled, and fog closes in before it, so that nothing pops at the edge.
+  float reach = cam.orthographic ? 1.f : std::clamp(float(Settings::getDouble("render_draw_distance", 1.0)), 0.2f, 1.f);
+  Mat4 proj = reach < 1 ? glm::perspective(glm::radians(std::clamp(cam.fieldOfView, 1.f, 179.f)), float(vw) / float(vh),
+                                           cam.nearClipPlane, std::max(cam.nearClipPlane * 2, cam.farClipPlane * reach))
+                        : cam.projectionMatrix(float(vw) / float(vh));
+  Mat4 view = cam.viewMatrix(), vp = proj * view;
   RenderSettings* rs = scene_.settings;
   RenderSettings defaults;
   const RenderSettings& env = rs ? *rs : defaults;
+  float fogStart = env.fogStart, fogEnd = env.fog ? env.fogEnd : env.fogStart;
+  Color fogColor = env.fogColor;
+  if (reach < 1) {
+    float far = cam.farClipPlane * reach;
+    if (!env.fog || fogEnd > far) {
+      if (!env.fog) fogColor = env.skyHorizonColor;
+      fogEnd = far;
+      fogStart = std::min(env.fog ? fogStart : far, far * 0.55f);
+    }
+  }
 
   glDepthMask(GL_TRUE);
   if (cam.clearFlags == CameraClear::DepthOnly) {
@@ -669,34 +726,6 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     const Color& bg = cam.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (cam.clearFlags == CameraClear::Skybox && !cam.orthographic) {
-      glDisable(GL_DEPTH_TEST);
-      glUseProgram(skyProg_);
-      Mat4 inv = glm::inverse(proj * Mat4(glm::mat3(view)));
-      glUniformMatrix4fv(loc(skyProg_, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
-      setColor(skyProg_, "uTop", env.skyTopColor);
-      setColor(skyProg_, "uHorizon", env.fog ? env.fogColor : env.skyHorizonColor);
-      setColor(skyProg_, "uGround", env.groundColor);
-      Light* sunLight = scene_.sun;
-      Vec3 toSun = -(sunLight ? glm::normalize(sunLight->transform().forward()) : glm::normalize(Vec3(-0.4f, -1, 0.5f)));
-      setVec3(skyProg_, "uSunDir", toSun);
-      setColor(skyProg_, "uSunColor", sunLight ? sunLight->color : Color(1, 0.96f, 0.9f, 1), toSun.y > -0.05f ? 1.f : 0.f);
-      glBindVertexArray(skyVao_);
-      glDisable(GL_CULL_FACE);
-      glDrawArrays(GL_TRIANGLES, 0, 24 * 24 * 6);
-      counted(24 * 24 * 2);
-      if (hillsProg_ && cam.farClipPlane > 20) {
-        Color haze = env.fog ? env.fogColor : env.skyHorizonColor;
-        glUseProgram(hillsProg_);
-        Mat4 rot = proj * Mat4(glm::mat3(view));
-        glUniformMatrix4fv(loc(hillsProg_, "uViewRot"), 1, GL_FALSE, &rot[0][0]);
-        glUniform1f(loc(hillsProg_, "uRadius"), std::min(400.f, cam.farClipPlane * 0.5f));
-        setColor(hillsProg_, "uRidge", Color(0.3f, 0.42f, 0.36f, 1));
-        setColor(hillsProg_, "uHaze", haze);
-        glDrawArrays(GL_TRIANGLES, 0, 144 * 6 * 2);
-        counted(144 * 2 * 2);
-      }
-    }
   }
 
   // Opaque meshes, grouped by shared geometry.
@@ -706,6 +735,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   auto& sample = sample_;
   for (auto& [k, list] : groups) list.clear();
   sample.clear();
+  keyCount_.clear();
   // The view volume's planes: every mesh (each rail piece, each shape) that lies wholly outside
   // them is left out before any of its vertices reach the rasteriser.
   for (int i = 0; i < 3; ++i) {
@@ -713,14 +743,19 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     planes_[i * 2] = w + row;
     planes_[i * 2 + 1] = w - row;
   }
+  const Vec3 eye = Interpolation::drawnPosition(cam.transform());
+  // Nothing but the ground is drawn beyond the fog's end, where it would show only the fog's
+  // colour (the ground goes on to the horizon, where the sky beneath it is not quite that colour).
+  const float fogged = fogEnd > fogStart ? fogEnd : 1e30f;
   for (MeshRenderer* m : scene_.meshes) {
     Mat4 model = Interpolation::drawnMatrix(*m->gameObject());
     if (meshIsScaled(*m)) model = glm::scale(model, m->size);
     std::string key = meshKey(*m);
-    if (culling_) {
-      GpuMesh& g = meshFor(*m, key);
-      if (!inView(g.lo, g.hi, model)) continue;
-    }
+    ++keyCount_[key];
+    GpuMesh& g = meshFor(*m, key);
+    g.lastUsed = frame_;
+    if (!g.ground && beyond(g.lo, g.hi, model, eye, fogged)) continue;
+    if (culling_ && !inView(g.lo, g.hi, model)) continue;
     Instance in;
     std::memcpy(in.m, &model[0][0], sizeof in.m);
     Color c = meshHasOwnColours(*m) ? Color(1, 1, 1, 1) : m->color;
@@ -761,8 +796,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       setColor(prog, "uAmbSky", env.ambientColor, env.ambientIntensity);
       setColor(prog, "uAmbGround", env.ambientColor, env.ambientIntensity * 0.55f);
       setVec3(prog, "uCamPos", Interpolation::drawnPosition(cam.transform()));
-      setColor(prog, "uFogColor", env.fogColor);
-      glUniform2f(loc(prog, "uFog"), env.fogStart, env.fog ? env.fogEnd : env.fogStart);
+      setColor(prog, "uFogColor", fogColor);
+      glUniform2f(loc(prog, "uFog"), fogStart, fogEnd);
       if (prog == groundProg) glUniform1i(loc(prog, "uGround"), 1);
       glUniform1i(loc(prog, "uMaterials"), 3);
       glUniform1f(loc(prog, "uMaterialsOn"), textured_ ? 1.f : 0.f);
@@ -777,7 +812,6 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     }
     glActiveTexture(GL_TEXTURE0);
     unsigned bound = plainProg;
-    Vec3 eye = Interpolation::drawnPosition(cam.transform());
     // Small meshes in numbers (boxes, posts, trees) are merged into one pre-transformed batch:
     // one draw instead of many instances, which a software rasteriser handles far faster.
     Vec3 viewDir = Interpolation::drawnRotation(cam.transform()) * Vec3(0, 0, 1);
@@ -788,7 +822,9 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     auto nearFirst = [&](std::vector<Instance>& list) {
       std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return dist2(a) < dist2(b); });
     };
-    auto batched = [](const GpuMesh& g, const std::vector<Instance>& list) { return !g.cpu.vertices.empty() && list.size() > 1; };
+    // Whether a mesh merges into the batch goes by its instances in the whole scene, not in
+    // view: the same mesh then always goes the same way and looks the same to the last bit.
+    auto batched = [&](const GpuMesh& g, const std::string& key) { return !g.cpu.vertices.empty() && keyCount_[key] > 1; };
     BatchInput& next = batchNext_;
     next.groups.clear();
     next.instances.clear();
@@ -808,7 +844,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       auto& list = groups[key];
       GpuMesh& g = meshFor(*sample[key], key);
       g.lastUsed = frame_;
-      if (batched(g, list)) {
+      if (batched(g, key)) {
         next.groups.emplace_back(key, list.size());
         next.instances.insert(next.instances.end(), list.begin(), list.end());
         continue;
@@ -823,7 +859,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       for (auto& [key, list] : groups) {
         if (list.empty()) continue;
         GpuMesh& g = meshFor(*sample[key], key);
-        if (!batched(g, list)) continue;
+        if (!batched(g, key)) continue;
         nearFirst(list);
         for (const Instance& in : list) appendBatch(g, in, eye, cam.orthographic, viewDir);
       }
@@ -893,6 +929,46 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   }
 
   glDisable(GL_CULL_FACE);
+  if (cam.clearFlags == CameraClear::Skybox && !cam.orthographic) {
+    // After the meshes, tested against their depth, so that the hills and the sky are shaded
+    // only where they show: the hills lie just in front of the far plane, the sky on it.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(skyVao_);
+    if (hillsProg_ && cam.farClipPlane > 20) {
+      Color haze = env.fog ? env.fogColor : env.skyHorizonColor;
+      glUseProgram(hillsProg_);
+      Mat4 rot = proj * Mat4(glm::mat3(view));
+      glUniformMatrix4fv(loc(hillsProg_, "uViewRot"), 1, GL_FALSE, &rot[0][0]);
+      glUniform1f(loc(hillsProg_, "uRadius"), std::min(400.f, cam.farClipPlane * 0.5f));
+      setColor(hillsProg_, "uRidge", Color(0.3f, 0.42f, 0.36f, 1));
+      setColor(hillsProg_, "uHaze", haze);
+      glDrawArrays(GL_TRIANGLES, 0, 144 * 6 * 2);
+      counted(144 * 2 * 2);
+    }
+    glUseProgram(skyProg_);
+    Mat4 inv = glm::inverse(proj * Mat4(glm::mat3(view)));
+    glUniformMatrix4fv(loc(skyProg_, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+    setColor(skyProg_, "uTop", env.skyTopColor);
+    setColor(skyProg_, "uHorizon", env.fog ? env.fogColor : env.skyHorizonColor);
+    setColor(skyProg_, "uGround", env.groundColor);
+    Light* sunLight = scene_.sun;
+    Vec3 toSun = -(sunLight ? glm::normalize(sunLight->transform().forward()) : glm::normalize(Vec3(-0.4f, -1, 0.5f)));
+    setVec3(skyProg_, "uSunDir", toSun);
+    setColor(skyProg_, "uSunColor", sunLight ? sunLight->color : Color(1, 0.96f, 0.9f, 1), toSun.y > -0.05f ? 1.f : 0.f);
+    // The clouds drift with scaled time, so that they hold still while the game is paused.
+    float drift = float(std::fmod(Time::time, 4000.0));
+    glUniform2f(loc(skyProg_, "uCloudDrift"), drift * 0.0011f, drift * 0.0004f);
+    glUniform1f(loc(skyProg_, "uCloudsOn"), textured_ ? 1.f : 0.f);
+    glUniform1i(loc(skyProg_, "uClouds"), 4);
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, cloudTex_);
+    glActiveTexture(GL_TEXTURE0);
+    glDrawArrays(GL_TRIANGLES, 0, 24 * 24 * 6);
+    counted(24 * 24 * 2);
+  }
 
   // World sprites: by sorting order, then far to near.
   std::vector<SpriteRenderer*> sprites;

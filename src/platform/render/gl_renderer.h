@@ -65,6 +65,9 @@ class GlRenderer {
   };
   // Whether a box of the mesh's space, placed by `model`, reaches into the view volume.
   bool inView(const Vec3& lo, const Vec3& hi, const Mat4& model) const;
+  // Whether every point of the placed box lies farther than `limit` from `eye`.
+  static bool beyond(const Vec3& lo, const Vec3& hi, const Mat4& model, const Vec3& eye, float limit);
+
   Vec4 planes_[6];
   struct Instance {
     float m[16];
@@ -109,6 +112,7 @@ class GlRenderer {
   unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0;
   unsigned groundTex_ = 0;
   unsigned materialTex_ = 0;  // every material's picture, a layer each
+  unsigned cloudTex_ = 0;
   // The shadow map of the train nearest the view.
   void renderShadowMap();
   unsigned shadowedMeshProg_ = 0, shadowedGroundProg_ = 0, depthProg_ = 0;
@@ -123,7 +127,8 @@ class GlRenderer {
   std::vector<MeshVertex> batch_;
   BatchInput batchBuilt_, batchNext_;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0, fbo_ = 0, color_ = 0;
-  int tw_ = 0, th_ = 0, samples_ = 0;
+  int tw_ = 0, th_ = 0, samples_ = 0, maxSamples_ = 0;
+  int wantedSamples() const;
   bool software_ = false;
   bool culling_ = true;
   std::string overlayText_;
@@ -141,4 +146,5 @@ class GlRenderer {
   std::unordered_map<std::string, std::vector<Instance>> groups_;
   std::unordered_map<std::string, const MeshRenderer*> sample_;
   std::vector<const std::string*> drawOrder_;
+  std::unordered_map<std::string, size_t> keyCount_;  // meshes of each key in the scene
 };

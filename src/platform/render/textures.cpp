@@ -214,3 +214,22 @@ std::vector<SurfaceTexture> materialTextures(int size, uint32_t seed) {
   }
   return out;
 }
+
+SurfaceTexture cloudTexture(int size, uint32_t seed) {
+  SurfaceTexture t;
+  t.size = size;
+  t.rgba.resize(size_t(size) * size_t(size) * 4);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float u = (float(x) + 0.5f) / float(size), v = (float(y) + 0.5f) / float(size);
+      float f = fbm(u, v, 4, 5, seed);
+      float cover = std::clamp((f - 0.52f) * 3.2f, 0.f, 1.f);
+      float shade = 1.f - 0.28f * std::clamp((f - 0.62f) * 3.f, 0.f, 1.f);
+      size_t i = (size_t(y) * size_t(size) + size_t(x)) * 4;
+      t.rgba[i + 0] = byte(shade);
+      t.rgba[i + 1] = byte(shade);
+      t.rgba[i + 2] = byte(shade * 1.03f);
+      t.rgba[i + 3] = byte(cover * cover * (3 - 2 * cover));
+    }
+  return t;
+}

@@ -36,3 +36,7 @@ constexpr int kMaterialLayers = int(Material::Count) - 1;
 Material materialByName(const std::string& name);  // "" and unknown names: None
 // The pictures of every material, layer by layer, each `size` square.
 std::vector<SurfaceTexture> materialTextures(int size = 128, uint32_t seed = 11);
+
+// Fair-weather clouds that tile across the sky: white in rgb, shaded a little grey at their
+// thick hearts, with their cover in alpha (0 clear sky).
+SurfaceTexture cloudTexture(int size = 256, uint32_t seed = 23);
