@@ -393,8 +393,8 @@ def canvas(*children, name="Canvas", order=0, reference=(1280, 720)):
 
 
 def result_screen(name, comp, title, colour, lines, buttons):
-    panel = ui("Panel", rect(CENTER, (0, 0), (640, 430)), image("panel", PAPER), pop_in(),
-               children=[ui("Banner", rect(TOP, (0, -10), (600, 90), pivot=TOP), image("rounded", colour),
+    panel = ui("Panel", rect(CENTER, (0, 0), (680, 430)), image("panel", PAPER), pop_in(),
+               children=[ui("Banner", rect(TOP, (0, -10), (640, 90), pivot=TOP), image("rounded", colour),
                             children=[ui("Heading", stretch(), text(title, 44))])] + lines + buttons)
     return ui(name, stretch(), image("", SHADE), fade_in(0.25, 0.75), comp, children=[panel], active=False)
 
@@ -402,7 +402,7 @@ def result_screen(name, comp, title, colour, lines, buttons):
 def screen_buttons(target, comp, specs):
     """Buttons side by side along the panel's bottom: (identifier, caption, icon, colour)."""
     out = []
-    w = 188
+    w = 200
     x0 = -(len(specs) - 1) * (w + 16) / 2
     for i, (ident, caption, icon, colour) in enumerate(specs):
         out.append(button(ident, [call(target, comp, "OnButtonClick", ident)], caption, BOTTOM,
