@@ -641,7 +641,7 @@ def call(target, comp, op, arg=None):
 
 
 def button(name, amin, pos, size, sprite="button", color="#ffffff", caption=None, on_click=None, font=28,
-           caption_color="#ffffff", key=None, extra=None, interactable=True):
+           caption_color="#ffffff", key=None, extra=None, interactable=True, action=None):
     b = {"type": "Button"}
     if on_click:
         b["onClick"] = on_click
@@ -650,6 +650,8 @@ def button(name, amin, pos, size, sprite="button", color="#ffffff", caption=None
     comps = [rect(amin, amin, pos, size), {"type": "Image", "sprite": sprite, "color": color}, b]
     if key:
         comps.append({"type": "KeyShortcut", "key": key})
+    if action:  # a rebindable key: the key-binding service's action
+        comps.append({"type": "KeyShortcut", "action": action})
     kids = [label(caption, font, caption_color)] if caption else []
     kids += extra or []
     return obj(name, comps, kids or None)
@@ -748,11 +750,11 @@ def driving_ui(levels):
                                                                             "color": "#0b1624a0", "raycastTarget": False}]),
         text("timer", "0:00", (0.5, 1), (0, -44), (220, 60), 38, "#ffffff", True),
         button("pause", (1, 1), (-60, -60), (90, 90), "icon_pause", "#ffffff", on_click=gm("pause"), key="Escape"),
-        button("horn", (0, 1), (60, -60), (90, 90), "icon_horn", "#ffffff", on_click=gm("horn"), key="H"),
+        button("horn", (0, 1), (60, -60), (90, 90), "icon_horn", "#ffffff", on_click=gm("horn"), action="truck_horn"),
         button("doubleindicator_fn", (0, 1), (165, -60), (90, 90), "button", "#ffffff", "\u26a0", on_click=gm_op("doubleindicator_fn"),
-               font=40, caption_color="#e08e1b", key="E"),
+               font=40, caption_color="#e08e1b", action="truck_hazard"),
         button("controlswithch", (1, 1), (-190, -60), (130, 90), "button", "#3a6ea5", "Steer", on_click=gm_op("controlswithch"),
-               font=28, key="T"),
+               font=28, action="truck_steering"),
         obj("GoalHint", [rect((0.5, 1), (0.5, 1), (0, -120), (640, 50)), {"type": "insdeactivator"},
                          {"type": "deactivatetrigger"}],
             [text("Text", "Deliver the oil to the depot before the clock runs out", (0.5, 0.5), (0, 0), (640, 50), 24,
