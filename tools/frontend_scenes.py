@@ -88,6 +88,14 @@ def button(name, calls, caption=None, anchor=CENTER, pos=(0, 0), size=(260, 76),
     return obj(name, *comps, children=kids, active=active)
 
 
+def level_button(n, target, pos, size, font):
+    """A numbered button of a level grid (the manage-train grid draws its buttons with it too):
+    its controller `target` opens level n."""
+    return obj(f"LevelButton{n}", rect(CENTER, pos, size), image("button", "#ffffff"),
+               {"type": "Button", "onClick": [call(target, target, "OnLevelClick", str(n))]},
+               children=[obj("Text", stretch(), text(str(n), font, INK, True))])
+
+
 def portrait(o, anchor=None, pos=None, size=None, pivot=None, scale=1.0):
     """Lays `o` out again in a window taller than wide (a PortraitRect): what is not given keeps
     the landscape rectangle; `scale` grows the widget and all it holds there."""
@@ -199,7 +207,7 @@ def daily_reward_panel():
         button("ClaimBtn", [call(d, d, "ClaimReward")], "Claim", BOTTOM, (0, 34), (300, 80), GREEN,
                caption_size=34, active=False),
         button("CloseDailyReward", [call(d, d, "ClosePanel")], None, TOP_RIGHT, (-18, -18), (72, 72), BLUE,
-               escape=True, children=[obj("Icon", stretch(12), text("X", 36, "#ffffff", True))]),
+               escape=True, children=[obj("Icon", stretch(12), image("icon_close", raycast=False))]),
     ])
     return obj("DailyRewardPanel", {"type": "Canvas", "referenceResolution": [980, 640], "sortingOrder": 10,
                                     "screenMatchMode": "Expand"},
@@ -260,11 +268,11 @@ def mode_selection():
                                    BLUE, children=[obj("Icon", stretch(14), image("icon_back", raycast=False))],
                                    escape=True), scale=1.5),
                    mode_card("goToTrainSelectionPage", "goToTrainSelectionPage", "Garage",
-                             "Choose and buy the train you drive.", "icon_settings", -380, BLUE),
+                             "Choose and buy the train you drive.", "icon_train", -380, BLUE),
                    mode_card("goToManageTrainLevelSelection", "goToManageTrainLevelSelection", "Manage Trains",
-                             "Set signals and switches for busy tracks.", "icon_play", 0, GREEN),
+                             "Set signals and switches for busy tracks.", "icon_signal", 0, GREEN),
                    mode_card("goToTruckGame", "goToTruckGame", "Tanker Truck",
-                             "Deliver fuel by road against the clock.", "icon_play", 380, ORANGE)),
+                             "Deliver fuel by road against the clock.", "icon_truck", 380, ORANGE)),
         ],
     }
 
@@ -406,23 +414,22 @@ def menu():
                     portrait(obj("Title", rect(TOP, (0, -70), (900, 80), pivot=CENTER),
                                  title_text("More ways to play", 50)), pos=(0, -200), scale=1.3),
                     mode_card("goToTrainSelectionPage", "goToTrainSelectionPage", "Garage",
-                              "Choose and buy the train you drive.", "icon_settings", -380, BLUE,
+                              "Choose and buy the train you drive.", "icon_train", -380, BLUE,
                               target="ModeSelection"),
                     mode_card("goToManageTrainLevelSelection", "goToManageTrainLevelSelection", "Manage Trains",
-                              "Set signals and switches for busy tracks.", "icon_play", 0, GREEN,
+                              "Set signals and switches for busy tracks.", "icon_signal", 0, GREEN,
                               target="ModeSelection"),
                     mode_card("goToTruckGame", "goToTruckGame", "Tanker Truck",
-                              "Deliver fuel by road against the clock.", "icon_play", 380, ORANGE,
+                              "Deliver fuel by road against the clock.", "icon_truck", 380, ORANGE,
                               target="ModeSelection"),
                     portrait(button("CloseModes", [call("ModeSelection", "ActiveSwitch", "SetActive", "0")], "Close",
                                     BOTTOM, (0, 40), (240, 70), BLUE, escape=True), pos=(0, 200), scale=1.4)])
     main_column = portrait(obj("Buttons", rect(CENTER, (0, -40), (420, 420)), children=[
         play,
-        button("FbShareTrain", on("FbShareTrain"), "Garage", TOP, (0, -116), (400, 80), BLUE, icon="icon_settings"),
+        button("FbShareTrain", on("FbShareTrain"), "Garage", TOP, (0, -116), (400, 80), BLUE, icon="icon_train"),
         button("Modes", [call("ModeSelection", "ActiveSwitch", "SetActive", "1")], "More Modes", TOP, (0, -214),
-               (400, 80), ORANGE, icon="icon_play"),
-        button("weather", on("weather"), "Weather", TOP, (0, -312), (400, 80), BLUE,
-               children=[obj("Sun", rect(LEFT, (14, 0), (56, 56)), image("circle", "#ffd54a", raycast=False))]),
+               (400, 80), ORANGE, icon="icon_modes"),
+        button("weather", on("weather"), "Weather", TOP, (0, -312), (400, 80), BLUE, icon="icon_weather"),
     ]), scale=1.6)
     corner = [
         portrait(button("SettingsButton", on("Settings"), None, BOTTOM_LEFT, (24, 24), (84, 84), BLUE, icon=None,
@@ -472,9 +479,7 @@ def level_selection():
     levels = []
     for n in range(1, 17):
         row, col = divmod(n - 1, 8)
-        b = obj(f"LevelButton{n}", rect(CENTER, (-455 + col * 130, 150 - row * 130), (112, 112)),
-                image("button", "#ffffff"), {"type": "Button", "onClick": [call(ls, ls, "OnLevelClick", str(n))]},
-                children=[obj("Text", stretch(), text(str(n), 44, INK, True))])
+        b = level_button(n, ls, (-455 + col * 130, 150 - row * 130), (112, 112), 44)
         # A tall window shows four columns of larger buttons.
         trow, tcol = divmod(n - 1, 4)
         levels.append(portrait(b, pos=(-390 + tcol * 260, 450 - trow * 230), scale=1.7))
@@ -692,8 +697,8 @@ def house_advert():
                        obj("Body", rect(CENTER, (0, -150), (800, 110)), text("", 30, "#26384a")),
                    ]), scale=1.3),
                    obj("Countdown", rect(BOTTOM, (0, 40), (900, 50), pivot=BOTTOM), text("", 30, "#ffffff", True)),
-                   button("AdClose", [call("HouseAdvert", "HouseAdvert", "Close")], "X", TOP_RIGHT, (-24, -24),
-                          (84, 84), "#ffffff33", caption_size=40),
+                   button("AdClose", [call("HouseAdvert", "HouseAdvert", "Close")], None, TOP_RIGHT, (-24, -24),
+                          (84, 84), "#ffffff33", children=[obj("Icon", stretch(16), image("icon_close", raycast=False))]),
                ])
 
 

@@ -53,19 +53,19 @@ TEST_F(ControlsTest, AQuickBrakeTapStaysAppliedUntilTheNextRelease) {
 TEST_F(ControlsTest, GearTogglesShowTheGearAPressWouldSelect) {
   startLevel(2);
   auto face = [](const char* path) { return World::findIncludingInactive(path)->getComponent<Image>()->sprite; };
-  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "gear_reverse");
+  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "hud_gear_reverse");
   EXPECT_FALSE(tm->RevCam->activeSelf());
   tc->Rev_DriveBtn->setIsOn(true);
   EXPECT_TRUE(tm->isReverse);
-  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "gear_forward");
-  EXPECT_EQ(face("Canvas/Dashboard/Rev_DriveDashboardBtn"), "gear_forward");
+  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "hud_gear_forward");
+  EXPECT_EQ(face("Canvas/Dashboard/Rev_DriveDashboardBtn"), "hud_gear_forward");
   EXPECT_TRUE(tm->RevCam->activeSelf());
   // The two toggles follow each other, so the gear chosen on one screen is undone on the other.
   EXPECT_TRUE(tc->Rev_DriveDashboardBtn->isOn);
   tc->Rev_DriveDashboardBtn->setIsOn(false);
   EXPECT_FALSE(tm->isReverse);
   EXPECT_FALSE(tc->Rev_DriveBtn->isOn);
-  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "gear_reverse");
+  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "hud_gear_reverse");
   EXPECT_FALSE(tm->RevCam->activeSelf());
 }
 
