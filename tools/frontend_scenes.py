@@ -295,26 +295,27 @@ def settings_panel(on):
 
     def slider(name, caption, op, y):
         row = name + "Row"
-        return obj(row, rect(TOP_LEFT, (50, y), (440, 80)), children=[
+        return portrait(obj(row, rect(TOP_LEFT, (50, y), (440, 80)), children=[
             obj("Caption", rect(TOP_LEFT, (0, 0), (440, 34)), text(caption, 26, INK, True, align=3)),
             slider_widget(name, f"{base}{row}/{name}", setting(op), (440, 38)),
-        ])
+        ]), pos=(90, y))
 
     def switch(name, caption, op, y):
-        return obj(name + "Row", rect(TOP_LEFT, (50, y), (440, 50)), children=[
+        return portrait(obj(name + "Row", rect(TOP_LEFT, (50, y), (440, 50)), children=[
             obj("Caption", rect(LEFT, (0, 0), (330, 46)), text(caption, 26, INK, True, align=3)),
             obj(name, rect(RIGHT, (0, 0), (96, 46)), image("panel", "#c9c2ad"),
                 {"type": "Toggle", "isOn": False, "graphic": f"{base}{name}Row/{name}/On",
                  "onValueChanged": setting(op)},
                 children=[obj("On", stretch(6), image("button", GREEN, raycast=False))]),
-        ])
+        ]), pos=(90, y))
 
     quality = obj("qualityButtons", rect(TOP_LEFT, (50, -452), (440, 84)), children=[
         obj("Caption", rect(TOP_LEFT, (0, 0), (140, 46)), text("Graphics", 26, INK, True, align=3)),
         *[button("Quality_" + q, setting("SetQuality", q), q.capitalize(), TOP_LEFT, (140 + 101 * i, 0), (97, 46),
-                 BLUE, caption_size=19) for i, q in enumerate(["low", "medium", "high"])],
+                 BLUE, caption_size=17) for i, q in enumerate(["low", "medium", "high"])],
         obj("qualityNote", rect(TOP_LEFT, (0, -50), (440, 34)), text("", 18, "#26384a", align=3)),
     ])
+    portrait(quality, pos=(90, -452))
     # The controls list: rows made from the templates, one an action of every mode.
     row_template = obj("RowTemplate", rect(TOP_LEFT, (0, 0), (470, 40)), active=False, children=[
         obj("Label", rect(LEFT, (0, 0), (236, 40)), text("", 20, INK, True, align=3)),
@@ -326,30 +327,40 @@ def settings_panel(on):
     heading_template = obj("HeadingTemplate", rect(TOP_LEFT, (0, 0), (470, 40)), active=False, children=[
         obj("Text", stretch(), text("", 22, ORANGE, True, align=3))])
     list_path = f"{base}controlsList"
+    # In a tall window the controls go under the other settings and the panel grows (P: the
+    # portrait place of a widget that moves).
+    P = portrait
     panel = obj("Panel", rect(CENTER, (0, 0), (1120, 680)), image("panel", PAPER), pop_in(), children=[
-        obj("Heading", rect(TOP, (0, -50), (1000, 60), pivot=CENTER), text("Settings", 40, INK, True)),
+        P(obj("Heading", rect(TOP, (0, -50), (1000, 60), pivot=CENTER), text("Settings", 40, INK, True)), size=(560, 60)),
         slider("musicSlider", "Music volume", "SetMusic", -96),
         slider("effectsSlider", "Effects volume", "SetEffects", -184),
         switch("fullscreenToggle", "Fullscreen", "SetFullscreen", -280),
         switch("remindersToggle", "Reminders", "SetReminders", -336),
         switch("colourBlindToggle", "Colour-blind aid", "SetColourBlind", -392),
         quality,
-        button("ResetProgress", setting("ResetProgress"), "Reset progress", TOP_LEFT, (50, -548), (240, 40), RED,
-               caption_size=22),
-        obj("ControlsHeading", rect(TOP_RIGHT, (-50, -96), (500, 34)),
-            text("Controls: press a cell, then the new key or button", 20, INK, True, align=3)),
-        obj("ColumnKey", rect(TOP_RIGHT, (-190, -132), (110, 28)), text("Key", 18, "#26384a", True)),
-        obj("ColumnPad", rect(TOP_RIGHT, (-72, -132), (110, 28)), text("Gamepad", 18, "#26384a", True)),
-        obj("controlsList", rect(TOP_RIGHT, (-80, -164), (470, 44 * 8)),
-            {"type": "ScrollList", "rowHeight": 44, "scrollbar": f"{base}controlsScroll"}),
-        slider_widget("controlsScroll", f"{base}controlsScroll", [call(list_path, "ScrollList", "SetScroll")],
-                      (18, 44 * 8 - 4), value=0, direction=3, handle=(0, 48), anchor=TOP_RIGHT, pos=(-50, -164)),
+        P(button("ResetProgress", setting("ResetProgress"), "Reset progress", TOP_LEFT, (50, -548), (240, 40), RED,
+                 caption_size=22), anchor=BOTTOM_LEFT, pos=(50, 28), size=(240, 48)),
+        P(obj("ControlsHeading", rect(TOP_RIGHT, (-50, -96), (500, 34)),
+              text("Controls: press a cell, then the new key or button", 20, INK, True, align=3)), pos=(-50, -560)),
+        P(obj("ColumnKey", rect(TOP_RIGHT, (-190, -132), (110, 28)), text("Key", 18, "#26384a", True)),
+          pos=(-190, -596)),
+        P(obj("ColumnPad", rect(TOP_RIGHT, (-72, -132), (110, 28)), text("Gamepad", 18, "#26384a", True)),
+          pos=(-72, -596)),
+        P(obj("controlsList", rect(TOP_RIGHT, (-80, -164), (470, 44 * 8)),
+              {"type": "ScrollList", "rowHeight": 44, "scrollbar": f"{base}controlsScroll"}),
+          pos=(-80, -628), size=(470, 44 * 6)),
+        P(slider_widget("controlsScroll", f"{base}controlsScroll", [call(list_path, "ScrollList", "SetScroll")],
+                        (18, 44 * 8 - 4), value=0, direction=3, handle=(0, 48), anchor=TOP_RIGHT, pos=(-50, -164)),
+          pos=(-50, -628), size=(18, 44 * 6 - 4)),
         row_template, heading_template,
-        button("ResetKeys", setting("ResetKeys"), "Default keys", TOP_RIGHT, (-50, -548), (220, 40), ORANGE,
-               caption_size=22),
-        obj("controlsStatus", rect(TOP_RIGHT, (-280, -540), (290, 56)), text("", 17, RED, False, align=3)),
-        button("privacy", on("privacy"), "Privacy Policy", BOTTOM_LEFT, (50, 24), (250, 56), BLUE, caption_size=24),
-        button("terms", on("terms"), "Terms of Use", BOTTOM_LEFT, (320, 24), (230, 56), BLUE, caption_size=24),
+        P(button("ResetKeys", setting("ResetKeys"), "Default keys", TOP_RIGHT, (-50, -548), (220, 40), ORANGE,
+                 caption_size=22), pos=(-50, -904)),
+        P(obj("controlsStatus", rect(TOP_RIGHT, (-280, -540), (290, 56)), text("", 17, RED, False, align=3)),
+          pos=(-280, -896)),
+        P(button("privacy", on("privacy"), "Privacy Policy", BOTTOM_LEFT, (50, 24), (250, 56), BLUE, caption_size=24),
+          pos=(50, 92), size=(250, 52)),
+        P(button("terms", on("terms"), "Terms of Use", BOTTOM_LEFT, (320, 24), (230, 56), BLUE, caption_size=24),
+          pos=(320, 92), size=(250, 52)),
         button("CloseSettings", on("CloseSettings"), "Close", BOTTOM_RIGHT, (-50, 24), (200, 56), GREEN, escape=True),
         obj("ResetConfirm", stretch(), image("", SHADE), active=False, children=[
             obj("Panel", rect(CENTER, (0, 0), (640, 320)), image("panel", PAPER), children=[
@@ -363,6 +374,7 @@ def settings_panel(on):
             ]),
         ]),
     ])
+    portrait(panel, size=(620, 1100), scale=1.9)
     return obj(sp, stretch(), image("", SHADE), fade_in(0.25, 0.75), {
         "type": "SettingsPanel", "musicSlider": f"{base}musicSliderRow/musicSlider",
         "effectsSlider": f"{base}effectsSliderRow/effectsSlider",

@@ -22,6 +22,7 @@ class Window {
   static bool drawNow(bool finish);
   // Culling of what the view cannot show; on unless a test draws everything to compare.
   static void setCulling(bool on);
+  static int samples();  // samples per pixel of the offscreen frame last drawn (antialiasing)
 };
 
 void installWindowSystems(bool headless, int width, int height);

@@ -7,7 +7,9 @@
 #include "app/app.h"
 #include "platform/audio.h"
 #include "platform/keys.h"
+#include "platform/input.h"
 #include "platform/ui_focus.h"
+#include "platform/ui_system.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
@@ -214,5 +216,34 @@ TEST_F(SettingsPanelTest, TheGamepadAloneReachesEveryRowAndRebindsAButton) {
   ok("key Pad Start down");
   ok("key Pad Start up");
   EXPECT_EQ(KeyBindings::padOf(action), "Pad Start");
+}
+}  // namespace
+
+namespace {
+// Wide and tall, every widget of the panel (the list's rows shown) lies on the screen and is the
+// topmost thing at its centre.
+TEST_F(SettingsPanelTest, EveryWidgetOfThePanelCanBeReachedAtEveryWindowShape) {
+  openPanel();
+  for (auto [w, h] : {std::pair{1280, 720}, {800, 480}, {720, 1280}, {480, 800}}) {
+    Screen::width = w;
+    Screen::height = h;
+    UILayout::update();
+    int checked = 0;
+    for (Clickable* c : World::findObjectsOfType<Clickable>()) {
+      if (c->gameObject()->path().rfind("Canvas/Settings/", 0) != 0) continue;
+      const UIElement* e = UILayout::elementOf(c->gameObject());
+      if (!e) continue;  // a row scrolled out of the list
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " + c->gameObject()->path());
+      EXPECT_GE(e->min.x, 0);
+      EXPECT_GE(e->min.y, 0);
+      EXPECT_LE(e->max.x, float(w));
+      EXPECT_LE(e->max.y, float(h));
+      EXPECT_TRUE(UILayout::reachable(c));
+      ++checked;
+    }
+    EXPECT_GT(checked, 20);
+  }
+  Screen::width = 1280;
+  Screen::height = 720;
 }
 }  // namespace

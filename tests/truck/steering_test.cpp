@@ -6,6 +6,7 @@
 #include "platform/physics/vehicle.h"
 #include "platform/physics/vehicle_controls.h"
 #include "platform/ui.h"
+#include "platform/ui_focus.h"
 #include "platform/ui_system.h"
 #include "truck_fixture.h"
 
@@ -93,4 +94,28 @@ TEST_F(TruckSteeringTest, TheDraggedWheelTurnsItsPictureSteersAndComesBackWhenLe
   Input::pointerUp(0, c + Vec2(3 * r, -r));
   ok("frames 1");
   EXPECT_NEAR(vc->wheelAngle(), 0, 1);
+}
+
+// The truck's keys are actions of the key-binding service: a rebound key drives, the old one no
+// longer does, the gamepad's buttons follow their bindings, and conflicts are refused.
+TEST_F(TruckSteeringTest, ReboundKeysAndButtonsDriveTheRig) {
+  ok("bind truck_throttle I");
+  ok("key I down");
+  EXPECT_EQ(vc->throttle, 1.f);
+  ok("key I up");
+  ok("key W down");
+  EXPECT_EQ(vc->throttle, 0.f) << "the old key no longer drives";
+  ok("key W up");
+  ok("key Pad A down");
+  EXPECT_EQ(vc->throttle, 1.f) << "the gamepad's accelerate button";
+  EXPECT_TRUE(UIFocus::padClaimed()) << "the level claims the gamepad while it is driven";
+  ok("key Pad A up");
+  ok("bind truck_left J");
+  ok("key J down");
+  ok("frames 10");
+  EXPECT_LT(vc->steer, 0.f);
+  ok("key J up");
+  EXPECT_EQ(cmd("bind truck_horn I"), "error I is already bound to Truck accelerate (truck_throttle)");
+  EXPECT_EQ(cmd("bind truck_horn Pad X"), "error Pad X is already bound to Truck brake (truck_brake)");
+  EXPECT_EQ(cmd("bind truck_horn Pad Start"), "ok truck_horn=Pad Start");
 }

@@ -381,6 +381,7 @@ std::string Window::screenshot(const std::string& path) {
 }
 
 void Window::setCulling(bool on) { ws().renderer.setCulling(on); }
+int Window::samples() { return ws().renderer.samples(); }
 
 bool Window::drawNow(bool finish) {
   if (!ensureContext()) return false;
