@@ -182,8 +182,10 @@ TEST_F(SceneTest, TemplateCyclesAndDeepNestingAreRefused) {
   write("prefabs/ping.json", R"({"name": "Ping", "children": [{"prefab": "pong"}]})");
   write("prefabs/pong.json", R"({"name": "Pong", "children": [{"prefab": "ping"}]})");
   write("prefabs/mirror.json", R"({"name": "Mirror", "components": [{"type": "Probe", "other": "@mirror"}]})");
-  std::string deep = R"({"name": "D0"})";
-  for (int i = 1; i < 20000; ++i) deep = R"({"name": "D", "children": [)" + deep + "]}";
+  std::string deep;
+  for (int i = 1; i < 20000; ++i) deep += R"({"name": "D", "children": [)";
+  deep += R"({"name": "D0"})";
+  for (int i = 1; i < 20000; ++i) deep += "]}";
   struct Case {
     std::string text;
     std::vector<std::string> mentions;
