@@ -60,6 +60,16 @@ function(railhaul_module name)
   endif()
 endfunction()
 
+# Extra compile options for the test programs alone, such as -O0 where they are built once and
+# run once (CI): the game's own code keeps the build type's optimisation.
+set(RAILHAUL_TEST_CXX_FLAGS "" CACHE STRING "Extra compile options for the test programs")
+function(railhaul_test_flags target)
+  if(RAILHAUL_TEST_CXX_FLAGS)
+    separate_arguments(_flags UNIX_COMMAND "${RAILHAUL_TEST_CXX_FLAGS}")
+    target_compile_options(${target} PRIVATE ${_flags})
+  endif()
+endfunction()
+
 # railhaul_tests(folder LIBS lib...): one GoogleTest program for tests/<folder>.
 function(railhaul_tests name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
@@ -74,6 +84,7 @@ function(railhaul_tests name)
     RAILHAUL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     RAILHAUL_BINARY="$<TARGET_FILE:railhaul>")
   railhaul_warnings(tests_${name})
+  railhaul_test_flags(tests_${name})
   railhaul_pch(tests_${name} FROM railhaul_test_support)
   gtest_discover_tests(tests_${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
