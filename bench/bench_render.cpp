@@ -26,6 +26,7 @@
 #include "platform/ui.h"
 #include "platform/ui_system.h"
 #include "platform/window.h"
+#include "puzzle/GameManagerBall.h"
 #include "support.h"
 
 namespace {
@@ -180,6 +181,37 @@ void BM_Level16ChaseView(benchmark::State& st) {
   frameFigures(st, [bot] { bot->tick(); });
 }
 BENCHMARK(BM_Level16ChaseView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
+
+// The garage at 1280x720: the chosen train on its turntable, with its exhaust, under the menu.
+void BM_GarageFrame(benchmark::State& st) {
+  startGame();
+  Screen::width = 1280;
+  Screen::height = 720;
+  if (!World::loadSceneNow("TrainSelection").empty()) {
+    st.SkipWithError("no scene");
+    return;
+  }
+  for (int i = 0; i < 90; ++i) Engine::frame(1.f / 60);
+  frameFigures(st, nullptr);
+}
+BENCHMARK(BM_GarageFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
+// The largest puzzle board at 1280x720.
+void BM_PuzzleLevelFrame(benchmark::State& st) {
+  startGame();
+  Screen::width = 1280;
+  Screen::height = 720;
+  GameManagerBall::levelMode = "LP";
+  GameManagerBall::currentPack = 4;
+  GameManagerBall::currentLevel = 40;
+  if (!World::loadSceneNow("LP4_level-40").empty()) {
+    st.SkipWithError("no level");
+    return;
+  }
+  for (int i = 0; i < 90; ++i) Engine::frame(1.f / 60);
+  frameFigures(st, nullptr);
+}
+BENCHMARK(BM_PuzzleLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 void BM_MenuFrame(benchmark::State& st) {
   startGame();

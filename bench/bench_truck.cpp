@@ -1,5 +1,6 @@
 // Truck mode: a headless frame of a truck level with the rig, traffic and stones, loading the
-// truck scene, and whole levels driven by the truck bot. Peak resident memory is printed at the end.
+// truck scene (again, as a restart does, and for the first time), and whole levels driven by the
+// truck bot. Peak resident memory is printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -42,6 +43,17 @@ void BM_LoadTruckLevel(benchmark::State& st) {
     if (!World::loadSceneNow("TruckLevel").empty()) std::abort();
 }
 BENCHMARK(BM_LoadTruckLevel)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The first load of a run (from the menu): the scene's text is parsed as well.
+void BM_LoadTruckLevelFirstTime(benchmark::State& st) {
+  start();
+  MM_Manager::lvlnumber = 1;
+  for (auto _ : st) {
+    World::forgetParsedScenes();
+    if (!World::loadSceneNow("TruckLevel").empty()) std::abort();
+  }
+}
+BENCHMARK(BM_LoadTruckLevelFirstTime)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_BotDrivesWholeTruckLevels(benchmark::State& st) {
   start();

@@ -45,6 +45,11 @@ def text(t, size=30, color="#ffffff", bold=False, align=4):
     return {"type": "Text", "text": t, "fontSize": size, "color": color, "bold": bold, "alignment": align}
 
 
+def title_text(t, size=48, color="#ffffff", align=4):
+    """A bold caption over the backdrop (the sky, the world): a soft shadow keeps it readable."""
+    return dict(text(t, size, color, True, align), shadowColor="#0b162499", shadowOffset=[3, -3])
+
+
 def obj(name, *components, children=(), active=True, **extra):
     o = {"name": name}
     if not active:
@@ -83,6 +88,26 @@ def button(name, calls, caption=None, anchor=CENTER, pos=(0, 0), size=(260, 76),
     return obj(name, *comps, children=kids, active=active)
 
 
+def portrait(o, anchor=None, pos=None, size=None, pivot=None, scale=1.0):
+    """Lays `o` out again in a window taller than wide (a PortraitRect): what is not given keeps
+    the landscape rectangle; `scale` grows the widget and all it holds there."""
+    r = next(c for c in o["components"] if c["type"] == "UIRect")
+    p = dict(r, type="PortraitRect")
+    if anchor is not None:
+        p["anchorMin"] = p["anchorMax"] = list(anchor)
+        p["pivot"] = list(pivot or anchor)
+    if pivot is not None:
+        p["pivot"] = list(pivot)
+    if pos is not None:
+        p["anchoredPosition"] = list(pos)
+    if size is not None:
+        p["sizeDelta"] = list(size)
+    if scale != 1:
+        p["scale"] = scale
+    o["components"].append(p)
+    return o
+
+
 def pop_in(time=0.35, delay=0.0):
     return {"type": "ScaleEffectHandler", "scaleTime": time, "scaleDelay": delay}
 
@@ -110,6 +135,7 @@ def dialog(name, title, body, buttons, size=(720, 420), active=False, switch=Tru
                               text(title, 40, INK, True)),
                           obj("Body", rect(CENTER, (0, 30), (size[0] - 80, size[1] - 220)),
                               text(body, 28, "#26384a"))] + list(extra_children) + list(buttons))
+    portrait(panel, scale=round(min(1.6, 1180 / size[0]), 3))
     comps = [stretch(), image("", SHADE), fade_in(0.25, 0.75)]
     if switch:
         comps.append({"type": "ActiveSwitch"})
@@ -202,22 +228,22 @@ def following_coins(balance):
 def calendar_button():
     """The menu's button that opens the daily reward at any time."""
     d = "DailyRewardManager"
-    return button("DailyReward", [call(d, d, "OpenPanel")], "Daily reward", TOP_RIGHT, (-24, -184), (250, 70),
-                  ORANGE, icon="icon_calendar", caption_size=24)
+    return portrait(button("DailyReward", [call(d, d, "OpenPanel")], "Daily reward", TOP_RIGHT, (-24, -184), (250, 70),
+                           ORANGE, icon="icon_calendar", caption_size=24), pos=(-24, -250), scale=1.3)
 
 
 # ---- ModeSelection ----
 
 def mode_card(name, op, title, body, icon, x, color, target="ModeSelectionScript"):
     s = "ModeSelectionScript"
-    return obj(name, rect(CENTER, (x, -10), (340, 400)), image("panel", PAPER),
+    return portrait(obj(name, rect(CENTER, (x, -10), (340, 400)), image("panel", PAPER),
                {"type": "Button", "onClick": [call(target, s, op)]}, pop_in(0.35, 0.08 * (x + 420) / 420),
                children=[
                    obj("Picture", rect(TOP, (0, -30), (300, 170), pivot=TOP), image("", color, raycast=False),
                        children=[obj("Icon", rect(CENTER, (0, 0), (110, 110)), image(icon, raycast=False))]),
                    obj("Title", rect(CENTER, (0, -30), (320, 56)), text(title, 34, INK, True)),
                    obj("Body", rect(CENTER, (0, -110), (300, 100)), text(body, 24, "#26384a")),
-               ])
+               ]), pos=(x * 405 / 380, -10), scale=1.15)
 
 
 def mode_selection():
@@ -228,9 +254,11 @@ def mode_selection():
         "objects": [
             obj(s, {"type": s}),
             canvas(background(),
-                   obj("Title", rect(TOP, (0, -70), (900, 80), pivot=CENTER), text("Choose a mode", 54, "#ffffff", True)),
-                   button("backBtnPressed", [call(s, s, "backBtnPressed")], None, TOP_LEFT, (24, -24), (84, 84),
-                          BLUE, children=[obj("Icon", stretch(14), image("icon_back", raycast=False))], escape=True),
+                   portrait(obj("Title", rect(TOP, (0, -70), (900, 80), pivot=CENTER), title_text("Choose a mode", 54)),
+                            pos=(0, -200), scale=1.3),
+                   portrait(button("backBtnPressed", [call(s, s, "backBtnPressed")], None, TOP_LEFT, (24, -24), (84, 84),
+                                   BLUE, children=[obj("Icon", stretch(14), image("icon_back", raycast=False))],
+                                   escape=True), scale=1.5),
                    mode_card("goToTrainSelectionPage", "goToTrainSelectionPage", "Garage",
                              "Choose and buy the train you drive.", "icon_settings", -380, BLUE),
                    mode_card("goToManageTrainLevelSelection", "goToManageTrainLevelSelection", "Manage Trains",
@@ -351,8 +379,8 @@ def menu():
     # The side modes open from a panel that carries the mode selection's buttons.
     modes = obj("ModeSelection", stretch(), image("", SHADE), fade_in(0.25, 0.8), {"type": "ActiveSwitch"},
                 {"type": "ModeSelectionScript"}, active=False, children=[
-                    obj("Title", rect(TOP, (0, -70), (900, 80), pivot=CENTER),
-                        text("More ways to play", 50, "#ffffff", True)),
+                    portrait(obj("Title", rect(TOP, (0, -70), (900, 80), pivot=CENTER),
+                                 title_text("More ways to play", 50)), pos=(0, -200), scale=1.3),
                     mode_card("goToTrainSelectionPage", "goToTrainSelectionPage", "Garage",
                               "Choose and buy the train you drive.", "icon_settings", -380, BLUE,
                               target="ModeSelection"),
@@ -362,30 +390,32 @@ def menu():
                     mode_card("goToTruckGame", "goToTruckGame", "Tanker Truck",
                               "Deliver fuel by road against the clock.", "icon_play", 380, ORANGE,
                               target="ModeSelection"),
-                    button("CloseModes", [call("ModeSelection", "ActiveSwitch", "SetActive", "0")], "Close",
-                           BOTTOM, (0, 40), (240, 70), BLUE, escape=True)])
-    main_column = obj("Buttons", rect(CENTER, (0, -40), (420, 420)), children=[
+                    portrait(button("CloseModes", [call("ModeSelection", "ActiveSwitch", "SetActive", "0")], "Close",
+                                    BOTTOM, (0, 40), (240, 70), BLUE, escape=True), pos=(0, 200), scale=1.4)])
+    main_column = portrait(obj("Buttons", rect(CENTER, (0, -40), (420, 420)), children=[
         play,
         button("FbShareTrain", on("FbShareTrain"), "Garage", TOP, (0, -116), (400, 80), BLUE, icon="icon_settings"),
         button("Modes", [call("ModeSelection", "ActiveSwitch", "SetActive", "1")], "More Modes", TOP, (0, -214),
                (400, 80), ORANGE, icon="icon_play"),
         button("weather", on("weather"), "Weather", TOP, (0, -312), (400, 80), BLUE,
                children=[obj("Sun", rect(LEFT, (14, 0), (56, 56)), image("circle", "#ffd54a", raycast=False))]),
-    ])
+    ]), scale=1.6)
     corner = [
-        button("SettingsButton", on("Settings"), None, BOTTOM_LEFT, (24, 24), (84, 84), BLUE, icon=None,
-               children=[obj("Icon", stretch(14), image("icon_settings", raycast=False))]),
-        button("more games", on("more games"), "More Games", BOTTOM_LEFT, (126, 24), (240, 84), BLUE,
-               caption_size=26),
-        button("LikeUs", on("LikeUs"), "Like Us", BOTTOM_LEFT, (384, 24), (200, 84), BLUE, icon="icon_rate",
-               caption_size=26),
-        button("Exit", [call("ExitPopUp", "ActiveSwitch", "SetActive", "1")], "Quit", BOTTOM_RIGHT, (-24, 24),
-               (180, 84), RED, caption_size=28, escape=True),
+        portrait(button("SettingsButton", on("Settings"), None, BOTTOM_LEFT, (24, 24), (84, 84), BLUE, icon=None,
+                        children=[obj("Icon", stretch(14), image("icon_settings", raycast=False))]), scale=1.3),
+        portrait(button("more games", on("more games"), "More Games", BOTTOM_LEFT, (126, 24), (240, 84), BLUE,
+                        caption_size=26), pos=(153, 24), scale=1.3),
+        portrait(button("LikeUs", on("LikeUs"), "Like Us", BOTTOM_LEFT, (384, 24), (200, 84), BLUE, icon="icon_rate",
+                        caption_size=26), pos=(485, 24), scale=1.3),
+        portrait(button("Exit", [call("ExitPopUp", "ActiveSwitch", "SetActive", "1")], "Quit", BOTTOM_RIGHT, (-24, 24),
+                        (180, 84), RED, caption_size=28, escape=True), scale=1.3),
     ]
     title = [
-        obj("Title", rect(TOP_LEFT, (48, -40), (620, 100), pivot=TOP_LEFT), text("Railhaul", 84, "#ffffff", True, 3)),
-        obj("Subtitle", rect(TOP_LEFT, (52, -136), (620, 44), pivot=TOP_LEFT),
-            text("Oil-tanker train driving", 30, "#e8eef5", False, 3)),
+        portrait(obj("Title", rect(TOP_LEFT, (48, -40), (620, 100), pivot=TOP_LEFT),
+                     title_text("Railhaul", 84, align=3)), scale=1.3),
+        portrait(obj("Subtitle", rect(TOP_LEFT, (52, -136), (620, 44), pivot=TOP_LEFT),
+                     dict(text("Oil-tanker train driving", 30, "#e8eef5", False, 3), shadowColor="#0b162488")),
+                 pos=(52, -180), scale=1.3),
     ]
     return {
         "scene": "Menu",
@@ -401,7 +431,8 @@ def menu():
             # The promotion feed: its large picture fills the promotion panel when it arrives.
             obj("ReadXML", {"type": "ReadXML", "CrossPopUp": "Canvas/CrossPromo",
                             "crossImageSprite": "CrossPromo/Panel/PromoImage", "game_id": 1}),
-            canvas(background(), *title, following_coins(coin_balance("totalCoins", bars="below")), calendar_button(), main_column, *corner,
+            canvas(background(), *title, portrait(following_coins(coin_balance("totalCoins", bars="below")), scale=1.3),
+                   calendar_button(), main_column, *corner,
                    modes, settings, cross, no_connection, exit_popup, privacy),
             daily_reward_manager(),
             daily_reward_panel(),
@@ -417,17 +448,21 @@ def level_selection():
     levels = []
     for n in range(1, 17):
         row, col = divmod(n - 1, 8)
-        levels.append(obj(f"LevelButton{n}", rect(CENTER, (-455 + col * 130, 150 - row * 130), (112, 112)),
-                          image("button", "#ffffff"), {"type": "Button", "onClick": [call(ls, ls, "OnLevelClick", str(n))]},
-                          children=[obj("Text", stretch(), text(str(n), 44, INK, True))]))
+        b = obj(f"LevelButton{n}", rect(CENTER, (-455 + col * 130, 150 - row * 130), (112, 112)),
+                image("button", "#ffffff"), {"type": "Button", "onClick": [call(ls, ls, "OnLevelClick", str(n))]},
+                children=[obj("Text", stretch(), text(str(n), 44, INK, True))])
+        # A tall window shows four columns of larger buttons.
+        trow, tcol = divmod(n - 1, 4)
+        levels.append(portrait(b, pos=(-390 + tcol * 260, 450 - trow * 230), scale=1.7))
     bonus = []
     for k in range(1, 6):
-        bonus.append(obj(f"BonusButton{k}", rect(CENTER, (-300 + (k - 1) * 150, -100), (120, 96)),
-                         image("button", "#ffd36b"), {"type": "Button", "onClick": [call(ls, ls, "playBonusLevels", str(k))]},
-                         children=[obj("Text", stretch(), text(f"B{k}", 36, INK, True))]))
+        b = obj(f"BonusButton{k}", rect(CENTER, (-320 + (k - 1) * 170, -100), (120, 96)),
+                image("button", "#ffd36b"), {"type": "Button", "onClick": [call(ls, ls, "playBonusLevels", str(k))]},
+                children=[obj("Text", stretch(), text(f"B{k}", 36, INK, True))])
+        bonus.append(portrait(b, pos=(-500 + (k - 1) * 250, -560), scale=1.6))
 
     def side_mode(name, op, title, x, lock_name, unlock_op, price, notice_name, color):
-        return obj(name, rect(BOTTOM, (x, 28), (400, 130), pivot=BOTTOM), image("button", color),
+        return portrait(obj(name, rect(BOTTOM, (x, 28), (400, 130), pivot=BOTTOM), image("button", color),
                    {"type": "Button", "onClick": [call(ls, ls, op)]}, children=[
                        obj("Text", rect(CENTER, (0, 0), (380, 110)), text(title, 34, "#ffffff", True)),
                        obj(lock_name, stretch(), image("panel", "#141c26"), children=[
@@ -438,7 +473,7 @@ def level_selection():
                            obj(notice_name, rect(TOP, (0, 56), (420, 56), pivot=BOTTOM), image("panel", RED),
                                pop_in(0.25), active=False,
                                children=[obj("Text", stretch(), text("Not enough coins", 28, "#ffffff", True))]),
-                       ])])
+                       ])]), pos=(x * 1.3, 28), scale=1.25)
 
     return {
         "scene": "LevelSelection",
@@ -454,15 +489,21 @@ def level_selection():
                      "manageModeNoCoins": "manageTrainModeLock/manageModeNoCoins",
                      "_sprites": ["button", "lock"]}),
             canvas(background(),
-                   obj("Title", rect(TOP, (0, -60), (700, 70), pivot=CENTER), text("Select a level", 48, "#ffffff", True)),
-                   button("OnBackClick", [call(ls, ls, "OnBackClick")], None, TOP_LEFT, (24, -24), (84, 84), BLUE,
-                          children=[obj("Icon", stretch(14), image("icon_back", raycast=False))], escape=True),
-                   coin_balance("totalCoins"),
-                   button("rewardVideo", [call(ls, ls, "rewardVideo")], "+1000", TOP_LEFT, (124, -24), (220, 70),
-                          ORANGE, icon="icon_video", caption_size=28),
-                   obj("Levels", rect(CENTER, (0, 30), (1100, 420)), pop_in(0.4),
-                       children=levels + [obj("BonusLabel", rect(CENTER, (-470, -100), (150, 40)),
-                                              text("Bonus", 30, "#ffe28a", True))] + bonus),
+                   # In a tall window the title has the top row to itself and the balances and the
+                   # video button take a second row.
+                   portrait(obj("Title", rect(TOP, (0, -60), (700, 70), pivot=CENTER), title_text("Select a level", 48)),
+                            pos=(0, -90), scale=1.4),
+                   portrait(button("OnBackClick", [call(ls, ls, "OnBackClick")], None, TOP_LEFT, (24, -24), (84, 84), BLUE,
+                                   children=[obj("Icon", stretch(14), image("icon_back", raycast=False))], escape=True),
+                            scale=1.5),
+                   portrait(coin_balance("totalCoins"), pos=(-24, -200), scale=1.4),
+                   portrait(button("rewardVideo", [call(ls, ls, "rewardVideo")], "+1000", TOP_LEFT, (124, -24), (220, 70),
+                                   ORANGE, icon="icon_video", caption_size=28), pos=(24, -200), scale=1.4),
+                   portrait(obj("Levels", rect(CENTER, (0, 30), (1100, 420)), pop_in(0.4),
+                                children=levels + [portrait(obj("BonusLabel", rect(CENTER, (-470, -100), (150, 40)),
+                                                                title_text("Bonus", 30, "#ffe28a")), pos=(0, -420),
+                                                            scale=1.5)] + bonus),
+                            pos=(0, 100), size=(1200, 1200)),
                    side_mode("GoMiniGameMode", "GoMiniGameMode", "Rerizuv izi Zuvizo", -230, "unblockModeLock",
                              "unlockUnblockMode", 5000, "unblockModeNoCoins", "#6a4fb3"),
                    side_mode("goToTrainManagerMode", "goToTrainManagerMode", "Manage Trains", 230,
@@ -526,37 +567,52 @@ def train_selection(model_prefabs):
                  [button("CloseNEC", [call("NEC", "ActiveSwitch", "SetActive", "0")], "OK", CENTER, (0, -120),
                          (240, 70), GREEN, escape=True)], size=(640, 360))
     ui = obj("TrainSelectionUI", stretch(), active=False, children=[
-        obj("Title", rect(TOP, (0, -60), (600, 70), pivot=CENTER), text("Garage", 48, "#ffffff", True)),
-        button("BTN_BACK", on("BTN_BACK"), None, TOP_LEFT, (24, -24), (84, 84), BLUE,
-               children=[obj("Icon", stretch(14), image("icon_back", raycast=False))], escape=True),
-        button("TEX_COINS_PLUS", on("TEX_COINS_PLUS"), None, TOP_LEFT, (124, -24), (84, 84), BLUE,
-               children=[obj("Icon", stretch(14), image("icon_home", raycast=False))]),
-        coin_balance("totalCoins"),
-        button("BTN_FreeCoins", on("BTN_FreeCoins"), "Free coins", TOP_RIGHT, (-24, -106), (250, 64), ORANGE,
-               icon="icon_video", caption_size=26),
-        button("leftArrow", on("leftArrow"), None, LEFT, (30, 0), (100, 120), "#ffffffcc", sprite="arrow_left",
-               active=False),
-        button("rightArrow", on("rightArrow"), None, RIGHT, (-30, 0), (100, 120), "#ffffffcc", sprite="arrow_right"),
+        # In a tall window: back, home and the title on the top row, the free coins and the
+        # balances on a second one, everything larger.
+        portrait(obj("Title", rect(TOP, (0, -60), (600, 70), pivot=CENTER), title_text("Garage", 48)),
+                 pos=(0, -90), scale=1.4),
+        portrait(button("BTN_BACK", on("BTN_BACK"), None, TOP_LEFT, (24, -24), (84, 84), BLUE,
+                        children=[obj("Icon", stretch(14), image("icon_back", raycast=False))], escape=True),
+                 scale=1.5),
+        portrait(button("TEX_COINS_PLUS", on("TEX_COINS_PLUS"), None, TOP_LEFT, (124, -24), (84, 84), BLUE,
+                        children=[obj("Icon", stretch(14), image("icon_home", raycast=False))]),
+                 pos=(174, -24), scale=1.5),
+        portrait(coin_balance("totalCoins"), pos=(-24, -200), scale=1.4),
+        portrait(button("BTN_FreeCoins", on("BTN_FreeCoins"), "Free coins", TOP_RIGHT, (-24, -106), (250, 64), ORANGE,
+                        icon="icon_video", caption_size=26), anchor=TOP_LEFT, pos=(24, -200), scale=1.4),
+        portrait(button("leftArrow", on("leftArrow"), None, LEFT, (30, 0), (100, 120), "#ffffffcc", sprite="arrow_left",
+                        active=False), scale=1.5),
+        portrait(button("rightArrow", on("rightArrow"), None, RIGHT, (-30, 0), (100, 120), "#ffffffcc",
+                        sprite="arrow_right"), scale=1.5),
         # The padlock of a train not owned stands beside its price, clear of the model.
-        obj("lockTexture", rect(BOTTOM, (-196, 130), (64, 64), pivot=BOTTOM), image("lock", raycast=False),
-            active=False),
-        obj("Price", rect(BOTTOM, (0, 130), (300, 64), pivot=BOTTOM), image("panel", "#00000066", raycast=False),
-            children=[obj("Coin", rect(LEFT, (12, 0), (46, 46), pivot=LEFT), image("coin", raycast=False)),
-                      obj("trainCost", rect(RIGHT, (-20, 0), (210, 56), pivot=RIGHT), text("0", 34, "#ffe28a", True))]),
-        button("buyBtn", on("buyBtn"), "Buy", BOTTOM, (0, 32), (300, 84), ORANGE, icon="coin", active=False),
-        button("playBtn", on("playBtn"), "Play", BOTTOM, (0, 32), (300, 84), GREEN, icon="icon_play"),
-        button("ShowRate", [call("RateUsPopUp", "ActiveSwitch", "SetActive", "1")], None, BOTTOM_LEFT, (24, 24),
-               (84, 84), BLUE, children=[obj("Icon", stretch(14), image("icon_rate", raycast=False))]),
-        button("ShowShare", [call("SharePopUp", "ActiveSwitch", "SetActive", "1")], None, BOTTOM_LEFT, (124, 24),
-               (84, 84), BLUE, children=[obj("Icon", stretch(14), image("icon_share", raycast=False))]),
-        obj("donwloadNowImageSprite", rect(BOTTOM_RIGHT, (-24, 24), (220, 84), pivot=BOTTOM_RIGHT),
-            image("button", BLUE), {"type": "Button", "onClick": [call(h, h, "GoToDownload")]},
-            children=[obj("Text", stretch(), text("More games", 26, "#ffffff", True))]),
-        obj("OfferButton", rect(BOTTOM_RIGHT, (-24, 120), (220, 70), pivot=BOTTOM_RIGHT), image("button", ORANGE),
-            {"type": "Button", "onClick": on("BTN_Offer")}, active=False,
-            children=[obj("Text", stretch(), text("Offer", 26, "#ffffff", True))]),
-        obj("AdsNotAvailable", rect(TOP, (0, -140), (520, 60), pivot=CENTER), image("panel", RED, raycast=False),
-            active=False, children=[obj("Text", stretch(), text("No video right now", 28, "#ffffff", True))]),
+        portrait(obj("lockTexture", rect(BOTTOM, (-196, 130), (64, 64), pivot=BOTTOM), image("lock", raycast=False),
+                     active=False), pos=(-290, 190), scale=1.4),
+        portrait(obj("Price", rect(BOTTOM, (0, 130), (300, 64), pivot=BOTTOM), image("panel", "#00000066", raycast=False),
+                     children=[obj("Coin", rect(LEFT, (12, 0), (46, 46), pivot=LEFT), image("coin", raycast=False)),
+                               obj("trainCost", rect(RIGHT, (-20, 0), (210, 56), pivot=RIGHT),
+                                   text("0", 34, "#ffe28a", True))]), pos=(0, 190), scale=1.4),
+        portrait(button("buyBtn", on("buyBtn"), "Buy", BOTTOM, (0, 32), (300, 84), ORANGE, icon="coin", active=False),
+                 pos=(0, 40), scale=1.5),
+        portrait(button("playBtn", on("playBtn"), "Play", BOTTOM, (0, 32), (300, 84), GREEN, icon="icon_play"),
+                 pos=(0, 40), scale=1.5),
+        portrait(button("ShowRate", [call("RateUsPopUp", "ActiveSwitch", "SetActive", "1")], None, BOTTOM_LEFT, (24, 24),
+                        (84, 84), BLUE, children=[obj("Icon", stretch(14), image("icon_rate", raycast=False))]),
+                 pos=(24, 40), scale=1.4),
+        portrait(button("ShowShare", [call("SharePopUp", "ActiveSwitch", "SetActive", "1")], None, BOTTOM_LEFT,
+                        (124, 24), (84, 84), BLUE,
+                        children=[obj("Icon", stretch(14), image("icon_share", raycast=False))]),
+                 pos=(162, 40), scale=1.4),
+        portrait(obj("donwloadNowImageSprite", rect(BOTTOM_RIGHT, (-24, 24), (220, 84), pivot=BOTTOM_RIGHT),
+                     image("button", BLUE), {"type": "Button", "onClick": [call(h, h, "GoToDownload")]},
+                     children=[obj("Text", stretch(), text("More games", 26, "#ffffff", True))]),
+                 pos=(-24, 40), scale=1.4),
+        portrait(obj("OfferButton", rect(BOTTOM_RIGHT, (-24, 120), (220, 70), pivot=BOTTOM_RIGHT), image("button", ORANGE),
+                     {"type": "Button", "onClick": on("BTN_Offer")}, active=False,
+                     children=[obj("Text", stretch(), text("Offer", 26, "#ffffff", True))]),
+                 pos=(-24, 190), scale=1.4),
+        portrait(obj("AdsNotAvailable", rect(TOP, (0, -140), (520, 60), pivot=CENTER), image("panel", RED, raycast=False),
+                     active=False, children=[obj("Text", stretch(), text("No video right now", 28, "#ffffff", True))]),
+                 pos=(0, -320), scale=1.4),
         reward, share, rate, nec,
     ])
     return {
@@ -605,12 +661,12 @@ def house_advert():
                children=[
                    obj("Badge", rect(TOP_LEFT, (24, -24), (120, 44), pivot=TOP_LEFT), image("panel", ORANGE, raycast=False),
                        children=[obj("Text", stretch(), text("AD", 26, "#ffffff", True))]),
-                   obj("Panel", rect(CENTER, (0, 0), (900, 520)), image("panel", PAPER), pop_in(0.3), children=[
+                   portrait(obj("Panel", rect(CENTER, (0, 0), (900, 520)), image("panel", PAPER), pop_in(0.3), children=[
                        obj("Picture", rect(TOP, (0, -30), (840, 250), pivot=TOP), image("sky_gradient", raycast=False),
                            children=[obj("Icon", rect(CENTER, (0, 0), (150, 150)), image("icon_play", raycast=False))]),
                        obj("Title", rect(CENTER, (0, -40), (840, 64)), text("", 46, INK, True)),
                        obj("Body", rect(CENTER, (0, -150), (800, 110)), text("", 30, "#26384a")),
-                   ]),
+                   ]), scale=1.3),
                    obj("Countdown", rect(BOTTOM, (0, 40), (900, 50), pivot=BOTTOM), text("", 30, "#ffffff", True)),
                    button("AdClose", [call("HouseAdvert", "HouseAdvert", "Close")], "X", TOP_RIGHT, (-24, -24),
                           (84, 84), "#ffffff33", caption_size=40),

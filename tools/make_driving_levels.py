@@ -11,6 +11,7 @@ import math
 import os
 import sys
 
+import dressing
 from scene_kit import box, mesh, obj, r3
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -23,7 +24,8 @@ ASSETS = os.path.join(ROOT, "assets")
 
 TRAINS = [
     # name, engine style, body colour, trim colour, tank colour, wagons, engine length, wheel radius
-    {"style": "diesel", "body": "#c8402e", "trim": "#f2c14e", "tank": "#2b2d33", "wagons": 2, "len": 14, "r": 0.5},
+    {"style": "diesel", "body": "#c8402e", "trim": "#f2c14e", "tank": "#2b2d33", "wagons": 2, "len": 14, "r": 0.5,
+     "roof": "#3b3e44"},
     {"style": "diesel", "body": "#2f6db5", "trim": "#e8e8e8", "tank": "#d9d9d9", "wagons": 3, "len": 15, "r": 0.5},
     {"style": "steam", "body": "#1f2326", "trim": "#b8262b", "tank": "#3b3f45", "wagons": 2, "len": 13, "r": 0.55},
     {"style": "electric", "body": "#2e8b57", "trim": "#f5f5dc", "tank": "#e3b23c", "wagons": 3, "len": 16, "r": 0.5},
@@ -38,54 +40,208 @@ START = 100.0  # where the front of the train stands on the first piece: room be
 GAP = 1.2
 
 
-def wheel_set(name, z, r, color="#222222"):
+def wheel_set(name, z, r, color="#2b2b2b"):
     parts = []
     for side in (-0.72, 0.72):
-        parts.append(obj(f"{name}{'L' if side < 0 else 'R'}", [mesh("cylinder", color, (2 * r, 0.18, 2 * r), segments=16)],
+        parts.append(obj(f"{name}{'L' if side < 0 else 'R'}", [mesh("cylinder", color, (2 * r, 0.16, 2 * r), segments=16,
+                                                                 material="steel")],
                          position=(side, r, z), rotation=(0, 0, 90)))
     return parts
 
 
+GLASS = "#1f3547"
+LAMP = "#fff8d8"
+STEEL = "#3a3c40"
+
+
+def part(name, shape, color, size, position, rotation=None, material="paint", **extra):
+    if material:
+        extra["material"] = material
+    return obj(name, [mesh(shape, color, size, **extra)], position=position, rotation=rotation)
+
+
+def darker(color, k):
+    """The colour `#rrggbb` with each channel scaled by k."""
+    return "#" + "".join(f"{min(255, int(int(color[i:i + 2], 16) * k)):02x}" for i in (1, 3, 5))
+
+
+def bogie(name, z, r, span):
+    """A bogie's frame round its two wheel sets: side frames with axle boxes and springs, and
+    the bolster across under the body."""
+    kids = []
+    for sx, tag in ((-0.9, "L"), (0.9, "R")):
+        kids.append(part(f"Side{tag}", "box", STEEL, (0.14, 0.38, span + 1.3), (sx, r + 0.05, 0), material="steel"))
+        for dz, k in ((-span / 2, 1), (span / 2, 2)):
+            kids.append(part(f"Axlebox{tag}{k}", "box", "#25272a", (0.24, 0.3, 0.36), (sx + 0.07 * (1 if sx > 0 else -1), r, dz),
+                             material="steel"))
+        kids.append(part(f"Spring{tag}", "cylinder", "#555a60", (0.26, 0.36, 0.26), (sx, r + 0.38, 0), material="steel",
+                         segments=8))
+    kids.append(part("Bolster", "box", STEEL, (1.9, 0.26, 0.5), (0, r + 0.3, 0), material="steel"))
+    return obj(name, children=kids, position=(0, 0, z))
+
+
+def ends(L, r, trim):
+    """Couplers and buffers at both ends of a car, and a buffer beam in the livery's trim."""
+    out = []
+    y = 2 * r + 0.2
+    for k, sz in ((1, 1), (2, -1)):
+        z = sz * L / 2
+        out.append(part(f"Beam{k}", "box", trim, (2.7, 0.45, 0.18), (0, y, z)))
+        out.append(part(f"Coupler{k}", "box", "#222222", (0.32, 0.26, 0.6), (0, y - 0.05, z + sz * 0.3), material="steel"))
+        for bx in (-0.75, 0.75):
+            out.append(part(f"Buffer{k}{'L' if bx < 0 else 'R'}", "cylinder", "#2a2a2a", (0.32, 0.42, 0.32),
+                            (bx, y + 0.02, z + sz * 0.2), rotation=(90, 0, 0), material="steel", segments=10))
+    return out
+
+
+def handrails(length, z, y, x, posts=4, name="Rail"):
+    """A handrail along each side: a bar on posts."""
+    out = []
+    for side, tag in ((-x, "L"), (x, "R")):
+        out.append(part(f"{name}{tag}", "box", "#d8d8d0", (0.05, 0.05, length), (side, y, z), material="steel"))
+        for k in range(posts):
+            pz = z - length / 2 + length * k / (posts - 1)
+            out.append(part(f"{name}{tag}Post{k + 1}", "box", "#d8d8d0", (0.04, 0.9, 0.04), (side, y - 0.45, pz),
+                            material="steel"))
+    return out
+
+
+def lamps(z, y, spread, facing, name="HeadLamp", color=LAMP):
+    """A pair of lamps on an end: unlit discs that read as lit by day."""
+    out = []
+    for x, tag in ((-spread, "L"), (spread, "R")):
+        out.append(obj(f"{name}{tag}", [mesh("cylinder", color, (0.34, 0.06, 0.34), unlit=True, segments=12)],
+                       position=(x, y, z), rotation=(90 * facing, 0, 0)))
+        out.append(part(f"{name}{tag}Rim", "cylinder", "#1c1c1c", (0.44, 0.05, 0.44), (x, y, z - 0.02 * facing),
+                        rotation=(90, 0, 0), material="steel", segments=12))
+    return out
+
+
 def engine_parts(t):
     L, r, body, trim = t["len"], t["r"], t["body"], t["trim"]
-    parts = [obj("Frame", [mesh("box", "#2a2a2a", (2.6, 0.5, L))], position=(0, 2 * r + 0.2, 0))]
+    roof = t.get("roof", darker(body, 0.55))
     style = t["style"]
     base = 2 * r + 0.45
+    parts = [part("Frame", "box", "#2a2a2a", (2.6, 0.5, L), (0, 2 * r + 0.2, 0), material="steel"),
+             part("Skirt", "box", trim, (2.66, 0.16, L * 0.98), (0, 2 * r + 0.42, 0))]
+    front = L / 2
     if style == "diesel":
+        hood_len, cab_len = L * 0.6, L * 0.24
+        hz = -L * 0.13
+        cz = front - cab_len / 2 - 0.6
         parts += [
-            obj("Hood", [mesh("box", body, (2.4, 2.2, L * 0.62))], position=(0, base + 1.1, -L * 0.14)),
-            obj("Cab", [mesh("box", body, (2.8, 3.0, L * 0.26))], position=(0, base + 1.5, L * 0.3)),
-            obj("CabWindow", [mesh("box", "#9fd3f5", (2.85, 0.8, 0.6))], position=(0, base + 2.3, L * 0.43)),
-            obj("Stripe", [mesh("box", trim, (2.45, 0.3, L * 0.9))], position=(0, base + 0.4, 0)),
-            obj("Exhaust", [mesh("cylinder", "#333333", (0.4, 0.7, 0.4))], position=(0, base + 2.5, -L * 0.2)),
+            part("Hood", "roundbox", body, (2.3, 2.15, hood_len), (0, base + 1.07, hz)),
+            part("HoodStripe", "box", trim, (2.34, 0.22, hood_len * 0.98), (0, base + 0.5, hz)),
+            part("Cab", "roundbox", body, (2.8, 2.7, cab_len), (0, base + 1.35, cz)),
+            part("CabRoof", "roundbox", roof, (2.9, 0.35, cab_len + 0.3), (0, base + 2.8, cz)),
+            part("CabStripe", "box", trim, (2.84, 0.22, cab_len * 0.98), (0, base + 0.5, cz)),
+            part("Windscreen", "box", GLASS, (2.3, 0.85, 0.06), (0, base + 2.05, cz + cab_len / 2 + 0.01), material=""),
+            part("Mullion", "box", body, (0.12, 0.85, 0.08), (0, base + 2.05, cz + cab_len / 2 + 0.02)),
+            part("RearWindow", "box", GLASS, (1.6, 0.7, 0.06), (0, base + 2.1, cz - cab_len / 2 - 0.01), material=""),
+            part("SideWindowL", "box", GLASS, (0.06, 0.8, cab_len * 0.6), (-1.41, base + 2.0, cz), material=""),
+            part("SideWindowR", "box", GLASS, (0.06, 0.8, cab_len * 0.6), (1.41, base + 2.0, cz), material=""),
+            part("Nose", "roundbox", body, (2.2, 1.3, 0.55), (0, base + 0.65, front - 0.3)),
+            part("Stack", "cylinder", "#2b2b2b", (0.42, 0.55, 0.42), (0, base + 2.4, -L * 0.2), material="steel",
+                 segments=12),
+            part("Horn", "cylinder", "#9a9a9a", (0.12, 0.5, 0.12), (0.5, base + 3.05, cz), rotation=(90, 0, 0),
+                 material="steel", segments=8),
         ]
+        for k in range(3):
+            parts.append(part(f"GrilleL{k + 1}", "box", "#242628", (0.05, 1.0, 1.2), (-1.16, base + 1.2, hz - hood_len * 0.3 + k * 1.6),
+                              material="steel"))
+            parts.append(part(f"GrilleR{k + 1}", "box", "#242628", (0.05, 1.0, 1.2), (1.16, base + 1.2, hz - hood_len * 0.3 + k * 1.6),
+                              material="steel"))
+        parts += handrails(hood_len, hz, base + 1.0, 1.27)
+        parts += lamps(front + 0.01, base + 1.0, 0.7, 1)
+        parts += lamps(-front - 0.01, base + 1.0, 0.7, -1, name="TailLamp", color="#ff3a2a")
     elif style == "steam":
+        bl = L * 0.58
+        bz = L * 0.1
+        cab_len = L * 0.26
+        cz = -L * 0.3
         parts += [
-            obj("Boiler", [mesh("cylinder", body, (2.2, L * 0.6, 2.2))], position=(0, base + 1.2, L * 0.1),
-                rotation=(90, 0, 0)),
-            obj("Chimney", [mesh("cylinder", "#111111", (0.6, 1.4, 0.6))], position=(0, base + 2.7, L * 0.33)),
-            obj("Dome", [mesh("sphere", trim, (0.9, 0.9, 0.9))], position=(0, base + 2.3, L * 0.05)),
-            obj("Cab", [mesh("box", body, (2.7, 3.0, L * 0.28))], position=(0, base + 1.5, -L * 0.32)),
-            obj("Buffer", [mesh("box", trim, (2.6, 0.6, 0.4))], position=(0, base, L * 0.48)),
+            part("Boiler", "cylinder", body, (2.1, bl, 2.1), (0, base + 1.2, bz), rotation=(90, 0, 0), segments=24),
+            part("Smokebox", "cylinder", "#1a1a1a", (2.2, 1.3, 2.2), (0, base + 1.2, bz + bl / 2 + 0.35), rotation=(90, 0, 0),
+                 material="steel", segments=24),
+            part("SmokeboxDoor", "cylinder", "#262626", (1.7, 0.12, 1.7), (0, base + 1.2, bz + bl / 2 + 1.05),
+                 rotation=(90, 0, 0), material="steel", segments=20),
+            part("Chimney", "cylinder", "#111111", (0.6, 1.3, 0.6), (0, base + 2.75, L * 0.33), material="steel", segments=14),
+            part("ChimneyLip", "cylinder", "#111111", (0.8, 0.15, 0.8), (0, base + 3.4, L * 0.33), material="steel", segments=14),
+            part("Dome", "sphere", trim, (0.9, 0.9, 0.9), (0, base + 2.3, L * 0.05), segments=14),
+            part("SandDome", "sphere", trim, (0.7, 0.6, 0.7), (0, base + 2.25, L * 0.2), segments=12),
+            part("BoilerBand1", "cylinder", trim, (2.16, 0.12, 2.16), (0, base + 1.2, bz - bl * 0.25), rotation=(90, 0, 0),
+                 segments=24),
+            part("BoilerBand2", "cylinder", trim, (2.16, 0.12, 2.16), (0, base + 1.2, bz + bl * 0.25), rotation=(90, 0, 0),
+                 segments=24),
+            part("Cab", "box", body, (2.7, 2.6, cab_len), (0, base + 1.3, cz)),
+            part("CabRoof", "roundbox", roof, (2.95, 0.3, cab_len + 0.5), (0, base + 2.75, cz)),
+            part("CabWindowL", "box", GLASS, (0.06, 0.7, cab_len * 0.45), (-1.36, base + 1.95, cz + 0.2), material=""),
+            part("CabWindowR", "box", GLASS, (0.06, 0.7, cab_len * 0.45), (1.36, base + 1.95, cz + 0.2), material=""),
+            part("Spectacle", "cylinder", GLASS, (0.5, 0.06, 0.5), (0.7, base + 2.1, cz + cab_len / 2 + 0.01),
+                 rotation=(90, 0, 0), material="", segments=12),
+            part("Running", "box", "#202020", (2.9, 0.08, L * 0.9), (0, base + 0.05, 0), material="steel"),
+            part("Cowcatcher", "box", trim, (2.2, 0.7, 0.7), (0, 2 * r - 0.1, front + 0.1), rotation=(-35, 0, 0)),
+            obj("HeadLamp", [mesh("sphere", LAMP, (0.45, 0.45, 0.45), unlit=True, segments=12)],
+                position=(0, base + 2.15, bz + bl / 2 + 0.9)),
         ]
+        for side, tag in ((-1.0, "L"), (1.0, "R")):
+            parts.append(part(f"Rod{tag}", "box", "#b8b8b0", (0.06, 0.12, L * 0.55), (side * 1.02, r, 0), material="steel"))
+        parts += handrails(bl * 0.9, bz, base + 1.9, 1.12, posts=3)
+        parts += lamps(-front - 0.01, base + 1.0, 0.7, -1, name="TailLamp", color="#ff3a2a")
     elif style == "electric":
+        bl = L * 0.94
         parts += [
-            obj("Body", [mesh("box", body, (2.8, 3.0, L * 0.95))], position=(0, base + 1.5, 0)),
-            obj("Windscreen", [mesh("box", "#9fd3f5", (2.6, 0.9, 0.2))], position=(0, base + 2.3, L * 0.48)),
-            obj("Pantograph", [mesh("box", "#444444", (0.2, 1.0, 2.4))], position=(0, base + 3.5, 0), rotation=(0, 0, 0)),
-            obj("Band", [mesh("box", trim, (2.85, 0.35, L * 0.96))], position=(0, base + 0.8, 0)),
+            part("Body", "roundbox", body, (2.9, 2.9, bl), (0, base + 1.45, 0)),
+            part("Band", "box", trim, (2.94, 0.4, bl * 0.98), (0, base + 0.75, 0)),
+            part("RoofPlate", "box", roof, (2.0, 0.12, bl * 0.7), (0, base + 2.93, 0), material="steel"),
+            part("Windscreen", "box", GLASS, (2.4, 0.9, 0.06), (0, base + 2.05, bl / 2 + 0.01), material=""),
+            part("RearScreen", "box", GLASS, (2.4, 0.9, 0.06), (0, base + 2.05, -bl / 2 - 0.01), material=""),
+            part("WindowsL", "box", GLASS, (0.06, 0.6, bl * 0.55), (-1.46, base + 2.0, 0), material=""),
+            part("WindowsR", "box", GLASS, (0.06, 0.6, bl * 0.55), (1.46, base + 2.0, 0), material=""),
         ]
-    else:  # bullet nose
+        for k, pz in enumerate((bl * 0.22, -bl * 0.22)):
+            parts += [
+                part(f"PantoBase{k + 1}", "box", "#333333", (1.2, 0.15, 1.0), (0, base + 3.05, pz), material="steel"),
+                part(f"PantoArm{k + 1}", "box", "#5a5a5a", (0.08, 0.08, 1.6), (0, base + 3.45, pz + 0.2), rotation=(-30, 0, 0),
+                     material="steel"),
+                part(f"PantoArmUpper{k + 1}", "box", "#5a5a5a", (0.08, 0.08, 1.5), (0, base + 3.95, pz + 0.15), rotation=(35, 0, 0),
+                     material="steel"),
+                part(f"PantoHead{k + 1}", "box", "#777777", (1.6, 0.06, 0.12), (0, base + 4.3, pz - 0.05), material="steel"),
+            ]
+            for ix in (-0.6, 0.6):
+                parts.append(part(f"Insulator{k + 1}{'L' if ix < 0 else 'R'}", "cylinder", "#c9a96e", (0.14, 0.3, 0.14),
+                                  (ix, base + 3.05, pz - 1.1), material="", segments=8))
+        for k in range(4):
+            for side, tag in ((-1.46, "L"), (1.46, "R")):
+                parts.append(part(f"Grille{tag}{k + 1}", "box", "#2b2d30", (0.05, 0.7, 0.9), (side, base + 1.35, -bl * 0.3 + k * bl * 0.2),
+                                  material="steel"))
+        parts += lamps(bl / 2 + 0.02, base + 0.9, 0.85, 1)
+        parts += lamps(-bl / 2 - 0.02, base + 0.9, 0.85, -1, name="TailLamp", color="#ff3a2a")
+    else:  # high-speed nose
+        bl = L * 0.7
+        bz = -L * 0.15
+        nl = L * 0.3
         parts += [
-            obj("Body", [mesh("box", body, (2.8, 2.8, L * 0.7))], position=(0, base + 1.4, -L * 0.15)),
-            obj("Nose", [mesh("cone", body, (2.8, L * 0.3, 2.8))], position=(0, base + 1.2, L * 0.35),
-                rotation=(90, 0, 0)),
-            obj("Windscreen", [mesh("box", "#9fd3f5", (2.5, 0.7, 1.2))], position=(0, base + 2.4, L * 0.2)),
-            obj("Band", [mesh("box", trim, (2.85, 0.4, L * 0.7))], position=(0, base + 0.9, -L * 0.15)),
+            part("Body", "roundbox", body, (2.9, 2.8, bl), (0, base + 1.4, bz)),
+            part("Nose", "cone", body, (2.9, nl, 2.7), (0, base + 1.2, bz + bl / 2 + nl / 2), rotation=(90, 0, 0), segments=24),
+            part("NoseCap", "sphere", trim, (0.9, 0.9, 0.9), (0, base + 1.2, bz + bl / 2 + nl - 0.2), segments=14),
+            part("Windscreen", "box", GLASS, (2.3, 0.8, 1.6), (0, base + 2.25, bz + bl / 2 + 0.45), rotation=(-28, 0, 0),
+                 material=""),
+            part("WindowBandL", "box", GLASS, (0.06, 0.55, bl * 0.8), (-1.46, base + 1.95, bz), material=""),
+            part("WindowBandR", "box", GLASS, (0.06, 0.55, bl * 0.8), (1.46, base + 1.95, bz), material=""),
+            part("Band", "box", trim, (2.94, 0.35, bl * 0.99), (0, base + 0.9, bz)),
+            part("SkirtLow", "box", body, (2.8, 0.55, L * 0.9), (0, 2 * r + 0.05, 0)),
+            part("RoofFairing", "roundbox", roof, (1.6, 0.3, bl * 0.6), (0, base + 2.9, bz)),
         ]
-    for i, z in enumerate((L * 0.35, L * 0.2, -L * 0.2, -L * 0.35)):
+        parts += lamps(bz + bl / 2 + nl * 0.45, base + 0.75, 0.75, 1)
+        parts += lamps(-front - 0.01, base + 1.0, 0.7, -1, name="TailLamp", color="#ff3a2a")
+    wheel_z = (L * 0.35, L * 0.2, -L * 0.2, -L * 0.35)
+    for i, z in enumerate(wheel_z):
         parts += wheel_set(f"Wheel{i + 1}", z, r)
-    parts.append(obj("HeadLamp", [mesh("sphere", "#fff6c0", (0.5, 0.5, 0.5), unlit=True)], position=(0, base + 0.9, L * 0.5)))
+    parts.append(bogie("BogieFront", (wheel_z[0] + wheel_z[1]) / 2, r, wheel_z[0] - wheel_z[1]))
+    parts.append(bogie("BogieRear", (wheel_z[2] + wheel_z[3]) / 2, r, wheel_z[2] - wheel_z[3]))
+    parts += ends(L, r, trim)
+    parts += engine_effects(t)
     return parts
 
 
@@ -93,18 +249,68 @@ def wagon_parts(t, idx):
     r = t["r"]
     base = 2 * r + 0.45
     tank = t["tank"]
+    W = WAGON_LEN
+    tl = W * 0.84
+    ty = base + 1.35
     parts = [
-        obj("Frame", [mesh("box", "#2a2a2a", (2.6, 0.45, WAGON_LEN))], position=(0, 2 * r + 0.2, 0)),
-        obj("Tank", [mesh("cylinder", tank, (2.6, WAGON_LEN * 0.86, 2.6), segments=24)], position=(0, base + 1.35, 0),
-            rotation=(90, 0, 0)),
-        obj("Dome", [mesh("cylinder", tank, (0.9, 0.6, 0.9))], position=(0, base + 2.8, 0)),
-        obj("Walkway", [mesh("box", t["trim"], (0.5, 0.08, WAGON_LEN * 0.8))], position=(0, base + 2.66, 0)),
-        obj("Band", [mesh("box", t["trim"], (2.7, 0.25, 0.25))], position=(0, base + 1.35, WAGON_LEN * 0.3)),
-        obj("Band2", [mesh("box", t["trim"], (2.7, 0.25, 0.25))], position=(0, base + 1.35, -WAGON_LEN * 0.3)),
+        part("Frame", "box", "#2a2a2a", (2.6, 0.45, W), (0, 2 * r + 0.2, 0), material="steel"),
+        part("Tank", "cylinder", tank, (2.6, tl, 2.6), (0, ty, 0), rotation=(90, 0, 0), segments=28),
+        part("TankEndFront", "sphere", tank, (2.6, 2.6, 0.9), (0, ty, tl / 2), segments=20),
+        part("TankEndRear", "sphere", tank, (2.6, 2.6, 0.9), (0, ty, -tl / 2), segments=20),
+        part("Dome", "cylinder", tank, (0.95, 0.55, 0.95), (0, base + 2.75, 0), segments=16),
+        part("Hatch", "cylinder", "#303030", (0.7, 0.12, 0.7), (0, base + 3.07, 0), material="steel", segments=14),
+        part("Walkway", "box", "#5a5c60", (0.7, 0.06, W * 0.5), (0, base + 2.68, 0), material="steel"),
+        part("Band", "box", t["trim"], (2.68, 0.28, 0.22), (0, ty, W * 0.3)),
+        part("Band2", "box", t["trim"], (2.68, 0.28, 0.22), (0, ty, -W * 0.3)),
+        part("Stripe", "box", t["trim"], (2.64, 0.2, tl * 0.7), (0, ty - 0.2, 0)),
+        part("Saddle1", "box", "#2a2a2a", (2.0, 0.5, 0.4), (0, base + 0.2, W * 0.3), material="steel"),
+        part("Saddle2", "box", "#2a2a2a", (2.0, 0.5, 0.4), (0, base + 0.2, -W * 0.3), material="steel"),
+        part("Outlet", "cylinder", "#303030", (0.25, 0.5, 0.25), (0, base - 0.05, 0), material="steel", segments=8),
+        part("LadderL", "box", "#9a9a90", (0.05, 2.4, 0.4), (-1.38, base + 1.3, W * 0.42), material="steel"),
+        part("LadderR", "box", "#9a9a90", (0.05, 2.4, 0.4), (1.38, base + 1.3, -W * 0.42), material="steel"),
     ]
-    for i, z in enumerate((WAGON_LEN * 0.38, WAGON_LEN * 0.26, -WAGON_LEN * 0.26, -WAGON_LEN * 0.38)):
+    parts += handrails(W * 0.5, 0, base + 3.3, 0.4, posts=3)
+    wheel_z = (W * 0.38, W * 0.26, -W * 0.26, -W * 0.38)
+    for i, z in enumerate(wheel_z):
         parts += wheel_set(f"Wheel{i + 1}", z, r)
+    parts.append(bogie("BogieFront", (wheel_z[0] + wheel_z[1]) / 2, r, wheel_z[0] - wheel_z[1]))
+    parts.append(bogie("BogieRear", (wheel_z[2] + wheel_z[3]) / 2, r, wheel_z[2] - wheel_z[3]))
+    parts += ends(W, r, t["trim"])
     return parts
+
+
+# Effects of the engine layer's particle emitters: exhaust over a diesel's stack or a steam
+# engine's chimney (electric and high-speed engines run clean), and brake sparks at the wheels,
+# which the driving train switches on while its brakes bite.
+def exhaust_at(t):
+    L, r = t["len"], t["r"]
+    base = 2 * r + 0.45
+    if t["style"] == "diesel":
+        return (0, base + 2.9, -L * 0.2)
+    if t["style"] == "steam":
+        return (0, base + 3.45, L * 0.33)
+    return None
+
+
+def engine_effects(t):
+    L, r = t["len"], t["r"]
+    out = []
+    at = exhaust_at(t)
+    if at:
+        steam = t["style"] == "steam"
+        out.append(obj("ExhaustSmoke", [{
+            "type": "ParticleSystem", "rate": 6, "lifetime": 1.8 if steam else 1.4, "lifetimeSpread": 0.3,
+            "velocity": [0, 3.2, 0], "velocitySpread": [0.5, 0.6, 0.5], "spawnRadius": 0.12, "drag": 0.9,
+            "gravity": -0.6, "startSize": 0.6 if steam else 0.45, "endSize": 3.2 if steam else 2.4,
+            "startColor": "#e6e6e6d0" if steam else "#3c3c3cc0", "endColor": "#f4f4f400" if steam else "#8a8a8a00",
+            "maxParticles": 64}], position=at))
+    for k, (x, z) in enumerate(((-0.72, L * 0.35), (0.72, L * 0.35), (-0.72, -L * 0.35), (0.72, -L * 0.35))):
+        out.append(obj(f"BrakeSparks{k + 1}", [{
+            "type": "ParticleSystem", "emitting": False, "rate": 110, "lifetime": 0.4, "lifetimeSpread": 0.4,
+            "velocity": [0, 1.8, -3.0], "velocitySpread": [1.8, 1.4, 1.8], "gravity": 9.8, "startSize": 0.32,
+            "endSize": 0.1, "startColor": "#fff2a0", "endColor": "#ff6a1000", "additive": True,
+            "maxParticles": 32}], position=(x, 0.12, z)))
+    return out
 
 
 def car_offsets(t):
@@ -171,8 +377,21 @@ def driving_train(i):
         {"type": "RailCar", "frontBogie": round(L * 0.3, 3), "rearBogie": round(-L * 0.3, 3)},
         {"type": "RailConsist"},
         {"type": "TrainManager", "wheelBody": [f"Train/{n}" for n in driven], "RevCam": "Train/RevCam"},
+        train_effects(i),
     ]
     return obj("Train", comps, children, tag="Engine")
+
+
+def train_effects(i):
+    t = TRAINS[i]
+    wheels = [f"Train/Body/Wheel{k}{s}" for k in range(1, 5) for s in "LR"]
+    for w in range(t["wagons"]):
+        wheels += [f"Train/Wagon{w + 1}/Body/Wheel{k}{s}" for k in range(1, 5) for s in "LR"]
+    fx = {"type": "TrainEffects", "wheels": wheels, "wheelRadius": t["r"],
+          "sparks": [f"Train/Body/BrakeSparks{k}" for k in range(1, 5)]}
+    if exhaust_at(t):
+        fx["exhaust"] = "Train/Body/ExhaustSmoke"
+    return fx
 
 
 def train_length(i):
@@ -267,8 +486,9 @@ def rail_visual(name, start, h, length, bend, rise, drop=0.0):
     line, a crossing), so that the two sets of sleepers do not flicker where they overlap."""
     pitch = -math.degrees(math.atan2(rise, length)) if rise else 0
     start = (start[0], start[1] - drop, start[2])
-    return obj(name, [mesh("rail", "#8a8d91", (2.0, 0.2, length), bend=round(bend, 3), gauge=1.435, sleeperSpacing=0.7,
-                           segments=max(2, int(length // 3)))], position=start, rotation=(pitch, h, 0))
+    return obj(name, [mesh("rail", "#7b736c", (2.0, 0.2, length), bend=round(bend, 3), gauge=1.435, sleeperSpacing=0.7,
+                           segments=max(2, int(length // 3)), ballast=0.04, sleeperColor="#6e5a48")],
+               position=start, rotation=(pitch, h, 0))
 
 
 def trigger(name, p, h, size, tag=None, comps=None, active=None):
@@ -482,7 +702,7 @@ def build_level(n, desc):
     ground_y = min(p[1] for p in main_pts)
     banks = []
 
-    def embank(pts):
+    def embank(pts, bridges=False):
         """Embankment under a raised line, one block per stretch between its points: each block is
         pitched with the rails and reaches below the ground, so ramps and curves stay on it."""
         dense = [pts[0]]
@@ -497,12 +717,16 @@ def build_level(n, desc):
                 continue
             mid = [(a[k] + b[k]) / 2 for k in range(3)]
             depth = mid[1] - ground_y + 1.0
-            banks.append(obj(f"Embankment{len(banks)}", [mesh("box", "#7d6b4f", (7.0, depth, run + 0.6))],
-                             position=(mid[0], mid[1] - 0.2 - depth / 2, mid[2]),
-                             rotation=(-math.degrees(math.atan2(b[1] - a[1], run)),
-                                       math.degrees(math.atan2(b[0] - a[0], b[2] - a[2])), 0)))
+            pitch = -math.degrees(math.atan2(b[1] - a[1], run))
+            yaw = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+            if bridges and depth > 5.0:
+                # where the bank would stand high, the line crosses on a viaduct
+                banks.append(dressing.bridge_block(f"Bridge{len(banks)}", mid, run, pitch, yaw, depth - 1.0))
+                continue
+            banks.append(obj(f"Embankment{len(banks)}", [mesh("box", "#7d6b4f", (7.0, depth, run + 0.6), material="rock")],
+                             position=(mid[0], mid[1] - 0.2 - depth / 2, mid[2]), rotation=(pitch, yaw, 0)))
 
-    embank(main_pts)
+    embank(main_pts, bridges=True)
     side_lines = []  # the wrong ways and crossing lines, kept clear of trees
 
     junction_objs = []
@@ -632,37 +856,21 @@ def build_level(n, desc):
         p, h = point_at(main_pts, main_acc, s)
         raised = p[1] - ground_y
         # a station on raised ground stands on a base of its own, under platform and building
-        base = [obj("Base", [mesh("box", "#7d6b4f", (13.0, raised, 60.0))], position=(4.5, -raised / 2, 0))] \
-            if raised > 0.3 else []
-        scenery.append(obj(name, [mesh("box", "#b5a48b", (4.0, 1.0, 60.0))],
-                           children=base + [obj("Roof", [mesh("box", "#7a4e2d", (5.0, 0.3, 40.0))], position=(0, 4.5, 0)),
-                                     obj("PillarA", [mesh("cylinder", "#555555", (0.3, 4.0, 0.3))], position=(0, 2.5, -15)),
-                                     obj("PillarB", [mesh("cylinder", "#555555", (0.3, 4.0, 0.3))], position=(0, 2.5, 15)),
-                                     obj("Building", [mesh("box", "#d8c3a5", (8.0, 6.0, 20.0))], position=(7.0, 3.0, 0))],
-                           position=side(p, h, 3.6), rotation=(0, h, 0)))
+        base = [obj("Base", [mesh("box", "#7d6b4f", (13.0, raised, 60.0), material="rock")],
+                    position=(4.5, -raised / 2, 0))] if raised > 0.3 else []
+        scenery.append(dressing.station(name, side(p, h, 3.6), h, raised, base))
     ep, eh = point_at(main_pts, main_acc, total - 0.5)
     scenery.append(obj("EndBuffer", [box((3.0, 2.0, 1.0), (0, 1, 0)), mesh("box", "#a33a2a", (3.0, 1.6, 1.0))],
                        position=ep, rotation=(0, eh, 0)))
-    # trees along the line for a sense of speed
-    trees = []
-    step = 45
-    k = 0
-    s = 20.0
-    while s < total:
-        p, h = point_at(main_pts, main_acc, s)
-        off = (11 + (k * 7) % 9) * (1 if k % 2 else -1)
-        tp = side(p, h, off)
-        if any(near_line(tp, line, 6.0) for line in side_lines):
-            k += 1
-            s += step
-            continue
-        trees.append(obj(f"Tree{k}", [mesh("cone", "#2f5e2e" if k % 3 else "#3b7a3a", (3.2, 6.5, 3.2), segments=10)],
-                         children=[obj("Trunk", [mesh("cylinder", "#5b3a1e", (0.5, 1.6, 0.5), segments=8)],
-                                       position=(0, -3.8, 0))],
-                         position=(tp[0], ground_y + 4.6, tp[2])))
-        k += 1
-        s += step
-    scenery.append(obj("Trees", children=trees))
+    # trees, rocks, fences, level crossings, a tunnel and hills: scenery that nothing touches
+    line = dressing.Line(main_pts, main_acc, side_lines, point_at, side)
+    busy = [j[0] for j in junction_at] + signals + [g + CROSSING_AFTER_SIGNAL for g in signals]
+    dressed, _crossings = dressing.dress(n, line, total, ground_y, [START - 40, station_s], busy,
+                                         desc.get("cam_effect", total * 0.5))
+    scenery += dressed
+    terrain = objects[3]["components"][0]
+    terrain["heights"] = dressing.terrain_heights(line, (cx, cz), ext, terrain["segments"], n)
+    terrain["highColor"] = "#8a9a4c"
 
     sp, sh = point_at(main_pts, main_acc, START)
     trains = [obj(f"Train{i}", prefab=f"trains/train{i}", active=False, position=sp, rotation=(0, sh, 0))
@@ -1043,8 +1251,21 @@ def driving_ui(n):
 
 # ---------------------------------------------------------------------------------------------
 
+def dump(v, ind=0):
+    """JSON with one level of indent per level of nesting, where a value that is short or a list
+    of numbers stands on one line: readable, and a level with its scenery stays small."""
+    flat = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+    if not isinstance(v, (dict, list)) or len(flat) <= 150 or all(isinstance(x, (int, float)) for x in v):
+        return flat
+    pad = " " * (ind + 1)
+    if isinstance(v, dict):
+        items = [pad + json.dumps(k, ensure_ascii=False) + ": " + dump(x, ind + 1) for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * ind + "}"
+    return "[\n" + ",\n".join(pad + dump(x, ind + 1) for x in v) + "\n" + " " * ind + "]"
+
+
 def write(path, data, check, stale):
-    text_ = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+    text_ = dump(data) + "\n"
     if check:
         try:
             with open(path, encoding="utf-8") as f:

@@ -29,7 +29,11 @@ ASSETS = os.path.join(ROOT, "assets")
 CAR_PITCH = 2.8   # from one car's centre to the next
 CAR_LEN = 2.3
 CAR_Y = 0.45
-TUNNEL = 24.0     # track hidden in the tunnels behind a spawn point and beyond a finish
+SIGNAL_SIDE = 2.2  # from the middle of the track to a signal's mast
+SIGNAL_HEAD_Y = 3.0
+OBSTACLE_SIZE = (2.4, 1.6)  # the footprint of an obstacle's collider, across and along its track
+OBSTACLE_CLEAR = 1.4  # from an obstacle's footprint to the middle of any other track: a car and a margin
+TUNNEL = 18.0     # track hidden in the tunnels behind a spawn point and beyond a finish
 TRAINS = {
     # kind: template name, cars (engine included), body colour, roof colour
     "small": ("SmallTrain", 2, "#d64933", "#f4d35e"),
@@ -118,10 +122,16 @@ class Level:
         self.hints = []
         self.tunnels = []
         self.points = []
+        self.samples = []  # (line, x, z) along the middle of every piece
+        self.obstacle_lines = []
         self.count = 0
 
-    def piece(self, x, z, h, length, angle=0.0, name=None, bright=False, outline=False):
+    def piece(self, x, z, h, length, angle=0.0, name=None, bright=False, outline=False, line=""):
         self.count += 1
+        steps = max(1, int(length / 0.5))
+        for i in range(steps + 1):
+            px, pz, _ = self.advance(x, z, h, length * i / steps, angle * i / steps)
+            self.samples.append((line, px, pz))
         name = name or f"Rail{self.count}"
         rails = {"type": "MeshRenderer", "mesh": "rail", "color": "#f7f3e3" if bright else "#9aa1a8",
                  "size": [2.2, 0.3, round(length, 3)], "bend": round(angle, 3),
@@ -168,7 +178,7 @@ class Level:
                     angle = deg if tok[0] == "r" else -deg
                     length = radius * math.radians(deg)
                 name = self.piece(x, z, h, length, angle, first_name if first is None else None, bright and first is None,
-                                  outline=bright and first is None)
+                                  outline=bright and first is None, line=line_id)
                 first = first or name
                 x, z, h = self.advance(x, z, h, length, angle)
             elif kind == "signal":
@@ -177,15 +187,30 @@ class Level:
                 self.hints.append((x, z, h))
             elif kind == "finish":
                 self.finishes.append((x, z, h))
-                self.piece(x, z, h, TUNNEL)
+                self.piece(x, z, h, TUNNEL, line=line_id)
                 self.tunnels.append((x, z, h))
             elif kind == "obstacle":
                 self.obstacles.append((x, z, h))
-                self.piece(x, z, h, 6)
+                self.obstacle_lines.append(line_id)
+                self.piece(x, z, h, 6, line=line_id)
             else:
                 raise ValueError(f"level {self.n}: unknown token {tok!r}")
         self.points.append((x, z))
         return first
+
+    def check_obstacles(self):
+        """An obstacle blocks its own branch only: every other track passes it with room to spare."""
+        for (x, z, h), line_id in zip(self.obstacles, self.obstacle_lines):
+            dx, dz = heading_vec(h)
+            rx, rz = right_vec(h)
+            ox, oz = x + dx * 2.5, z + dz * 2.5
+            for line, px, pz in self.samples:
+                # Distance from the track's middle to the obstacle's footprint.
+                along = abs((px - ox) * dx + (pz - oz) * dz) - OBSTACLE_SIZE[1] / 2
+                across = abs((px - ox) * rx + (pz - oz) * rz) - OBSTACLE_SIZE[0] / 2
+                gap = math.hypot(max(along, 0), max(across, 0))
+                if line != line_id and gap < OBSTACLE_CLEAR:
+                    raise ValueError(f"level {self.n}: the obstacle of {line_id} stands {gap:.1f} from the track of {line}")
 
     def switch(self, line_id, x, z, h, branches):
         k = len(self.switches) + 1
@@ -195,45 +220,94 @@ class Level:
         self.switches.append((k, x, z, h, names))
 
 
-def signal_object(i, x, z, h, red):
+def striped(name, length, across, colours, y, x0):
+    """A bar of alternating colours along local x, from x0 towards -x."""
+    n = len(colours)
+    seg = length / n
+    return [obj(f"{name}{k}", [mesh("box", c, (seg, across, across), unlit=True)], position=(x0 - seg * (k + 0.5), y, 0))
+            for k, c in enumerate(colours)]
+
+
+def signal_object(i, x, z, h, red, k):
+    """A signal beside its track. Red lays a striped barrier across the track and shows a square
+    head; green raises the barrier, shows a round head and draws an arrow on the track ahead: the
+    two differ in shape as well as colour. The head sits on a tap pad that is larger than the
+    signal itself and hangs above the trains, so it stops nothing."""
     rx, rz = right_vec(h)
-    px, pz = x + rx * 2.2, z + rz * 2.2
-    arm = lambda colour: [mesh("box", colour, (1.7, 0.22, 0.22))]
+    px, pz = x + rx * SIGNAL_SIDE, z + rz * SIGNAL_SIDE
+    y0 = SIGNAL_HEAD_Y
+    track = -SIGNAL_SIDE
+    stripes = ["#d81e1e", "#f4f1e8", "#d81e1e", "#f4f1e8", "#d81e1e"]
     return obj("Signal", [
         {"type": "SignalManagerPaperTrain", "SignalOff": red},
-        mesh("sphere", "#d81e1e" if red else "#27c93f", (0.9, 0.9, 0.9), unlit=True),
-        box((4.4, 4.6, 1.6), (-1.4, -0.5, 0), trigger=True),
+        mesh("sphere", "#d81e1e" if red else "#27c93f", (0.75 * k, 0.75 * k, 0.75 * k), unlit=True),
+        # The volume that holds a train: across the track, from the ground to above the cars.
+        box((4.4, 2.4, 1.6), (-1.4, 1.2 - y0, 0), trigger=True),
+        # The tap pad: from above the cars upwards, around the head.
+        box((3.4 * k, 2.6 * k, 3.4 * k), (0, 2.2 - y0 + 1.3 * k, 0), trigger=True),
     ], [
-        obj("Mast", [mesh("cylinder", "#4a4f57", (0.22, 2.6, 0.22))], position=(0, -1.3, 0)),
-        obj("Plate", [mesh("box", "#1d2b3a", (1.2, 1.2, 0.12))], position=(0, 0, -0.1)),
-        # Red lowers a striped arm across the track; green raises it: the two differ in shape.
-        obj("Stop", None, [obj("ArmRed", arm("#d81e1e"), position=(-0.9, 0, 0)),
-                           obj("ArmWhite", arm("#f4f1e8"), position=(-2.6, 0, 0))], position=(0, -1.5, 0)),
-        obj("Go", None, [obj("ArmGreen", [mesh("box", "#27c93f", (0.22, 1.7, 0.22))], position=(0.45, 0.9, 0)),
-                         obj("ArmWhite", [mesh("box", "#f4f1e8", (0.22, 1.7, 0.22))], position=(0.45, 2.6, 0))],
-            position=(0, -1.5, 0)),
-    ], position=(px, 2.6, pz), rotation=(0, h, 0))
+        obj("Mast", [mesh("cylinder", "#4a4f57", (0.28, y0, 0.28))], position=(0, -y0 / 2, 0)),
+        obj("Foot", [mesh("box", "#3b3f45", (0.8, 0.3, 0.8))], position=(0, 0.15 - y0, 0)),
+        obj("Stop", None, [
+            obj("Rim", [mesh("box", "#f4f1e8", (1.9 * k, 0.16, 1.9 * k), unlit=True)], position=(0, -0.25 * k, 0)),
+            obj("Head", [mesh("box", "#c81818", (1.55 * k, 0.22, 1.55 * k), unlit=True)], position=(0, -0.2 * k, 0)),
+            obj("Barrier", None, striped("Stripe", 4.6, 0.32, stripes, 1.3 - y0, 0.1)),
+            obj("StopLine", [mesh("box", "#d81e1e", (3.0, 0.06, 0.55), unlit=True)], position=(track, 0.14 - y0, -0.9)),
+        ]),
+        obj("Go", None, [
+            obj("Rim", [mesh("cylinder", "#f4f1e8", (1.95 * k, 0.16, 1.95 * k), unlit=True)], position=(0, -0.25 * k, 0)),
+            obj("Head", [mesh("cylinder", "#1fae3a", (1.6 * k, 0.22, 1.6 * k), unlit=True)], position=(0, -0.2 * k, 0)),
+            obj("Barrier", None, [obj(f"Stripe{n}", [mesh("box", c, (0.32, 0.92, 0.32), unlit=True)],
+                                      position=(0.1, 1.3 - y0 + 0.46 + 0.92 * n, 0))
+                                  for n, c in enumerate(stripes)]),
+            obj("Arrow", None, [
+                obj("Left", [mesh("box", "#27c93f", (0.4, 0.06, 2.2), unlit=True)], position=(track - 0.65, 0.14 - y0, 2.0),
+                    rotation=(0, 35, 0)),
+                obj("Right", [mesh("box", "#27c93f", (0.4, 0.06, 2.2), unlit=True)], position=(track + 0.65, 0.14 - y0, 2.0),
+                    rotation=(0, -35, 0)),
+            ]),
+        ]),
+    ], position=(px, y0, pz), rotation=(0, h, 0))
 
 
-def switch_objects(k, x, z, h, names, first_help):
+def switch_objects(k, x, z, h, names, scale):
+    """The switch's marker beside the track: a drum that shows the switch's colour under a fork,
+    on a pad that is easy to hit; its hint cone; and the sensor over the switch's track."""
     rx, rz = right_vec(h)
     dx, dz = heading_vec(h)
-    mx, mz = x - rx * 3.2 + dx * 1.5, z - rz * 3.2 + dz * 1.5
-    help_obj = obj(f"SwitchHelp{k}", [mesh("cone", "#ffd23f", (0.9, 1.2, 0.9), unlit=True),
+    mx, mz = x - rx * 3.4 + dx * 1.5, z - rz * 3.4 + dz * 1.5
+    help_obj = obj(f"SwitchHelp{k}", [mesh("cone", "#ffd23f", (1.1 * scale, 1.4 * scale, 1.1 * scale), unlit=True),
                                       {"type": "Rotation"}],
-                   position=(mx, 3.6, mz), rotation=(180, 0, 0))
+                   position=(mx, 2.2 + 2.2 * scale, mz), rotation=(180, 0, 0))
+    top = 0.45 * scale + 0.05
+    fork = [obj("Stem", [mesh("box", "#f4f1e8", (0.26 * scale, 0.08, 0.8 * scale), unlit=True)],
+                position=(0, top, -0.35 * scale)),
+            obj("Branch1", [mesh("box", "#f4f1e8", (0.26 * scale, 0.08, 0.8 * scale), unlit=True)],
+                position=(0, top, 0.4 * scale)),
+            obj("Branch2", [mesh("box", "#f4f1e8", (0.26 * scale, 0.08, 0.85 * scale), unlit=True)],
+                position=(0.25 * scale, top, 0.35 * scale), rotation=(0, 30, 0))]
     marker = obj(f"Switch{k}", [
         {"type": "SwithchManager", "track1": f"Track/Switch{k}Branch1", "track2": f"Track/Switch{k}Branch2",
          "track1_render": f"Track/Switch{k}Branch1/Rails", "track2_render": f"Track/Switch{k}Branch2/Rails",
          "Help": f"Switches/SwitchHelp{k}"},
-        mesh("cylinder", "#ff0000", (1.3, 1.6, 1.3)),
-        box((3.2, 3.6, 3.2), (0, 0.6, 0), trigger=True),
-    ], [obj("Base", [mesh("box", "#3b3f45", (1.8, 0.3, 1.8))], position=(0, -0.8, 0)),
-        obj("Lever", [mesh("box", "#f4f1e8", (0.25, 1.1, 0.25))], position=(0, 1.2, 0))],
-        position=(mx, 0.8, mz), rotation=(0, h, 0))
+        mesh("cylinder", "#ff0000", (1.7 * scale, 0.9 * scale, 1.7 * scale), unlit=True),
+        box((3.4 * scale, 3.0, 3.4 * scale), (0, 0.6, 0), trigger=True),
+    ], [obj("Base", [mesh("box", "#3b3f45", (2.3 * scale, 0.3, 2.3 * scale))], position=(0, 0.15 - 1.0, 0))] + fork,
+        position=(mx, 1.0, mz), rotation=(0, h, 0))
     sensor = obj(f"SwitchPiece{k}", [box((7.0, 2.0, 9.0), (0, 1.0, 3.5), trigger=True), {"type": "SwitchCollision"}],
                  position=(x, 0, z), rotation=(0, h, 0))
     return [marker, help_obj, sensor]
+
+
+def tunnel(name, x, z, h, mouth_ahead):
+    """A grassy hill over the hidden end of a line, its stone mouth towards the network."""
+    dx, dz = heading_vec(h)
+    sign = 1 if mouth_ahead else -1
+    return obj(name, [mesh("box", "#6a9a48", (5.2, 2.8, TUNNEL))], [
+        obj("Top", [mesh("box", "#79aa55", (4.2, 0.6, TUNNEL - 1))], position=(0, 1.6, 0)),
+        obj("Arch", [mesh("box", "#a39a8b", (3.6, 2.9, 0.5))], position=(0, 0.05, sign * (TUNNEL / 2 + 0.1))),
+        obj("Mouth", [mesh("box", "#141312", (2.5, 2.2, 0.2), unlit=True)], position=(0, -0.3, sign * (TUNNEL / 2 + 0.3))),
+    ], position=(x, 1.4, z), rotation=(0, h, 0))
 
 
 def finish_objects(i, x, z, h, colour):
@@ -241,18 +315,21 @@ def finish_objects(i, x, z, h, colour):
     tx, tz = x + dx * (TUNNEL / 2 + 1.0), z + dz * (TUNNEL / 2 + 1.0)
     return [
         obj("Finish", [box((3.0, 3.0, 1.2), (0, 1.5, 0.6), trigger=True)], [
-            obj("PostL", [mesh("box", colour, (0.5, 3.2, 0.5))], position=(-1.6, 1.6, 0.6)),
-            obj("PostR", [mesh("box", colour, (0.5, 3.2, 0.5))], position=(1.6, 1.6, 0.6)),
-            obj("Lintel", [mesh("box", colour, (3.7, 0.6, 0.6))], position=(0, 3.3, 0.6)),
-            obj("Flag", [mesh("box", "#f4f1e8", (1.2, 0.7, 0.08), unlit=True)], position=(0, 4.1, 0.6)),
+            obj("PostL", [mesh("box", colour, (0.5, 3.2, 0.5))], position=(-1.7, 1.6, 0.6)),
+            obj("PostR", [mesh("box", colour, (0.5, 3.2, 0.5))], position=(1.7, 1.6, 0.6)),
+            obj("Lintel", [mesh("box", colour, (3.9, 0.6, 0.6))], position=(0, 3.3, 0.6)),
+            obj("Flag", None, [obj(f"Check{a}{b}", [mesh("box", "#f4f1e8" if (a + b) % 2 == 0 else "#1d2b3a",
+                                                        (0.6, 0.5, 0.08), unlit=True)],
+                                   position=(-0.9 + 0.6 * a, 4.0 + 0.5 * b, 0.6))
+                               for a in range(4) for b in range(2)]),
         ], position=(x, 0, z), rotation=(0, h, 0)),
-        obj(f"Tunnel{i}", [mesh("box", "#4b3f35", (4.4, 3.6, TUNNEL + 0.2))], position=(tx, 1.8, tz), rotation=(0, h, 0)),
+        tunnel(f"Tunnel{i}", tx, tz, h, False),
     ]
 
 
 def obstacle_object(i, x, z, h):
     dx, dz = heading_vec(h)
-    return obj(f"Obstacle{i}", [box((2.4, 2.0, 1.6), (0, 1.0, 0)),
+    return obj(f"Obstacle{i}", [box((OBSTACLE_SIZE[0], 2.0, OBSTACLE_SIZE[1]), (0, 1.0, 0)),
                                 mesh("box", "#7a6a58", (2.4, 1.6, 1.4))], [
         obj("Rock", [mesh("sphere", "#8d7b68", (1.6, 1.4, 1.6))], position=(0.5, 1.2, 0.2)),
         obj("Bar", [mesh("box", "#d81e1e", (3.0, 0.3, 0.2), unlit=True)], position=(0, 1.9, -0.9)),
@@ -336,8 +413,12 @@ def pop_in(time=0.35, delay=0.0):
     return {"type": "ScaleEffectHandler", "scaleTime": time, "scaleDelay": delay}
 
 
-def canvas(*children, name="Canvas", order=0):
-    return ui(name, {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+def fade_in(time=0.4, amount=1.0, delay=0.0):
+    return {"type": "FadeEffectHandler", "_fademode": 0, "fadeAmount": amount, "fadeTime": time, "fadeDelay": delay}
+
+
+def canvas(*children, name="Canvas", order=0, reference=(1280, 720)):
+    return ui(name, {"type": "Canvas", "referenceResolution": list(reference), "matchWidthOrHeight": 0.5,
                      "screenMatchMode": "Expand", "sortingOrder": order}, stretch(), children=children)
 
 
@@ -345,17 +426,17 @@ def result_screen(name, comp, title, colour, lines, buttons):
     panel = ui("Panel", rect(CENTER, (0, 0), (640, 430)), image("panel", PAPER), pop_in(),
                children=[ui("Banner", rect(TOP, (0, -10), (600, 90), pivot=TOP), image("rounded", colour),
                             children=[ui("Heading", stretch(), text(title, 44))])] + lines + buttons)
-    return ui(name, stretch(), image("", SHADE), comp, children=[panel], active=False)
+    return ui(name, stretch(), image("", SHADE), fade_in(0.25, 0.75), comp, children=[panel], active=False)
 
 
 def screen_buttons(target, comp, specs):
     """Buttons side by side along the panel's bottom: (identifier, caption, icon, colour)."""
     out = []
-    w = 180
+    w = 196
     x0 = -(len(specs) - 1) * (w + 16) / 2
     for i, (ident, caption, icon, colour) in enumerate(specs):
         out.append(button(ident, [call(target, comp, "OnButtonClick", ident)], caption, BOTTOM,
-                          (x0 + i * (w + 16), 30), (w, 76), colour, icon=icon, caption_size=28))
+                          (x0 + i * (w + 16), 30), (w, 76), colour, icon=icon, caption_size=26))
     return out
 
 
@@ -365,21 +446,22 @@ def level_ui(n, has_help1, has_help3, hint):
     complete = result_screen(lc, {"type": "LevelCompleteScript", "TrainsTxt": f"Canvas/{lc}/Panel/Reward/TrainsTxt",
                                   "LevelBonusTxt": f"Canvas/{lc}/Panel/Total/LevelBonusTxt"},
                              "Level complete!", GREEN, [
-        ui("Reward", rect(CENTER, (0, 60), (520, 70)), children=[
-            ui("Coin", rect((0, 0.5), (90, 0), (60, 60)), image("coin", raycast=False)),
-            ui("Label", rect((0, 0.5), (290, 0), (260, 60)), text("Reward", 32, INK, True, 3)),
-            ui("TrainsTxt", rect((1, 0.5), (-80, 0), (200, 60)), text("0", 40, "#b8860b", True, 5))]),
-        ui("Total", rect(CENTER, (0, -10), (520, 60)), children=[
-            ui("Label", rect((0, 0.5), (200, 0), (380, 50)), text("Coins", 28, INK, False, 3)),
-            ui("LevelBonusTxt", rect((1, 0.5), (-80, 0), (200, 50)), text("0", 32, INK, True, 5))]),
+        ui("Reward", rect(CENTER, (0, 60), (480, 70)), children=[
+            ui("Coin", rect((0, 0.5), (20, 0), (60, 60), pivot=(0, 0.5)), image("coin", raycast=False)),
+            ui("Label", rect((0, 0.5), (96, 0), (190, 60), pivot=(0, 0.5)), text("Reward", 32, INK, True, 3)),
+            ui("TrainsTxt", rect((1, 0.5), (-20, 0), (170, 60), pivot=(1, 0.5)), text("0", 40, "#b8860b", True, 5))]),
+        ui("Total", rect(CENTER, (0, -10), (480, 60)), children=[
+            ui("Label", rect((0, 0.5), (96, 0), (190, 50), pivot=(0, 0.5)), text("Coins", 28, INK, False, 3)),
+            ui("LevelBonusTxt", rect((1, 0.5), (-20, 0), (170, 50), pivot=(1, 0.5)), text("0", 32, INK, True, 5))]),
     ], screen_buttons(lc, "LevelCompleteScript", [("Home", "Home", "icon_home", BLUE),
                                                    ("Next", "Next", "icon_play", GREEN)]))
     fail = result_screen(lf, {"type": "LevelFailScript", "totalCoinText": f"Canvas/{lf}/Panel/Total/totalCoinText"},
                          "Crash!", RED, [
-        ui("Body", rect(CENTER, (0, 70), (560, 60)), text("Two trains met. Hold one at a signal.", 28, INK, False)),
-        ui("Total", rect(CENTER, (0, -5), (520, 60)), children=[
-            ui("Coin", rect((0, 0.5), (90, 0), (50, 50)), image("coin", raycast=False)),
-            ui("totalCoinText", rect((1, 0.5), (-120, 0), (260, 50)), text("0", 32, INK, True, 5))]),
+        ui("Body", rect(CENTER, (0, 70), (560, 60)), text("Keep the trains apart and off blocked track.", 28, INK, False)),
+        ui("Total", rect(CENTER, (0, -5), (480, 60)), children=[
+            ui("Coin", rect((0, 0.5), (20, 0), (50, 50), pivot=(0, 0.5)), image("coin", raycast=False)),
+            ui("Label", rect((0, 0.5), (96, 0), (190, 50), pivot=(0, 0.5)), text("Coins", 28, INK, False, 3)),
+            ui("totalCoinText", rect((1, 0.5), (-20, 0), (170, 50), pivot=(1, 0.5)), text("0", 32, INK, True, 5))]),
     ], screen_buttons(lf, "LevelFailScript", [("Home", "Home", "icon_home", BLUE),
                                                ("Retry", "Retry", "icon_restart", ORANGE)]))
     pause = result_screen(ps, {"type": "PauseScreenScript"}, "Paused", BLUE, [
@@ -390,27 +472,30 @@ def level_ui(n, has_help1, has_help3, hint):
     helps = []
     if has_help1:
         helps += [
-            ui("Help1", rect(TOP, (0, -120), (620, 70)), image("panel", "#1d2b3acc", raycast=False),
-               children=[ui("Text", stretch(8), text("Trains roll on their own. Get each one to a tunnel.", 24))]),
-            ui("Help2", rect(BOTTOM, (0, 130), (620, 64)), image("panel", "#1d2b3acc", raycast=False),
-               children=[ui("Text", stretch(8), text("Tap the signal: red holds a train, green lets it go.", 24))]),
-            ui("HelpArrow", rect(CENTER, (-40, 40), (70, 70)), image("arrow_right", "#ffd23f", raycast=False),
-               {"type": "UIAnimator", "amplitude": 0.12, "period": 0.8}),
-            ui("Help4", rect(BOTTOM_RIGHT, (-180, 130), (330, 64), pivot=BOTTOM_RIGHT), image("panel", "#1d2b3acc", raycast=False),
-               children=[ui("Text", stretch(8), text("Hold for speed", 24))]),
-            ui("HelpArrow1", rect(BOTTOM_RIGHT, (-60, 140), (60, 60)), image("arrow_right", "#ffd23f", raycast=False),
+            ui("Help1", rect(TOP, (0, -112), (740, 60)), image("panel", "#1d2b3acc", raycast=False),
+               children=[ui("Text", stretch(8), text("Trains roll on their own. Get each one to its tunnel.", 24))]),
+            ui("Help2", rect(BOTTOM, (-110, 24), (640, 60), pivot=BOTTOM), image("panel", "#1d2b3acc", raycast=False),
+               children=[ui("Text", stretch(8), text("Tap the signal: red holds the train, green lets it go.", 24))]),
+            ui("HelpArrow", rect(CENTER, (0, 0), (70, 70)), image("arrow_right", "#ffd23f", raycast=False),
+               {"type": "UIAnimator", "amplitude": 0.12, "period": 0.8},
+               {"type": "HelpPin", "target": "Signals/Signal", "offset": [-70, 0]}),
+            ui("Help4", rect(BOTTOM_RIGHT, (-20, 140), (220, 56), pivot=BOTTOM_RIGHT), image("panel", "#1d2b3acc", raycast=False),
+               children=[ui("Text", stretch(6), text("Hold for speed", 24))]),
+            ui("HelpArrow1", rect(BOTTOM_RIGHT, (-176, 45), (60, 60), pivot=BOTTOM_RIGHT), image("arrow_right", "#ffd23f", raycast=False),
                {"type": "UIAnimator", "amplitude": 0.12, "period": 0.8}),
         ]
     if has_help3:
         helps += [
-            ui("Help3", rect(TOP, (0, -120), (640, 70)), image("panel", "#1d2b3acc", raycast=False),
-               children=[ui("Text", stretch(8), text("Tap a switch to send trains the other way.", 24))]),
-            ui("HelpArrow", rect(CENTER, (0, 60), (70, 70)), image("arrow_right", "#ffd23f", raycast=False),
-               {"type": "UIAnimator", "amplitude": 0.12, "period": 0.8}),
+            ui("Help3", rect(TOP, (0, -112), (740, 60)), image("panel", "#1d2b3acc", raycast=False),
+               children=[ui("Text", stretch(8), text("Tap the switch to send trains the other way.", 24))]),
+            ui("HelpArrow", rect(CENTER, (0, 0), (70, 70)), image("arrow_right", "#ffd23f", raycast=False),
+               {"type": "UIAnimator", "amplitude": 0.12, "period": 0.8},
+               {"type": "HelpPin", "target": "Switches/Switch1", "offset": [-80, 0]}),
         ]
     if hint:
-        helps += [ui("SignalTip", rect(BOTTOM, (0, 130), (620, 64)), image("panel", "#1d2b3acc", raycast=False),
-                     children=[ui("Text", stretch(8), text("Red signals hold trains. Watch the crossing!", 24))]),ui("GreenHint", rect(TOP, (0, -200), (660, 70)), image("panel", "#2f7d32e6", raycast=False),
+        helps += [ui("SignalTip", rect(BOTTOM, (-110, 24), (640, 60), pivot=BOTTOM), image("panel", "#1d2b3acc", raycast=False),
+                     children=[ui("Text", stretch(8), text("Red signals hold trains. Watch the crossing!", 24))]),
+                  ui("GreenHint", rect(TOP, (0, -112), (840, 60)), image("panel", "#2f7d32e6", raycast=False),
                      children=[ui("Text", stretch(8), text("A train is coming! Tap the green signal to turn it red.", 24))],
                      active=False)]
     fields = {"type": ig, "Pause": f"Canvas/{ps}", "LevelComplete": f"Canvas/{lc}", "LevelFail": f"Canvas/{lf}",
@@ -430,7 +515,9 @@ def level_ui(n, has_help1, has_help3, hint):
                       "onUp": [call("InGameManager", ig, "OnButtonClick", "BoostReleased")]},
                button_id="BoostPressed"),
     ] + helps)
-    return [ui("InGameManager", fields), canvas(overlay, complete, fail, pause)]
+    # A narrower reference than the menus' keeps the overlay large in tall windows; every group
+    # fits 900 reference pixels across.
+    return [ui("InGameManager", fields), canvas(overlay, complete, fail, pause, reference=(900, 720))]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -463,13 +550,13 @@ def build_level(n, desc):
         h = line["heading"]
         dx, dz = heading_vec(h)
         back = (x - dx * TUNNEL, z - dz * TUNNEL)
-        lv.piece(back[0], back[1], h, TUNNEL)
-        lv.tunnels.append((back[0] - dx, back[1] - dz, h))
+        lv.piece(back[0], back[1], h, TUNNEL, line=f"L{li}")
         lv.lay(f"L{li}", x, z, h, line["path"])
         spawns.append((li, x, z, h, line["trains"]))
+    lv.check_obstacles()
     objs = [
         obj("GameManager1", [{"type": "GameManager1"}]),
-        obj("RenderSettings", [{"type": "RenderSettings", "fogStart": 140, "fogEnd": 400, "skyTopColor": "#5b8fd6",
+        obj("RenderSettings", [{"type": "RenderSettings", "fogStart": 320, "fogEnd": 1100, "skyTopColor": "#5b8fd6",
                                 "skyHorizonColor": "#cfe3f2", "groundColor": "#6d8f4e"}]),
         obj("Sun", [{"type": "Light", "intensity": 1.05}], rotation=(55, 30, 0)),
     ]
@@ -477,14 +564,17 @@ def build_level(n, desc):
     zs = [p[1] for p in lv.points] or [0]
     cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
     width, depth = max(xs) - min(xs) + 10, max(zs) - min(zs) + 10
-    objs.append(obj("Ground", [mesh("plane", "#7fae5a", (max(width, depth) * 3 + 80, 1, max(width, depth) * 3 + 80))],
+    # Signals and switches grow with the network, so that they read as well in the largest level
+    # as in the first.
+    k = round(min(1.7, max(1.0, max(width, depth) / 60)), 2)
+    objs.append(obj("Ground", [mesh("plane", "#7fae5a", (max(width, depth) * 8 + 200, 1, max(width, depth) * 8 + 200))],
                     position=(cx, -0.05, cz)))
     objs.append(obj("Field", [mesh("plane", "#8cbc63", (width + 6, 1, depth + 6))], position=(cx, -0.03, cz)))
     objs.append(obj("Track", None, lv.pieces))
-    objs.append(obj("Signals", None, [signal_object(i, *s) for i, s in enumerate(lv.signals)]))
+    objs.append(obj("Signals", None, [signal_object(i, *s, k) for i, s in enumerate(lv.signals)]))
     sw = []
-    for k, x, z, h, names in lv.switches:
-        sw += switch_objects(k, x, z, h, names, k == 1)
+    for num, x, z, h, names in lv.switches:
+        sw += switch_objects(num, x, z, h, names, k)
     objs.append(obj("Switches", None, sw))
     fin = []
     colours = ["#2f7d32", "#3a6ea5", "#8e44ad", "#b03a2e"]
@@ -492,10 +582,9 @@ def build_level(n, desc):
         fin += finish_objects(i + 1, *f, colours[i % len(colours)])
     objs.append(obj("Finishes", None, fin))
     portals = []
-    for i, (x, z, h) in enumerate(lv.tunnels[: len(spawns)]):
+    for li, x, z, h, _ in spawns:
         dx, dz = heading_vec(h)
-        portals.append(obj(f"Portal{i + 1}", [mesh("box", "#4b3f35", (4.4, 3.6, TUNNEL - 1))],
-                           position=(x - dx * (TUNNEL / 2 - 1.5) + dx, 1.8, z - dz * (TUNNEL / 2 - 1.5) + dz), rotation=(0, h, 0)))
+        portals.append(tunnel(f"Portal{li}", x - dx * (TUNNEL / 2 + 0.5), z - dz * (TUNNEL / 2 + 0.5), h, True))
     objs.append(obj("Portals", None, portals))
     objs.append(obj("Obstacles", None, [obstacle_object(i + 1, *o) for i, o in enumerate(lv.obstacles)]))
     sp = []
@@ -521,18 +610,24 @@ def build_level(n, desc):
         {"type": "AudioSource", "clip": "", "volume": 0.8},
         {"type": "SoundManagerPaperTrain"},
         {"type": "Audios"}]))
-    objs.append(obj("FocusRing", [mesh("cylinder", "#ffd23f", (5.4, 0.08, 5.4), unlit=True)], active=False))
+    ring = 4.6 * k
+    objs.append(obj("FocusRing", None, [
+        obj(f"Side{i}", [mesh("box", "#ffd23f", size, unlit=True)], position=pos)
+        for i, (size, pos) in enumerate([((ring, 0.12, 0.4), (0, 0, ring / 2)), ((ring, 0.12, 0.4), (0, 0, -ring / 2)),
+                                         ((0.4, 0.12, ring), (ring / 2, 0, 0)), ((0.4, 0.12, ring), (-ring / 2, 0, 0))])],
+                    active=False))
     objs.append(obj("ManageTrainKeys", [{"type": "ManageTrainKeys", "focusMarker": "FocusRing"}]))
-    # A high three-quarter view from the south, far enough back for the whole network.
-    fov = 50.0
-    half_h = math.atan(math.tan(math.radians(fov / 2)) * 16 / 9)
-    dist = max((width / 2 + 4) / math.tan(half_h), (depth / 2 + 10) / math.tan(math.radians(fov / 2)) * 0.85)
-    pitch = 58.0
-    cam_y = dist * math.sin(math.radians(pitch))
-    cam_z = cz - dist * math.cos(math.radians(pitch)) - 2
-    objs.append(obj("Main Camera", [{"type": "Camera", "fieldOfView": fov, "farClipPlane": 800},
-                                    {"type": "AudioListener"}, {"type": "ManageTrainCamera", "baseFov": fov}],
-                    position=(cx, cam_y, cam_z), rotation=(pitch, 0, 0)))
+    # A high three-quarter view that frames the whole network; the camera places itself for the
+    # window's shape, and this is where it stands in a 16:9 window.
+    fov, pitch = 40.0, 50.0
+    ext = (round(width / 2, 2), round(depth / 2, 2))
+    dist = max(ext[0] / math.tan(math.atan(math.tan(math.radians(fov / 2)) * 16 / 9)), ext[1] / math.tan(math.radians(fov / 2))) * 1.3
+    objs.append(obj("Main Camera", [{"type": "Camera", "fieldOfView": fov, "farClipPlane": 1500},
+                                    {"type": "AudioListener"},
+                                    {"type": "ManageTrainCamera", "baseFov": fov, "pitch": pitch, "centre": r3((cx, 0, cz)),
+                                     "extent": list(ext), "height": 3.5}],
+                    position=(cx, dist * math.sin(math.radians(pitch)), cz - dist * math.cos(math.radians(pitch))),
+                    rotation=(pitch, 0, 0)))
     objs += level_ui(n, n == 1, n == 3, hint)
     return {"scene": f"ManageTrain_Level{n}",
             "comment": "Written by tools/make_manage_train_levels.py from tools/manage_train_levels.json.",

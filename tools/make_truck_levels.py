@@ -11,7 +11,7 @@ import math
 import os
 import sys
 
-from scene_kit import box, mesh, obj, r3
+from scene_kit import box, dumps, mesh, obj, r3
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -54,10 +54,11 @@ def wheel(name, x, y, z, r):
 
 
 def sensor(name, length, back, path, horn_clip="horn"):
-    """A traffic sensor beside the rig: two boxes left and right of it (the road itself stays
-    clear, so a car already crossing drives on)."""
-    half = (14 - 4.6) / 2
-    mid = 4.6 + half
+    """A traffic sensor beside the rig: two boxes left and right of it. They begin a car's length
+    beyond the road's edge wherever the rig keeps in the road, so a car already on the road
+    drives on, and a car stopped with its end in a box never stands in the rig's way."""
+    half = (17 - 7.5) / 2
+    mid = 7.5 + half
     z = (length - back) / 2
     return obj(name, [kinematic(), {"type": "carAi2", "horn": path},
                       {"type": "AudioSource", "clip": horn_clip, "volume": 0.7}],
@@ -142,13 +143,27 @@ def rig(name, prefix, paint, trim, tank, active=False, second=False, scene=True)
     return obj(name, children=[truck, tanker], active=active)
 
 
+# a falling stone trails dust, started when the stones are let go
+STONE_DUST = {"type": "ParticleSystem", "emitting": False, "rate": 14, "lifetime": 1.2, "velocity": [0, 0.5, 0],
+              "velocitySpread": [0.8, 0.4, 0.8], "spawnRadius": 0.6, "drag": 1.5, "startSize": 0.8, "endSize": 2.4,
+              "startColor": "#9c8a70b0", "endColor": "#b8a88e00", "maxParticles": 24}
+
+
 def explosion():
-    balls = [obj("Core", [mesh("sphere", "#fff3b0", (2.2, 2.2, 2.2), unlit=True)]),
-             obj("Fire1", [mesh("sphere", "#ff8c1a", (2.6, 2.2, 2.6), unlit=True)], position=(0.9, 0.4, 0.3)),
-             obj("Fire2", [mesh("sphere", "#ff5a1a", (2.4, 2.4, 2.4), unlit=True)], position=(-0.8, 0.7, -0.4)),
-             obj("Smoke", [mesh("sphere", "#3a3a3a", (2.8, 2.0, 2.8))], position=(0.1, 1.6, 0.2))]
-    # the flash of a stone hit: fireballs that grow and go
-    return obj("TruckExplosion", [{"type": "ExplosionFlash", "growth": 2.4, "lifetime": 1.4}], balls)
+    # the flash of a stone hit: a fireball that grows and goes, a spray of flames and a plume of
+    # smoke from the engine's particle emitters
+    fire = {"type": "ParticleSystem", "emitting": False, "burst": 70, "playOnEnable": True, "lifetime": 0.8,
+            "lifetimeSpread": 0.35, "velocity": [0, 3, 0], "velocitySpread": [7, 5, 7], "spawnRadius": 0.8, "drag": 2.5,
+            "gravity": -2, "startSize": 1.8, "endSize": 3.4, "startColor": "#fff0a0", "endColor": "#ff3a0a00",
+            "additive": True, "maxParticles": 80}
+    smoke = {"type": "ParticleSystem", "emitting": False, "burst": 36, "playOnEnable": True, "lifetime": 1.6,
+             "lifetimeSpread": 0.3, "velocity": [0, 4, 0], "velocitySpread": [2.5, 1.5, 2.5], "spawnRadius": 1.0,
+             "drag": 1.2, "startSize": 1.6, "endSize": 5.5, "startColor": "#2e2e2ee0", "endColor": "#6a6a6a00",
+             "maxParticles": 40}
+    balls = [obj("Core", [mesh("sphere", "#fff3b0", (1.6, 1.6, 1.6), unlit=True)]),
+             obj("Fire", [fire], position=(0, 0.6, 0)),
+             obj("Smoke", [smoke], position=(0, 1.4, 0))]
+    return obj("TruckExplosion", [{"type": "ExplosionFlash", "growth": 2.0, "lifetime": 1.8}], balls)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -215,6 +230,17 @@ def side(p, h, off, up=0.0):
     return (p[0] + rx * off, p[1] + up, p[2] + rz * off)
 
 
+def below(p, pa, pb, d):
+    """`d` metres under p, square to the road piece from pa to pb (along its tilted up axis)."""
+    f = [pb[k] - pa[k] for k in range(3)]
+    fl = math.sqrt(sum(x * x for x in f)) or 1.0
+    f = [x / fl for x in f]
+    hl = math.hypot(f[0], f[2]) or 1.0
+    r = (f[2] / hl, 0.0, -f[0] / hl)
+    up = (f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0])
+    return (p[0] - up[0] * d, p[1] - up[1] * d, p[2] - up[2] * d)
+
+
 def near(p, pts, d):
     return any(math.hypot(p[0] - q[0], p[2] - q[2]) < d for q in pts)
 
@@ -224,10 +250,39 @@ def trigger(name, p, h, size, tag=None, comps=None, active=None):
                tag=tag, active=active)
 
 
+def runs(items, key, fits):
+    """Consecutive items with the same key, cut wherever `fits(first, item)` says the run would
+    stray too far from a straight box."""
+    out = []
+    for it in items:
+        if out and key(out[-1][-1]) == key(it) and it["i"] == out[-1][-1]["i"] + 1 and fits(out[-1][0], it):
+            out[-1].append(it)
+        else:
+            out.append([it])
+    return out
+
+
+def chord_box(run, out_off):
+    """The box over a run of road pieces, `out_off` metres beside the centre line: from the start
+    of the first piece to the end of the last, straight."""
+    a = side(run[0]["pa"], run[0]["yaw"], out_off)
+    b = side(run[-1]["pb"], run[-1]["yaw"], out_off)
+    mid = [(a[k] + b[k]) / 2 for k in range(3)]
+    yaw = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+    return mid, yaw, math.hypot(b[0] - a[0], b[2] - a[2])
+
+
+def straight_enough(first, it):
+    # a chord over at most 5 degrees of bend and 48 m strays half a metre from the road's curve
+    dyaw = abs((it["yaw"] - first["yaw"] + 180) % 360 - 180)
+    return dyaw <= 5.0 and it["s1"] - first["s0"] <= 48.0
+
+
 def build_level(n, desc, road):
     kids = []
-    pieces, banks, fails, walls = [], [], [], []
+    pieces, fails, walls = [], [], []
     sm = road.samples
+    segs = []
     for i, (a, b) in enumerate(zip(sm, sm[1:])):
         pa, pb = a[1], b[1]
         narrow = b[3]
@@ -238,29 +293,32 @@ def build_level(n, desc, road):
         pitch = -math.degrees(math.atan2(pb[1] - pa[1], run))
         length = math.dist(pa, pb) + (0.8 if abs(b[2] - a[2]) > 0.01 or abs(a[2] - b[2]) > 0.01 else 0.4)
         top = mid[1]
-        pieces.append(obj(f"Road{i}", [box((w + 2 * SHOULDER, 0.6, length), (0, -0.3, 0)),
-                                       mesh("box", "#9c8b66", (w + 2 * SHOULDER, 0.6, length))],
-                          [obj("Asphalt", [mesh("box", "#3b3e44", (w, 0.6, length))], position=(0, 0.02, 0)),
-                           obj("Line", [mesh("box", "#f2d14e" if narrow else "#f4f4f4",
-                                             (0.16, 0.6, length * (1.0 if narrow else 0.55)), unlit=True)],
-                               position=(0, 0.04, 0))],
-                          position=(mid[0], top - 0.32, mid[2]), rotation=(pitch, yaw, 0)))
-        if top > 0.35:
-            depth = top
-            banks.append(obj(f"Bank{i}", [mesh("box", "#7d6b4f", (w + 2 * SHOULDER + 2.5, depth, length))],
-                             position=(mid[0], top / 2 - 0.62, mid[2]), rotation=(0, yaw, 0)))
-        if top > 2.5:
-            # beyond the verge the rig would go over the edge
-            for sgn in (-1, 1):
-                fp = side(mid, yaw, sgn * (w / 2 + SHOULDER + 3.5))
-                fails.append(trigger(f"Edge{i}{'L' if sgn < 0 else 'R'}", (fp[0], 0, fp[2]), yaw,
-                                     (5.0, top - 1.0, length + 0.5), comps=[{"type": "lvlfailonexit"}]))
+        segs.append({"i": i, "pa": pa, "pb": pb, "yaw": yaw, "w": w, "top": top, "narrow": narrow, "s0": a[0],
+                     "s1": b[0]})
+        # one object per piece: the verge box it stands on, with asphalt and centre line on top;
+        # where the road is raised the box reaches down into the ground as its embankment
+        drawn = 0.6 if top <= 0.35 else top + 1.0
+        pieces.append(obj(f"Road{i}", [box((w + 2 * SHOULDER, 0.6, length), (0, drawn / 2 - 0.3, 0)),
+                                       mesh("road", "#9c8b66" if drawn == 0.6 else "#8a7756",
+                                            (w + 2 * SHOULDER, drawn, length), roadWidth=w,
+                                            roadColor="#3b3e44", lineColor="#f2d14e" if narrow else "#f4f4f4",
+                                            lineDash=1.0 if narrow else 0.55)],
+                          position=below(mid, pa, pb, 0.02 + drawn / 2), rotation=(pitch, yaw, 0)))
         if narrow:
             for sgn in (-1, 1):
                 wp = side(mid, yaw, sgn * (w / 2 + SHOULDER + 1.4))
                 walls.append(obj(f"Wall{i}{'L' if sgn < 0 else 'R'}", [box((2.6, 7, length), (0, 3.5, 0)),
                                                                         mesh("box", "#6f675d", (2.6, 7, length))],
                                  position=(wp[0], wp[1] - 0.6, wp[2]), rotation=(0, yaw, 0)))
+    # beyond the verge of high road the rig would go over the edge
+    edge = [g for g in segs if g["top"] > 2.5]
+    for r in runs(edge, lambda g: g["w"], straight_enough):
+        w = r[0]["w"]
+        height = max(g["top"] for g in r) - 1.0
+        for sgn in (-1, 1):
+            mid, yaw, chord = chord_box(r, sgn * (w / 2 + SHOULDER + 3.5))
+            fails.append(trigger(f"Edge{r[0]['i']}{'L' if sgn < 0 else 'R'}", (mid[0], 0, mid[2]), yaw,
+                                 (5.0, height, chord + 0.9), comps=[{"type": "lvlfailonexit"}]))
     total = sm[-1][0]
     finish_s = total - 30
     route_pts, route_speeds = [], []
@@ -309,7 +367,7 @@ def build_level(n, desc, road):
     zs = [q[1][2] for q in sm]
     cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
     ext = max(max(xs) - min(xs), max(zs) - min(zs)) + 500
-    seg = 40
+    seg = 30
     coarse = [q[1] for q in sm[::2]]
     heights = []
     for iz in range(seg + 1):
@@ -327,8 +385,6 @@ def build_level(n, desc, road):
                                      lowColor=ground, highColor="#8a7f62")], position=(cx, -0.02, cz)))
     kids.append(obj("Ground", [box((ext + 400, 1, ext + 400), (0, -0.5, 0))], position=(cx, 0, cz)))
     kids.append(obj("Roads", children=pieces))
-    if banks:
-        kids.append(obj("Embankments", children=banks))
     if walls:
         kids.append(obj("RockWalls", children=walls))
     if fails:
@@ -347,7 +403,7 @@ def build_level(n, desc, road):
             rocks.append(obj(nm, [{"type": "Rigidbody", "mass": 600, "isKinematic": True, "useGravity": False,
                                    "drag": 0.6, "angularDrag": 3},
                                   box((1.4, 1.4, 1.4)), mesh("sphere", "#6b5e4e", (1.8, 1.6, 1.8), segments=10)],
-                             position=sp, tag="stone"))
+                             [obj("Dust", [STONE_DUST])], position=sp, tag="stone"))
         cliff = side(p, h, sd * (ROAD_W / 2 + SHOULDER + 4.5))
         rocks.append(obj("Cliff", [box((6, 16, 34), (0, 8, 0)), mesh("box", "#7a6e60", (6, 16, 34))],
                          [obj("Overhang", [mesh("box", "#6d6255", (4, 2, 30))], position=(-sd * 3.2, 13.5, 0))],
@@ -426,11 +482,10 @@ def build_level(n, desc, road):
             off = sgn * (13 + (k * 7) % 11)
             tp = side(p, h, off)
             if not near(tp, pts, 11):
+                # a fir whose branches sweep down to the ground
                 scenery.append(obj(f"Tree{k}{'L' if sgn < 0 else 'R'}",
-                                   [mesh("cone", "#2f5e2e" if k % 3 else "#3b7a3a", (3.4, 7.0, 3.4), segments=9)],
-                                   [obj("Trunk", [mesh("cylinder", "#5b3a1e", (0.5, 1.6, 0.5), segments=6)],
-                                        position=(0, -4.0, 0))],
-                                   position=(tp[0], 4.8, tp[2])))
+                                   [mesh("cone", "#2f5e2e" if k % 3 else "#3b7a3a", (3.6, 8.2, 3.6), segments=9)],
+                                   position=(tp[0], 4.3, tp[2])))
         k += 1
         s += 38.0
     # the depot at the finish
@@ -812,8 +867,29 @@ def main_menu():
                                        rect((0, 0), (1, 1), size=(0, 0))], canvas_kids + [levels_panel, loading])]}
 
 
+def lean(v):
+    """Leaves out what the loader takes by default (no rotation, a solid collider, a collider at
+    its object's origin) and writes whole numbers without a fraction: the scene is parsed at every
+    level load, and this is a good part of its size."""
+    if isinstance(v, float):
+        return int(v) if v == int(v) and abs(v) < 1e9 else v
+    if isinstance(v, list):
+        return [lean(x) for x in v]
+    if not isinstance(v, dict):
+        return v
+    out = {}
+    for k, x in v.items():
+        if k == "rotation" and isinstance(x, list) and all(c == 0 for c in x):
+            continue
+        if v.get("type") == "BoxCollider" and ((k == "isTrigger" and x is False) or
+                                               (k == "center" and all(c == 0 for c in x))):
+            continue
+        out[k] = lean(x)
+    return out
+
+
 def write(path, data, check, stale):
-    text_ = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+    text_ = dumps(lean(data))
     if check:
         try:
             with open(path, encoding="utf-8") as f:

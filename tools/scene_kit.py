@@ -1,5 +1,6 @@
 """Building blocks of the generated scene files: objects, meshes and box colliders as the
 scene loader reads them, with coordinates rounded so that the output is stable."""
+import json
 
 
 def r3(v):
@@ -36,3 +37,27 @@ def mesh(shape, color, size, **extra):
 
 def box(size, center=(0, 0, 0), trigger=False):
     return {"type": "BoxCollider", "isTrigger": trigger, "center": r3(center), "size": r3(size)}
+
+
+def dumps(doc):
+    """A scene as text with one line per object: an object's own keys and components stand on
+    its line and its children follow, indented beneath it. Readable and diffable like an indented
+    file, and a fraction of its size, which the game parses at every level load."""
+    def one(v):
+        return json.dumps(v, ensure_ascii=False, separators=(",", ":"))
+
+    def obj_text(o, pad):
+        kids = o.get("children")
+        own = {k: v for k, v in o.items() if k != "children"}
+        if not kids:
+            return pad + one(own)
+        head = one(own)[:-1] + ',"children":[\n'
+        body = ",\n".join(obj_text(c, pad + " ") for c in kids)
+        return pad + head + body + "\n" + pad + "]}"
+
+    top = {k: v for k, v in doc.items() if k != "objects"}
+    head = one(top)[:-1] + ',"objects":[\n' if top else '{"objects":[\n'
+    objects = doc.get("objects")
+    if objects is None:
+        return obj_text(doc, "") + "\n"
+    return head + ",\n".join(obj_text(o, " ") for o in objects) + "\n]}\n"

@@ -66,4 +66,12 @@ void addRenderCommands() {
     Audio::playOneShot(a[1], pitch);
     return std::string(Audio::silent() ? "ok silent" : "ok");
   });
+  Console::addCommand("sounds", [](Console&, const std::vector<std::string>& a) -> std::optional<std::string> {
+    if (a.size() != 1) return "error usage: sounds";
+    auto list = Audio::playing();
+    std::string out = "ok " + std::to_string(list.size());
+    for (auto& p : list)
+      out += "; " + p.who + " clip=" + p.clip + (p.heard ? " heard" : "") + (p.logical ? "" : " (stopped in the game)");
+    return out;
+  });
 }

@@ -17,6 +17,7 @@
 #include "driving/SpecialEffectCamera.h"
 #include "driving/TrackChanger.h"
 #include "driving/TrainController.h"
+#include "driving/TrainEffects.h"
 #include "driving/TrainManager.h"
 #include "driving/TurnManager.h"
 #include "driving/WheelManager.h"
@@ -26,6 +27,7 @@ void registerDrivingComponents() {
   auto& r = ComponentRegistry::get();
   r.add<TrainController>("TrainController");
   r.add<TrainManager>("TrainManager");
+  r.add<TrainEffects>("TrainEffects");
   r.add<WheelManager>("WheelManager");
   r.add<LevelManager>("LevelManager");
   r.add<TrackChanger>("TrackChanger");

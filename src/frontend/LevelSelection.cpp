@@ -72,18 +72,44 @@ void LevelSelection::showProgress(int openLevels, int openBonuses) {
     if (auto* img = LevelButton[i]->getComponent<Image>())
       img->color = n < openLevels ? kDone : n == openLevels ? kNext : kOpen;
   }
+  if (!captionsKept_) bonusCaptions_.assign(bonusLevelButton.size(), {});
   for (size_t i = 0; i < bonusLevelButton.size(); ++i) {
     GameObject* b = bonusLevelButton[i];
     if (!b || b->children().empty()) continue;
-    Text* t = b->children()[0]->getComponent<Text>();
-    if (!t) continue;
-    if (bonusCaptions_.size() <= i) bonusCaptions_.resize(i + 1);
-    if (bonusCaptions_[i].first.empty()) bonusCaptions_[i] = {t->text, t->fontSize};
+    GameObject* c = b->children()[0];
+    Text* t = c->getComponent<Text>();
+    UIRect* r = c->getComponent<UIRect>();
+    if (!t || !r) continue;
+    Caption& k = bonusCaptions_[i];
+    if (!captionsKept_)
+      k = {t->text, t->fontSize, t->color, t->shadowColor, r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition,
+           r->sizeDelta};
     bool open = int(i) < openBonuses;
-    b->children()[0]->setActive(true);
-    t->text = open ? bonusCaptions_[i].first : "after\nlevel " + std::to_string(3 * (int(i) + 1));
-    t->fontSize = open ? bonusCaptions_[i].second : 20;
+    c->setActive(true);
+    if (open) {
+      t->text = k.text;
+      t->fontSize = k.fontSize;
+      t->color = k.color;
+      t->shadowColor = k.shadowColor;
+      r->anchorMin = k.anchorMin;
+      r->anchorMax = k.anchorMax;
+      r->pivot = k.pivot;
+      r->anchoredPosition = k.position;
+      r->sizeDelta = k.size;
+    } else {
+      // Under the padlock, not over it: a light line with a shadow, readable on the sky.
+      t->text = "after level " + std::to_string(3 * (int(i) + 1));
+      t->fontSize = 19;
+      t->color = Color(1.f, 0.93f, 0.7f, 1);
+      t->shadowColor = Color(0.04f, 0.09f, 0.14f, 0.8f);
+      r->anchorMin = Vec2(0.5f, 0);
+      r->anchorMax = Vec2(0.5f, 0);
+      r->pivot = Vec2(0.5f, 1);
+      r->anchoredPosition = Vec2(0, -2);
+      r->sizeDelta = Vec2(166, 26);
+    }
   }
+  captionsKept_ = true;
 }
 
 void LevelSelection::drawButtons(const std::vector<GameObject*>& buttons, int count) {

@@ -47,6 +47,14 @@ class LevelSelection : public Behaviour {
   void unlockWithCoins(const ModeUnlock& mode, GameObject* lock, GameObject* notice, const char* hideNotice);
   void drawButtons(const std::vector<GameObject*>& buttons, int count);
   void showProgress(int openLevels, int openBonuses);
-  std::vector<std::pair<std::string, int>> bonusCaptions_;  // each bonus button's own caption
+  // Each bonus button's own caption, as the scene has it, for when the bonus opens.
+  struct Caption {
+    std::string text;
+    int fontSize = 0;
+    Color color, shadowColor;
+    Vec2 anchorMin, anchorMax, pivot, position, size;
+  };
+  std::vector<Caption> bonusCaptions_;
+  bool captionsKept_ = false;
   void showBalance();
 };

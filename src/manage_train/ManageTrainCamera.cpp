@@ -1,22 +1,94 @@
-// Camera fit.
+// Camera framing.
 #include "manage_train/ManageTrainCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/render.h"
 
+namespace {
+// The corners of the network's box, on the ground and at the height of its tallest things.
+std::vector<Vec3> corners(const Vec3& c, const Vec2& e, float h) {
+  std::vector<Vec3> out;
+  for (float y : {0.f, h})
+    for (float sx : {-1.f, 1.f})
+      for (float sz : {-1.f, 1.f}) out.push_back(c + Vec3(sx * e.x, y, sz * e.y));
+  return out;
+}
+}  // namespace
+
+void ManageTrainCamera::Awake() { LateUpdate(); }
+
+float ManageTrainCamera::frame(float heading, float aspect, bool apply) {
+  Quat rot = quatFromEuler(Vec3(pitch, heading, 0));
+  Vec3 fwd = rot * Vec3(0, 0, 1), up = rot * Vec3(0, 1, 0), right = rot * Vec3(1, 0, 0);
+  float ty = std::tan(glm::radians(baseFov) / 2), tx = ty * aspect;
+  // The usable band of the picture, in tangents of the view angle: the overlay keeps its strips
+  // at the top and bottom, and a little room stays free all round.
+  float yLo = -ty * (1 - 2 * bottomBand), yHi = ty * (1 - 2 * topBand);
+  float room = 0.96f;
+  auto pts = corners(centre, extent, height);
+  struct Span {
+    float lo = 1e9f, hi = -1e9f, left = 1e9f, right = -1e9f;
+    bool ahead = true;
+  };
+  auto span = [&](const Vec3& eye) {
+    Span s;
+    for (const Vec3& p : pts) {
+      Vec3 d = p - eye;
+      float z = glm::dot(d, fwd);
+      if (z <= 0.1f) {
+        s.ahead = false;
+        return s;
+      }
+      float x = glm::dot(d, right) / z, y = glm::dot(d, up) / z;
+      s.lo = std::min(s.lo, y), s.hi = std::max(s.hi, y);
+      s.left = std::min(s.left, x), s.right = std::max(s.right, x);
+    }
+    return s;
+  };
+  // The camera backs away from the network's middle along its view until every corner fits.
+  float dist = 0.5f * std::max({extent.x, extent.y, 1.f});
+  for (int it = 0; it < 400; ++it) {
+    Span s = span(centre - fwd * dist);
+    if (s.ahead && s.hi - s.lo <= (yHi - yLo) * room && s.right - s.left <= 2 * tx * room) break;
+    dist *= 1.02f;
+  }
+  if (apply) {
+    // Then it moves sideways so that the picture of the network sits in the middle of the band.
+    Vec3 eye = centre - fwd * dist;
+    Span s = span(eye);
+    eye += up * (((s.lo + s.hi) - (yLo + yHi)) / 2 * dist) + right * ((s.left + s.right) / 2 * dist);
+    transform().setPosition(eye);
+    transform().setRotation(rot);
+    yaw = heading;
+  }
+  return dist;
+}
+
 void ManageTrainCamera::LateUpdate() {
   auto* cam = gameObject()->getComponent<Camera>();
-  if (!cam || Screen::height <= 0) return;
+  if (!cam || Screen::height <= 0 || Screen::width <= 0) return;
+  if (Screen::width == framedWidth_ && Screen::height == framedHeight_) return;
+  framedWidth_ = Screen::width;
+  framedHeight_ = Screen::height;
+  cam->fieldOfView = baseFov;
   float aspect = float(Screen::width) / float(Screen::height);
-  // Keep the horizontal view that the base view has at 16:9 at least.
-  float t = std::tan(glm::radians(baseFov) / 2);
-  float needed = t * (16.f / 9.f) / std::max(aspect, 0.1f);
-  cam->fieldOfView = glm::degrees(2 * std::atan(std::max(t, needed)));
+  // In a tall window, look along the long side when that brings the network closer.
+  float heading = 0;
+  if (aspect < 1 && frame(90, aspect, false) < frame(0, aspect, false) * 0.9f) heading = 90;
+  frame(heading, aspect, true);
 }
 
 void ManageTrainCamera::describe(Describe<ManageTrainCamera>& d) {
-  d.field("baseFov", &ManageTrainCamera::baseFov, 50.f);
+  d.field("baseFov", &ManageTrainCamera::baseFov, 40.f)
+      .field("pitch", &ManageTrainCamera::pitch, 50.f)
+      .field("centre", &ManageTrainCamera::centre)
+      .field("extent", &ManageTrainCamera::extent)
+      .field("height", &ManageTrainCamera::height, 3.f)
+      .field("topBand", &ManageTrainCamera::topBand, 0.14f)
+      .field("bottomBand", &ManageTrainCamera::bottomBand, 0.1f)
+      .field("yaw", &ManageTrainCamera::yaw, 0.f);
 }

@@ -5,6 +5,7 @@
 #include "manage_train/AddForce.h"
 #include "manage_train/Audios.h"
 #include "manage_train/DetectChild.h"
+#include "manage_train/HelpPin.h"
 #include "manage_train/InGameManager.h"
 #include "manage_train/LevelCompleteScript.h"
 #include "manage_train/LevelFailScript.h"
@@ -38,4 +39,5 @@ void registerManageTrainComponents() {
   r.add<ManageTrainLevelSelectionScript>("ManageTrainLevelSelectionScript");
   r.add<ManageTrainKeys>("ManageTrainKeys");
   r.add<ManageTrainCamera>("ManageTrainCamera");
+  r.add<HelpPin>("HelpPin");
 }

@@ -23,6 +23,7 @@ class AudioSource : public Behaviour {
   void playOneShot(const std::string& clipName);  // over whatever plays, at this source's pitch
   void setClip(const std::string& name) { clip = name; }
 
+  ~AudioSource() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -72,6 +73,16 @@ class Audio {
   static float musicVolume;
   static float effectsVolume;
   static float volumeOf(const std::string& clip);
+
+  // What plays now: every source that has been played and is still playing, either as the
+  // game knows it or as the sound device hears it, and every one-shot that is still sounding.
+  struct Playing {
+    std::string who;   // the source's object path, or "one-shot"
+    std::string clip;
+    bool heard;        // the device is playing it (always false when silent)
+    bool logical;      // the source's own state says playing
+  };
+  static std::vector<Playing> playing();
 };
 
 void registerAudioComponents();

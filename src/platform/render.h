@@ -7,9 +7,11 @@
 #include "platform/math.h"
 #include "platform/registry.h"
 
-// A procedural mesh, lit by the scene's directional light. `mesh` is one of "box", "cylinder",
-// "sphere", "cone", "plane", "rail" (two rails on sleepers along local +z) and "terrain" (a
-// heightfield over the local x-z plane). Sizes are in metres.
+// A procedural mesh, lit by the scene's directional light. `mesh` is one of "box", "roundbox" (a
+// box with its upper long edges rounded), "cylinder", "sphere", "cone", "plane", "rail" (two
+// rails on sleepers along local +z), "terrain" (a heightfield over the local x-z plane) and
+// "road" (a box with asphalt and a centre line on top).
+// Sizes are in metres.
 class MeshRenderer : public Behaviour {
  public:
   std::string mesh = "box";
@@ -17,17 +19,32 @@ class MeshRenderer : public Behaviour {
   Vec3 size{1, 1, 1};        // box extents; cylinder/cone/sphere: diameter x, height y; plane x-z
   int segments = 24;         // round shapes; terrain and curved rails: cells along each side
   bool unlit = false;        // drawn in its flat colour (lamps, markers)
+  // The surface's material: "gravel", "wood", "concrete", "steel", "asphalt", "paint", "rock",
+  // "brick", "roof" or "foliage" lay that picture over the colour; empty is plain.
+  std::string material;
   // Rail strip: `size.z` is the length, `gauge` the distance between the rails, `bend` the
   // degrees the strip turns to the right over its length (0 straight).
   float gauge = 1.435f;
   float bend = 0;
   float sleeperSpacing = 0.7f;
   Color sleeperColor{0.36f, 0.25f, 0.17f, 1};
+  std::string sleeperMaterial = "wood";
+  // A bed of ballast under the sleepers, with sloped shoulders, reaching `ballast` metres below
+  // the strip (0: none).
+  float ballast = 0;
+  Color ballastColor{0.55f, 0.53f, 0.5f, 1};
   // Terrain: `heights` holds (segments+1)^2 values in metres, row by row along +z; `size` x and z
   // are the extents. Empty heights make a flat ground.
   std::vector<float> heights;
   Color lowColor{0.33f, 0.52f, 0.24f, 1};   // terrain colour at its lowest point...
   Color highColor{0.55f, 0.50f, 0.38f, 1};  // ...and at its highest
+  // Road piece: a box whose top carries the asphalt (`roadWidth` metres wide, centred) between
+  // verges of `color`, and a centre line over `lineDash` of its length (1 solid, 0 none).
+  float roadWidth = 7.5f;
+  Color roadColor{0.23f, 0.24f, 0.27f, 1};
+  float lineWidth = 0.16f;
+  Color lineColor{0.96f, 0.96f, 0.96f, 1};
+  float lineDash = 0.55f;
 
   // Bumped when the shape's parameters change at run time, so its geometry is rebuilt.
   int version = 0;

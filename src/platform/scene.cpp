@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <typeindex>
 #include <unordered_map>
@@ -80,15 +81,19 @@ std::vector<std::string> splitPath(const std::string& path) {
   return parts;
 }
 
-// Clears engine bookkeeping for a component that dies.
-void retire(Behaviour* b) {
+// Clears engine bookkeeping for components that die, in one pass over each list however many
+// there are (a scene change retires thousands).
+void retire(std::vector<Behaviour*> dying) {
+  if (dying.empty()) return;
+  std::sort(dying.begin(), dying.end());
+  auto isDying = [&](Behaviour* b) { return std::binary_search(dying.begin(), dying.end(), b); };
   auto& ws = WorldState::get();
   for (auto& d : ws.delayed)
-    if (d.owner == b) d.cancelled = true;
+    if (isDying(d.owner)) d.cancelled = true;
   auto& ps = ws.pendingStart;
-  ps.erase(std::remove(ps.begin(), ps.end(), b), ps.end());
+  ps.erase(std::remove_if(ps.begin(), ps.end(), isDying), ps.end());
   auto& so = ws.sequenceOwners;
-  so.erase(std::remove(so.begin(), so.end(), b), so.end());
+  so.erase(std::remove_if(so.begin(), so.end(), isDying), so.end());
 }
 
 }  // namespace
@@ -197,6 +202,7 @@ static void endSubtree(const std::vector<GameObject*>& sub) {
       }
     }
   }
+  std::vector<Behaviour*> dying;
   for (GameObject* o : sub) {
     for (auto& c : o->components_) {
       Behaviour* b = c.get();
@@ -206,10 +212,11 @@ static void endSubtree(const std::vector<GameObject*>& sub) {
       b->stopAllSequences();
       for (auto& clear : b->instanceClear_) clear();
       Engine::unregisterBehaviour(b);
-      retire(b);
+      dying.push_back(b);
     }
     o->destroyed_ = true;
   }
+  retire(std::move(dying));
   for (auto& listener : destroyListeners())
     for (GameObject* o : sub) listener(o);
 }
@@ -490,7 +497,7 @@ void World::destroy(Behaviour* component) {
   component->stopAllSequences();
   for (auto& clear : component->instanceClear_) clear();
   Engine::unregisterBehaviour(component);
-  retire(component);
+  retire({component});
   // The component object stays owned by its GameObject until that object goes: callers in the
   // middle of a callback may still hold it.
   (void)o;
@@ -558,6 +565,30 @@ void World::loadScene(int buildIndex) {
 
 namespace {
 std::string gSceneProblem;
+
+// The documents of the last few large scenes, by their text: restarting a level or coming back
+// to it from its menu builds it again without parsing it again, which is most of loading a big
+// generated scene. A changed file has another text and is parsed anew.
+struct ParsedScene {
+  std::string text;
+  std::shared_ptr<const json> doc;
+};
+constexpr size_t kParsedKept = 3;
+constexpr size_t kParsedFrom = 64 * 1024;  // smaller scenes parse in well under a millisecond
+std::vector<ParsedScene> gParsed;  // most recently used first
+
+std::shared_ptr<const json> parsedScene(std::string text) {
+  if (text.size() < kParsedFrom) return std::make_shared<const json>(json::parse(text));
+  for (size_t i = 0; i < gParsed.size(); ++i)
+    if (gParsed[i].text == text) {
+      std::rotate(gParsed.begin(), gParsed.begin() + std::ptrdiff_t(i), gParsed.begin() + std::ptrdiff_t(i) + 1);
+      return gParsed.front().doc;
+    }
+  auto doc = std::make_shared<const json>(json::parse(text));
+  gParsed.insert(gParsed.begin(), {std::move(text), doc});
+  if (gParsed.size() > kParsedKept) gParsed.pop_back();
+  return doc;
+}
 }  // namespace
 
 void World::reportSceneProblem(const std::string& why) { gSceneProblem = why; }
@@ -598,8 +629,8 @@ std::string World::loadSceneNow(const std::string& name) {
   // running scene as it was.
   auto next = std::make_unique<Scene>(name, ws.buildList.indexOf(name));
   try {
-    json doc = json::parse(*text);
-    SceneLoader::buildScene(*next, doc, file);
+    auto doc = parsedScene(std::move(*text));
+    SceneLoader::buildScene(*next, *doc, file);
   } catch (const json::parse_error& e) {
     ws.lastLoadError = file + ": not valid JSON: " + e.what();
     LOG_ERROR("{}", ws.lastLoadError);
@@ -662,6 +693,8 @@ std::string World::loadSceneNow(const std::string& name) {
   return "";
 }
 
+void World::forgetParsedScenes() { gParsed.clear(); }
+
 void World::shutdown() {
   auto& ws = WorldState::get();
   WorldOps::freshRoots();
@@ -683,4 +716,5 @@ void World::shutdown() {
   ws.hasPendingLoad = false;
   ws.fixedAccumulator = 0;
   SceneLoader::clearCache();
+  gParsed.clear();
 }

@@ -96,6 +96,9 @@ class World {
   static std::string sceneProblem();
   // Loads now, outside the frame (start-up, tests). Returns an error message or "".
   static std::string loadSceneNow(const std::string& name);
+  // Large scenes keep their parsed documents for the next load of the same text; this forgets
+  // them, so the next load parses as the first did.
+  static void forgetParsedScenes();
   static std::string lastLoadError();
   // Ends the world: every object, persistent ones too, is destroyed.
   static void shutdown();

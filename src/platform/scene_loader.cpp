@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -47,10 +48,15 @@ class FileContext : public LoadContext {
   FileContext(std::string file, std::vector<GameObject*> roots, Scene& scene)
       : file_(std::move(file)), roots_(std::move(roots)), scene_(scene) {}
 
-  std::string where;  // "file: object 'x': field 'C.f'" of the field being read
+  // The field being read, for messages: "file: object 'x': field 'C.f'", put together only
+  // when a message or a deferred reference needs it.
+  const std::string* objPath = nullptr;
+  const std::string* type = nullptr;
+  const std::string* key = nullptr;
+  std::string where() const { return at(file_, *objPath) + ": field '" + *type + "." + *key + "'"; }
 
   void deferObject(const std::string& path, std::function<void(GameObject*)> set) override {
-    pending_.push_back({path, std::move(set), where});
+    pending_.push_back({path, std::move(set), where()});
   }
   void addRoot(GameObject* r) { roots_.push_back(r); }
   Scene& scene() { return scene_; }
@@ -101,16 +107,31 @@ class FileContext : public LoadContext {
     for (auto* c : o->children()) collect(c, out);
   }
 
+  // Every object of the file by its path and by its name, in file order: a scene refers to its
+  // objects thousands of times, and walking the whole file for each reference costs more than
+  // building it.
+  void index() {
+    if (indexed_) return;
+    indexed_ = true;
+    std::vector<GameObject*> all;
+    for (auto* r : roots_) collect(r, all);
+    for (auto* o : all) {
+      byPath_.emplace(o->path(), o);
+      byName_[o->name].push_back(o);
+    }
+  }
+
   // Exact path from a root first, then a unique tail of a path.
   GameObject* lookup(const std::string& path) {
     if (path == "." || path.empty()) return roots_.size() == 1 ? roots_[0] : nullptr;
-    std::vector<GameObject*> all;
-    for (auto* r : roots_) collect(r, all);
-    for (auto* o : all)
-      if (o->path() == path) return o;
+    index();
+    if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
+    size_t slash = path.rfind('/');
+    auto named = byName_.find(slash == std::string::npos ? path : path.substr(slash + 1));
+    if (named == byName_.end()) return nullptr;
     GameObject* found = nullptr;
     std::string tail = "/" + path;
-    for (auto* o : all) {
+    for (auto* o : named->second) {
       std::string p = o->path();
       if (p.size() > tail.size() && p.compare(p.size() - tail.size(), tail.size(), tail) == 0) {
         if (found) return nullptr;  // ambiguous
@@ -124,6 +145,9 @@ class FileContext : public LoadContext {
   std::vector<GameObject*> roots_;
   Scene& scene_;
   std::vector<Pending> pending_;
+  bool indexed_ = false;
+  std::unordered_map<std::string, GameObject*> byPath_;
+  std::unordered_map<std::string, std::vector<GameObject*>> byName_;
 };
 
 const std::vector<std::string> kObjectKeys = {"name",  "tag",      "active",     "position", "rotation",
@@ -144,16 +168,27 @@ Vec3 readVec3(const json& j, const std::string& where, const std::string& key) {
   return v;
 }
 
-void readComponent(GameObject* obj, const json& cj, FileContext& ctx, const std::string& file, const std::string& objPath) {
-  std::string where = at(file, objPath);
+// `seen` counts the entries of each class read so far for this object: the n-th entry of a class
+// adapts the n-th component of that class the object already has (one that came from its
+// template), and makes a new one once those run out. An object may so carry two colliders, and a
+// placed template's entry still changes the template's own component.
+void readComponent(GameObject* obj, const json& cj, FileContext& ctx, const std::string& file, const std::string& objPath,
+                   std::map<std::string, size_t>& seen) {
+  auto where = [&] { return at(file, objPath); };
   // The class is named by "type", or by "component" for classes that have a field named type.
   const char* classKey = cj.is_object() && cj.contains("component") ? "component" : "type";
   if (!cj.is_object() || !cj.contains(classKey) || !cj[classKey].is_string())
-    throw std::runtime_error(where + ": a component needs a \"type\" text");
+    throw std::runtime_error(where() + ": a component needs a \"type\" text");
   std::string type = cj[classKey].get<std::string>();
   const ComponentDesc* d = ComponentRegistry::get().find(type);
-  if (!d) throw std::runtime_error(where + ": unknown component '" + type + "'");
-  Behaviour* b = obj->getComponent(type);
+  if (!d) throw std::runtime_error(where() + ": unknown component '" + type + "'");
+  size_t nth = seen[type]++;
+  Behaviour* b = nullptr;
+  for (auto& c : obj->components())
+    if (c->desc_ && c->desc_->name == type && nth-- == 0) {
+      b = c.get();
+      break;
+    }
   if (!b) {
     auto nb = ComponentRegistry::get().create(type);
     b = nb.get();
@@ -162,24 +197,27 @@ void readComponent(GameObject* obj, const json& cj, FileContext& ctx, const std:
   for (auto& [key, val] : cj.items()) {
     if (key == classKey) continue;
     if (key == "enabled") {
-      if (!val.is_boolean()) throw std::runtime_error(where + ": field '" + type + ".enabled': expected a boolean");
+      if (!val.is_boolean()) throw std::runtime_error(where() + ": field '" + type + ".enabled': expected a boolean");
       b->setEnabled(val.get<bool>());
       continue;
     }
     const FieldDesc* f = d->field(key);
-    if (!f) throw std::runtime_error(where + ": unknown field '" + type + "." + key + "'");
-    ctx.where = where + ": field '" + type + "." + key + "'";
+    if (!f) throw std::runtime_error(where() + ": unknown field '" + type + "." + key + "'");
+    ctx.objPath = &objPath;
+    ctx.type = &type;
+    ctx.key = &key;
     try {
       f->fromJson(*b, val, ctx);
     } catch (const FieldError& e) {
-      throw std::runtime_error(ctx.where + ": " + e.what());
+      throw std::runtime_error(ctx.where() + ": " + e.what());
     } catch (const nlohmann::json::exception& e) {
-      throw std::runtime_error(ctx.where + ": " + e.what());
+      throw std::runtime_error(ctx.where() + ": " + e.what());
     }
   }
 }
 
-std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, FileContext& ctx, const std::string& file,
+std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, const std::string& parentPath,
+                                        FileContext& ctx, const std::string& file,
                                         std::vector<std::unique_ptr<GameObject>>& owner,
                                         std::vector<std::unique_ptr<GameObject>>& templateOwner);
 
@@ -194,10 +232,11 @@ std::unique_ptr<GameObject> instanceOfPrefab(const std::string& prefab, const st
   }
 }
 
-std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, FileContext& ctx, const std::string& file,
+// `parentPath` is the parent's path with its closing slash, empty for a root.
+std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, const std::string& parentPath,
+                                        FileContext& ctx, const std::string& file,
                                         std::vector<std::unique_ptr<GameObject>>& owner,
                                         std::vector<std::unique_ptr<GameObject>>& templateOwner) {
-  std::string parentPath = parent ? parent->path() + "/" : "";
   if (!j.is_object()) throw std::runtime_error(file + ": under '" + parentPath + "': an object entry must be a JSON object");
   if (j.contains("name") && !j["name"].is_string())
     throw std::runtime_error(file + ": under '" + parentPath + "': field 'name': must be a text, not " + j["name"].dump());
@@ -239,11 +278,14 @@ std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, FileC
   GameObject::worldChanged();
   if (j.contains("components")) {
     if (!j["components"].is_array()) throw std::runtime_error(where + ": field 'components': must be an array");
-    for (auto& cj : j["components"]) readComponent(obj.get(), cj, ctx, file, parentPath + name);
+    std::map<std::string, size_t> seen;
+    for (auto& cj : j["components"]) readComponent(obj.get(), cj, ctx, file, parentPath + name, seen);
   }
   if (j.contains("children")) {
     if (!j["children"].is_array()) throw std::runtime_error(where + ": field 'children': must be an array");
-    for (auto& cj : j["children"]) owner.push_back(buildObject(cj, obj.get(), ctx, file, owner, templateOwner));
+    std::string childPath = parentPath + name + "/";
+    for (auto& cj : j["children"])
+      owner.push_back(buildObject(cj, obj.get(), childPath, ctx, file, owner, templateOwner));
   }
   return obj;
 }
@@ -284,7 +326,7 @@ std::unique_ptr<GameObject> SceneLoader::buildTemplate(const std::string& name, 
   std::string file = "prefabs/" + name + ".json";
   FileContext ctx(file, {}, scene);
   std::vector<std::unique_ptr<GameObject>> local;
-  auto root = buildObject(it->second, nullptr, ctx, file, local, templateOwner);
+  auto root = buildObject(it->second, nullptr, "", ctx, file, local, templateOwner);
   ctx.addRoot(root.get());
   ctx.resolve(templateOwner);
   for (auto& o : local) owner.push_back(std::move(o));
@@ -301,7 +343,7 @@ void SceneLoader::buildScene(Scene& scene, const json& doc, const std::string& f
   std::vector<std::unique_ptr<GameObject>> built;
   try {
     for (auto& oj : doc["objects"]) {
-      auto root = buildObject(oj, nullptr, ctx, file, built, scene.templates_);
+      auto root = buildObject(oj, nullptr, "", ctx, file, built, scene.templates_);
       scene.roots_.push_back(root.get());
       ctx.addRoot(root.get());
       built.push_back(std::move(root));

@@ -39,6 +39,16 @@ void UIRect::describe(Describe<UIRect>& d) {
       .field("sizeDelta", &UIRect::sizeDelta);
 }
 
+void PortraitRect::describe(Describe<PortraitRect>& d) {
+  d.field("anchorMin", &PortraitRect::anchorMin)
+      .field("anchorMax", &PortraitRect::anchorMax)
+      .field("pivot", &PortraitRect::pivot)
+      .field("anchoredPosition", &PortraitRect::anchoredPosition)
+      .field("sizeDelta", &PortraitRect::sizeDelta)
+      .field("scale", &PortraitRect::scale, 1.f)
+      .range(0.1, 10);
+}
+
 void Image::describe(Describe<Image>& d) {
   d.field("sprite", &Image::sprite)
       .field("color", &Image::color)
@@ -171,6 +181,7 @@ void registerUiComponents() {
   auto& r = ComponentRegistry::get();
   r.add<Canvas>("Canvas");
   r.add<UIRect>("UIRect");
+  r.add<PortraitRect>("PortraitRect");
   r.add<Image>("Image");
   r.add<Text>("Text");
   r.add<Button>("Button");

@@ -34,6 +34,20 @@ class UIRect : public Behaviour {
   static void describe(Describe<UIRect>& d);
 };
 
+// The widget's rectangle in a window taller than wide, in place of its UIRect, and a scale for
+// the widget and everything under it there: landscape screens lay groups out again (a second
+// row, a grid of fewer columns, larger buttons) instead of shrinking into a strip.
+class PortraitRect : public Behaviour {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0, 0};
+  Vec2 sizeDelta{100, 100};
+  float scale = 1;
+  static void describe(Describe<PortraitRect>& d);
+};
+
 // A picture or a plain coloured panel. `sprite` names a sprite of the sprite atlas (procedural
 // or from assets/sprites); empty draws a flat rectangle in `color`.
 class Image : public Behaviour {

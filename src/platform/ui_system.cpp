@@ -10,6 +10,7 @@
 #include "platform/ads.h"
 #include "platform/input.h"
 #include "platform/object.h"
+#include "platform/particles.h"
 #include "platform/scene.h"
 
 namespace {
@@ -45,19 +46,31 @@ void placeHandle(const Scrollbar& s) {
 // The turn about the screen's z axis that a local rotation gives, in radians.
 float zTurn(const Quat& q) { return std::atan2(2 * (q.w * q.z + q.x * q.y), 1 - 2 * (q.y * q.y + q.z * q.z)); }
 
+bool gTall = false;  // the window is taller than wide: portrait rectangles apply
+
+// How far a held button and what it carries sink, in reference pixels.
+constexpr float kPressDepth = 4;
+
 void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Canvas* canvas, bool isRoot,
-                const glm::mat3& pturn, bool pturned) {
+                const glm::mat3& pturn, bool pturned, Color ptint) {
   if (!o->activeSelf()) return;
   UIRect* r = o->getComponent<UIRect>();
   if (auto* lever = o->getComponent<Scrollbar>(); lever && lever->handle) placeHandle(*lever);
   Vec2 rmin = pmin, size = psize, pivotPos = pmin + psize * 0.5f;
-  if (r && r->isActiveAndEnabled() && !isRoot) {
-    Vec2 a0 = pmin + r->anchorMin * psize, a1 = pmin + r->anchorMax * psize;
-    size = (a1 - a0) + r->sizeDelta;
-    pivotPos = a0 + (a1 - a0) * r->pivot + r->anchoredPosition;
-    rmin = pivotPos - size * r->pivot;
-  }
+  const PortraitRect* pr = gTall && !isRoot ? o->getComponent<PortraitRect>() : nullptr;
+  if (pr && !pr->isActiveAndEnabled()) pr = nullptr;
+  auto place = [&](const auto& rr) {
+    Vec2 a0 = pmin + rr.anchorMin * psize, a1 = pmin + rr.anchorMax * psize;
+    size = (a1 - a0) + rr.sizeDelta;
+    pivotPos = a0 + (a1 - a0) * rr.pivot + rr.anchoredPosition;
+    rmin = pivotPos - size * rr.pivot;
+  };
+  if (pr)
+    place(*pr);
+  else if (r && r->isActiveAndEnabled() && !isRoot)
+    place(*r);
   Vec2 ls(o->transform.localScale.x, o->transform.localScale.y);
+  if (pr) ls *= std::max(0.1f, pr->scale);
   Map map{pmap.apply(pivotPos - pivotPos * ls), pmap.scale * ls};
   UIElement e;
   e.object = o;
@@ -85,12 +98,28 @@ void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Can
     if (!e.image) e.image = dynamic_cast<Image*>(c.get());
     if (!e.text) e.text = dynamic_cast<Text*>(c.get());
     if (!e.clickable) e.clickable = dynamic_cast<Clickable*>(c.get());
+    if (!e.particles) e.particles = dynamic_cast<ParticleSystem*>(c.get());
   }
   e.hittable = (e.image && e.image->raycastTarget) || (e.text && e.text->raycastTarget) || e.clickable;
+  e.tint = ptint;
+  Color tint = ptint;
+  if (auto* b = dynamic_cast<Button*>(e.clickable)) {
+    if (!b->interactable) {
+      // What a disabled button carries fades with it (its own picture takes disabledColor).
+      tint = Color(tint.r * b->disabledColor.r, tint.g * b->disabledColor.g, tint.b * b->disabledColor.b,
+                   tint.a * b->disabledColor.a);
+    } else if (b->pressed) {
+      // A held button sinks a little with its icon and caption; hit-tests stay where they were.
+      glm::mat3 down(1.f);
+      down[2] = glm::vec3(0, -kPressDepth * e.scale, 1);
+      e.turn = down * e.turn;
+      e.turned = true;
+    }
+  }
   gElements.push_back(e);
   glm::mat3 turn = e.turn;
   bool turned = e.turned;
-  for (GameObject* ch : o->children()) layoutNode(ch, rmin, size, map, canvas, false, turn, turned);
+  for (GameObject* ch : o->children()) layoutNode(ch, rmin, size, map, canvas, false, turn, turned, tint);
 }
 
 bool drawsCanvas(const GameObject* o) {
@@ -126,11 +155,12 @@ void UILayout::update() {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](auto& a, auto& b) { return a.first->sortingOrder < b.first->sortingOrder; });
   float w = float(std::max(1, Screen::width)), h = float(std::max(1, Screen::height));
+  gTall = h > w;
   if (Ads::bannerShown()) h = std::max(1.f, h - bannerHeight(w, h));
   for (auto& [c, o] : canvases) {
     float s = canvasScale(*c, w, h);
     Map root{Vec2(0), Vec2(s)};
-    layoutNode(o, Vec2(0), Vec2(w, h) / s, root, c, true, glm::mat3(1.f), false);
+    layoutNode(o, Vec2(0), Vec2(w, h) / s, root, c, true, glm::mat3(1.f), false, Color(1, 1, 1, 1));
   }
 }
 

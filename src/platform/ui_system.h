@@ -7,6 +7,8 @@
 #include "platform/math.h"
 #include "platform/ui.h"
 
+class ParticleSystem;
+
 // One laid-out widget, in drawing order. Rectangles are screen pixels, origin bottom left.
 struct UIElement {
   GameObject* object = nullptr;
@@ -15,12 +17,16 @@ struct UIElement {
   Image* image = nullptr;
   Text* text = nullptr;
   Clickable* clickable = nullptr;
+  ParticleSystem* particles = nullptr;  // drawn over the widget, in its reference pixels
   const Canvas* canvas = nullptr;
   bool hittable = false;
   // The turn of this widget and of its parents about their pivots (a spinner), applied when it
   // is drawn; rectangles and hit-tests stay upright.
   glm::mat3 turn{1.f};
   bool turned = false;
+  // A colour over everything drawn for this widget: the faded look of a button that takes no
+  // presses, handed down to its icon and caption.
+  Color tint{1, 1, 1, 1};
 };
 
 class UILayout {

@@ -150,7 +150,21 @@ bool GameManagerBall::isPuzzleScene(const std::string& name) {
          PuzzleSceneSource::isLevelName(name);
 }
 
+void GameManagerBall::musicFollowsScene() {
+  if (instance != this || World::loadPending()) return;
+  const std::string& scene = World::activeSceneName();
+  if (scene == musicScene_) return;
+  musicScene_ = scene;
+  SoundManagerBall* s = SoundManagerBall::instance;
+  if (!s || !s->music) return;
+  if (!isPuzzleScene(scene))
+    s->music->stop();
+  else if (soundEnabled && !s->music->isPlaying())
+    s->PlaySound(s->music);
+}
+
 void GameManagerBall::Update() {
+  musicFollowsScene();
   // Every screen of the mode is portrait, however it was reached.
   if (!World::loadPending() && isPuzzleScene(World::activeSceneName()) &&
       Screen::orientation() != ScreenOrientation::Portrait)

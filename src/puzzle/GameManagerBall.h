@@ -137,6 +137,9 @@ class GameManagerBall : public Behaviour {
   GameObject* grabbed_ = nullptr;  // the tile held under the finger, lit while held
   Vec3 grabHome_{0};               // where it stood when grabbed
   void showMoves();
+  // The mode's music plays on the mode's screens and on no other, however the screen was reached.
+  void musicFollowsScene();
+  std::string musicScene_;  // the screen the music was last set for
   void lightTile(GameObject* tile, bool on, const Color& c);
   void followFinger();
   bool settling_ = false;  // a move ended; the path check waits for one physics step

@@ -67,8 +67,8 @@ void LevelCompletedDialog::Update() {
     if (GameObject* burst = emitters[size_t(counter)]) {
       burst->setActive(false);
       burst->setActive(true);
-      // A burst is a short flash round the star.
-      invoke("burst" + std::to_string(counter), 0.45f, [burst] { burst->setActive(false); });
+      // A burst is a short flash round the star with a spray of glitter.
+      invoke("burst" + std::to_string(counter), 0.8f, [burst] { burst->setActive(false); });
     }
   }
   timer = 0;

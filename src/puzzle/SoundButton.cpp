@@ -21,8 +21,9 @@ void SoundButton::ensureSetting() {
 void SoundButton::OnEnable() {
   ensureSetting();
   bool on = Prefs::getInt(soundSetting) == 1;
-  if (on)
-    if (SoundManagerBall* s = SoundManagerBall::instance) s->PlaySound(s->music);
+  // The tune goes on where it is when the screen opens again.
+  if (SoundManagerBall* s = SoundManagerBall::instance; on && s && s->music && !s->music->isPlaying())
+    s->PlaySound(s->music);
   showSprite(on);
 }
 

@@ -1,6 +1,8 @@
 // Falling stones.
 #include "truck/stonestrigger.h"
 
+#include "platform/object.h"
+#include "platform/particles.h"
 #include "platform/physics/physics3d.h"
 
 void stonestrigger::OnTriggerEnter(Collider* other) {
@@ -11,6 +13,8 @@ void stonestrigger::OnTriggerEnter(Collider* other) {
       rb->isKinematic = false;
       rb->useGravity = true;
     }
+    // a falling stone trails dust
+    for (ParticleSystem* dust : s->getComponentsInChildren<ParticleSystem>()) dust->emitting = true;
   }
   if (camt) camt->setActive(false);
   if (camt2) camt2->setActive(false);

@@ -117,6 +117,16 @@ TEST_F(ManageTrainTest, ACrashFreezesEveryTrainAndEndsTheLevelForGood) {
   EXPECT_EQ(Time::timeScale, 1.f);
 }
 
+TEST_F(ManageTrainTest, ATrainSentIntoAnObstacleCrashes) {
+  startLevel(3);  // the switch starts on the blocked branch
+  ASSERT_TRUE(runUntil([] { return AddForce::Traincrash; }, 30));
+  EXPECT_TRUE(shows("Canvas/LevelFail"));
+  Vec3 rock = World::find("Obstacle1")->transform.position();
+  float nearest = 1e9f;
+  for (AddForce* e : engines()) nearest = std::min(nearest, glm::distance(e->transform().position(), rock));
+  EXPECT_LT(nearest, 3.f) << "the first train stopped at the obstacle";
+}
+
 TEST_F(ManageTrainTest, TheSignalHintSlowsTheGameOnceUntilAGreenSignalIsTappedRed) {
   startLevel(2);
   auto* hint = SignalHelpManager::instance;

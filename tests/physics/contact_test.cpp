@@ -236,3 +236,25 @@ TEST_F(ContactTest, ColliderAndBodyAddedAtRunTimeTakeTheirSizeAndMeetTriggers) {
   frames(2);
   EXPECT_EQ(probe("Zone")->log, (std::vector<std::string>{"enter Cart"}));
 }
+
+TEST_F(ContactTest, EachColliderOfAnObjectIsItsOwnShape) {
+  // A signal: a small volume on the track and a wide pad beside it, two boxes on one object.
+  json signal = box("Signal", Vec3(0, 2, 0), Vec3(2, 2, 2), true);
+  signal["components"].push_back(
+      {{"type", "BoxCollider"}, {"isTrigger", true}, {"center", {30, 0, 0}}, {"size", {6, 6, 6}}});
+  loadObjects({signal, box("Cart", Vec3(0, 2, -10), Vec3(1, 1, 1), false, "Untagged", "kinematic")});
+  int boxes = 0;
+  for (auto& c : obj("Signal")->components()) boxes += dynamic_cast<BoxCollider*>(c.get()) != nullptr;
+  EXPECT_EQ(boxes, 2);
+  auto pass = [&](float x) {
+    obj("Cart")->transform.localPosition = Vec3(x, 2, -10);
+    for (int i = 0; i < 40; ++i) {
+      obj("Cart")->transform.localPosition.z += 0.5f;
+      frames(1);
+    }
+  };
+  pass(0);
+  EXPECT_EQ(probe("Signal")->log, (std::vector<std::string>{"enter Cart", "exit Cart"}));
+  pass(30);
+  EXPECT_EQ(probe("Signal")->log.size(), 4u) << "the pad is a volume of its own";
+}

@@ -127,12 +127,36 @@ TEST_F(SceneTest, AFieldNamedTypeIsReachableWhenTheClassIsNamedByComponent) {
 TEST_F(SceneTest, PlacedPrefabsAndFieldDefaults) {
   write("prefabs/thing.json", R"({"name": "Thing", "components": [{"type": "Probe"}]})");
   write("scenes/First.json", R"({"objects": [{"name": "Placed", "prefab": "thing", "position": [4, 0, 0],
-                                   "components": [{"type": "Probe", "counter": 7}]}]})");
+                                   "components": [{"type": "Probe", "counter": 7}, {"type": "Probe", "label": "q"}]}]})");
   ASSERT_EQ(World::loadSceneNow("First"), "");
   auto* p = World::find("Placed")->getComponent<Probe>();
   EXPECT_EQ(p->label, "p") << "default from the description";
   EXPECT_EQ(p->counter, 7) << "the entry overrides the template's field";
+  const auto& comps = World::find("Placed")->components();
+  ASSERT_EQ(comps.size(), 2u) << "a second entry of the class adds a component of its own";
+  EXPECT_EQ(static_cast<Probe*>(comps[1].get())->label, "q");
+  EXPECT_EQ(static_cast<Probe*>(comps[1].get())->counter, 0);
   EXPECT_EQ(World::find("Placed")->transform.position().x, 4);
+}
+
+// A large scene keeps its parsed document for the next load: a reload builds fresh objects with
+// their references, and a file that changed in between is read anew.
+TEST_F(SceneTest, ALargeSceneLoadedAgainIsBuiltAfreshAndAChangedFileIsReadAnew) {
+  auto big = [](const std::string& label) {
+    std::string objs;
+    for (int i = 0; i < 2000; ++i) objs += R"({"name": "Filler)" + std::to_string(i) + R"(", "position": [1, 2, 3]},)";
+    return R"({"objects": [)" + objs + R"({"name": "A", "components": [{"type": "Probe", "label": ")" + label +
+           R"(", "other": "B/C"}]}, {"name": "B", "children": [{"name": "C"}]}]})";
+  };
+  write("scenes/First.json", big("one"));
+  ASSERT_EQ(World::loadSceneNow("First"), "");
+  ASSERT_EQ(World::loadSceneNow("First"), "");
+  auto* p = World::find("A")->getComponent<Probe>();
+  EXPECT_EQ(p->label, "one");
+  EXPECT_EQ(p->other, World::find("B/C"));
+  write("scenes/First.json", big("two"));
+  ASSERT_EQ(World::loadSceneNow("First"), "");
+  EXPECT_EQ(World::find("A")->getComponent<Probe>()->label, "two");
 }
 
 struct BadFile {

@@ -548,6 +548,45 @@ TEST_F(PuzzlePlayTest, OneControllerLivesAndTheMusicStopsWhenABonusGroupHandsOve
   EXPECT_FALSE(SoundManagerBall::instance->music->isPlaying());
 }
 
+// The mode's music follows the screen, whichever road leads there: it plays on every puzzle
+// screen (also in a bonus group started after the mode was left once) and never on another.
+TEST_F(PuzzlePlayTest, TheModesMusicPlaysOnItsScreensOnlyWhateverRoadLeadsThere) {
+  startGame("LevelSelection");
+  ok("pref set bonusLevelStatus int 5");
+  ok("load LevelSelection");
+  ok("seconds 1");
+  ok("press BonusButton1");
+  ok("frames 2");
+  ASSERT_EQ(cmd("scene"), "ok bonuslevel1");
+  AudioSource* music = SoundManagerBall::instance->music;
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_NE(cmd("sounds").find("SoundManagerBall/music clip=music"), std::string::npos) << cmd("sounds");
+  ok("load Level4");  // not through the mode's own buttons
+  ok("frames 1");
+  EXPECT_FALSE(music->isPlaying()) << "no puzzle music over the train";
+  EXPECT_EQ(cmd("sounds").find("clip=music"), std::string::npos) << cmd("sounds");
+  ok("load LevelSelection");
+  ok("seconds 1");
+  ok("press BonusButton2");
+  ok("frames 2");
+  ASSERT_EQ(cmd("scene"), "ok bonuslevel3");
+  EXPECT_TRUE(music->isPlaying()) << "a later bonus group has its music again";
+  ok("load HomeScene");
+  ok("frames 2");
+  const double started = music->startedAt;
+  ok("press LoadStandartModePacks");
+  ok("frames 2");
+  ok("press LoadHomeScene");
+  ok("frames 2");
+  ASSERT_EQ(cmd("scene"), "ok HomeScene");
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(music->startedAt, started) << "coming back to the home screen does not start the tune again";
+  ok("press SoundButton");
+  ok("load bonuslevel1");
+  ok("frames 2");
+  EXPECT_FALSE(music->isPlaying()) << "switched off stays off";
+}
+
 TEST_F(PuzzlePlayTest, TheHeldTileLightsAndLeansToTheFingerAndMovesAreCounted) {
   enterMode();
   openLevel("LP", 1, 1);  // free cells at (2,0) and (2,1)

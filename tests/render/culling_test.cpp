@@ -5,6 +5,7 @@
 
 #include "platform/frame_stats.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 #include "platform/window.h"
 #include "render/render_support.h"
 
@@ -64,5 +65,29 @@ TEST_F(CullingTest, MenusOverTheirSceneLookTheSame) {
     ASSERT_EQ(World::loadSceneNow(scene), "");
     ok("frames 90");
     if (compare(scene).first < 0) GTEST_SKIP() << "no GL on this machine";
+  }
+}
+
+TEST_F(CullingTest, AMenuDrawnAgainOnlyWhereItChangedLooksAsIfDrawnWhole) {
+  startGame("LevelSelection");
+  // A text that changes its words and a widget that moves away: both where they were and where
+  // they are now must be drawn again, and nothing else may change.
+  for (const char* change : {"words", "moved"}) {
+    ASSERT_EQ(World::loadSceneNow("LevelSelection"), "");
+    ok("frames 30");
+    std::string shot = dataDir_ + "/first.png";
+    std::string r = cmd("screenshot " + shot);
+    if (r.find("no OpenGL") != std::string::npos) GTEST_SKIP() << "no GL on this machine";
+    ASSERT_EQ(r, "ok");
+    ok("screenshot " + shot);
+    EXPECT_EQ(FrameStats::summary(1).drawCalls, 0) << "an unchanged menu is not drawn again";
+    Text* title = nullptr;
+    for (Text* t : World::findObjectsOfType<Text>(false))
+      if (t->isActiveAndEnabled() && t->text.size() > 8 && !title) title = t;
+    ASSERT_NE(title, nullptr);
+    if (std::string(change) == "words") title->text = "Go";
+    else title->gameObject()->getComponent<UIRect>()->anchoredPosition += Vec2(-300, -250);
+    ok("frames 1");
+    compare(change);
   }
 }

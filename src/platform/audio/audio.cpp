@@ -30,6 +30,7 @@ constexpr int kSampleRate = 22050;
 struct OneShot {
   unsigned int source;
   double endsAt;
+  std::string clip;
 };
 
 struct AudioState {
@@ -42,6 +43,7 @@ struct AudioState {
   std::map<std::string, ALuint> buffers;
   std::vector<OneShot> oneShots;
   std::vector<std::string> warned;
+  std::vector<AudioSource*> played;  // sources that have been played at least once and still live
 };
 AudioState& au() {
   static AudioState s;
@@ -244,11 +246,12 @@ void Audio::playOneShot(const std::string& name, float pitch, float volume) {
   alSourcef(s, AL_PITCH, pitch);
   alSourcef(s, AL_GAIN, std::max(0.f, volume) * volumeOf(name));
   alSourcePlay(s);
-  au().oneShots.push_back({s, Time::unscaledTime + double(c->length() / pitch) + 0.1});
+  au().oneShots.push_back({s, Time::unscaledTime + double(c->length() / pitch) + 0.1, name});
 }
 
 // AudioSource: the logical state follows unscaled game time, so headless runs are exact.
 void AudioSource::play() {
+  if (auto& p = au().played; std::find(p.begin(), p.end(), this) == p.end()) p.push_back(this);
   wantPlaying = true;
   startedAt = Time::unscaledTime;
   const AudioClip* c = Audio::clip(clip);
@@ -301,6 +304,33 @@ void AudioSource::OnDisable() { stop(); }
 void AudioSource::OnDestroy() {
   Audio::freeSource(alSource);
   alSource = 0;
+}
+
+AudioSource::~AudioSource() {
+  auto& p = au().played;
+  p.erase(std::remove(p.begin(), p.end(), this), p.end());
+}
+
+namespace {
+bool deviceIsPlaying(unsigned int source) {
+  if (!source || Audio::silent()) return false;
+  ALint state = 0;
+  alGetSourcei(source, AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING;
+}
+}  // namespace
+
+std::vector<Audio::Playing> Audio::playing() {
+  std::vector<Playing> out;
+  for (AudioSource* s : au().played) {
+    bool heard = deviceIsPlaying(s->alSource), logical = s->isPlaying();
+    if (!heard && !logical) continue;
+    GameObject* o = s->gameObject();
+    out.push_back({o ? o->path() : std::string("?"), s->boundClip.empty() ? s->clip : s->boundClip, heard, logical});
+  }
+  for (auto& o : au().oneShots)
+    if (deviceIsPlaying(o.source)) out.push_back({"one-shot", o.clip, true, true});
+  return out;
 }
 
 void AudioSource::LateUpdate() {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/input.h"
+#include "platform/particles.h"
 #include "platform/render.h"
 
 #include "platform/interpolation.h"
@@ -62,13 +63,22 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
       .field("segments", &MeshRenderer::segments, 24)
       .range(1, 512)
       .field("unlit", &MeshRenderer::unlit, false)
+      .field("material", &MeshRenderer::material, "")
       .field("gauge", &MeshRenderer::gauge, 1.435f)
       .field("bend", &MeshRenderer::bend, 0.f)
       .field("sleeperSpacing", &MeshRenderer::sleeperSpacing, 0.7f)
       .field("sleeperColor", &MeshRenderer::sleeperColor, Color(0.36f, 0.25f, 0.17f, 1))
+      .field("sleeperMaterial", &MeshRenderer::sleeperMaterial, "wood")
+      .field("ballast", &MeshRenderer::ballast, 0.f)
+      .field("ballastColor", &MeshRenderer::ballastColor, Color(0.55f, 0.53f, 0.5f, 1))
       .field("heights", &MeshRenderer::heights)
       .field("lowColor", &MeshRenderer::lowColor, Color(0.33f, 0.52f, 0.24f, 1))
       .field("highColor", &MeshRenderer::highColor, Color(0.55f, 0.50f, 0.38f, 1))
+      .field("roadWidth", &MeshRenderer::roadWidth, 7.5f)
+      .field("roadColor", &MeshRenderer::roadColor, Color(0.23f, 0.24f, 0.27f, 1))
+      .field("lineWidth", &MeshRenderer::lineWidth, 0.16f)
+      .field("lineColor", &MeshRenderer::lineColor, Color(0.96f, 0.96f, 0.96f, 1))
+      .field("lineDash", &MeshRenderer::lineDash, 0.55f)
       .op("rebuild", &MeshRenderer::rebuild);
 }
 
@@ -175,4 +185,5 @@ void registerRenderComponents() {
   r.add<Light>("Light");
   r.add<RenderSettings>("RenderSettings");
   r.add<SpriteRenderer>("SpriteRenderer");
+  registerParticleComponents();
 }

@@ -2,6 +2,8 @@
 // at the object and runs along +z, and faces wind counter-clockwise seen from outside.
 #include "platform/render/geometry.h"
 
+#include "platform/render/textures.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,8 +19,11 @@ struct Builder {
     col[2] = uint8_t(clamp01(c.b) * 255);
     col[3] = 255;
   }
+  void setMaterial(Material m) { col[3] = uint8_t(255 - int(m)); }
   uint32_t vert(Vec3 p, Vec3 n) {
-    d.vertices.push_back({p, n, {col[0], col[1], col[2], col[3]}});
+    MeshVertex v{p, n, {col[0], col[1], col[2], col[3]}};
+    surfaceUv(p, n, v.uv);
+    d.vertices.push_back(v);
     return uint32_t(d.vertices.size() - 1);
   }
   void tri(uint32_t a, uint32_t b, uint32_t c) { d.indices.insert(d.indices.end(), {a, b, c}); }
@@ -68,6 +73,52 @@ void lathe(Builder& b, const MeshRenderer& m, bool cone) {
   }
 }
 
+// A unit box whose two upper long edges are rounded (a cab, a hood, a roof, a carriage body):
+// its cross-section in x-y has quarter-round corners of a fifth of the width and height,
+// swept along z, with flat ends.
+void roundBox(Builder& b) {
+  const int steps = 5;
+  const float rx = 0.2f, ry = 0.2f;
+  struct P {
+    Vec2 p, n;
+  };
+  std::vector<P> ring;  // counter-clockwise seen from +z, from the bottom right corner
+  ring.push_back({{0.5f, -0.5f}, {1, 0}});
+  for (int i = 0; i <= steps; ++i) {
+    float a = kPi * 0.5f * float(i) / float(steps);
+    ring.push_back({{0.5f - rx + rx * std::cos(a), 0.5f - ry + ry * std::sin(a)}, glm::normalize(Vec2(std::cos(a) / rx, std::sin(a) / ry))});
+  }
+  for (int i = 0; i <= steps; ++i) {
+    float a = kPi * 0.5f + kPi * 0.5f * float(i) / float(steps);
+    ring.push_back({{-0.5f + rx + rx * std::cos(a), 0.5f - ry + ry * std::sin(a)}, glm::normalize(Vec2(std::cos(a) / rx, std::sin(a) / ry))});
+  }
+  ring.push_back({{-0.5f, -0.5f}, {-1, 0}});
+  // The sides and the rounded top, with smooth normals round the corners.
+  for (size_t i = 0; i + 1 < ring.size(); ++i) {
+    const P &a = ring[i], &c = ring[i + 1];
+    Vec3 na(a.n, 0), nc(c.n, 0);
+    if (i == 0) na = nc = Vec3(1, 0, 0);
+    if (i + 2 == ring.size()) na = nc = Vec3(-1, 0, 0);
+    uint32_t i0 = b.vert(Vec3(a.p, -0.5f), na), i1 = b.vert(Vec3(c.p, -0.5f), nc), i2 = b.vert(Vec3(c.p, 0.5f), nc),
+             i3 = b.vert(Vec3(a.p, 0.5f), na);
+    b.tri(i0, i1, i2);
+    b.tri(i0, i2, i3);
+  }
+  b.quad(Vec3(-0.5f, -0.5f, 0.5f), Vec3(-0.5f, -0.5f, -0.5f), Vec3(0.5f, -0.5f, -0.5f), Vec3(0.5f, -0.5f, 0.5f));
+  // The flat ends: fans from the middle of the section.
+  for (float z : {-0.5f, 0.5f}) {
+    Vec3 n(0, 0, z > 0 ? 1.f : -1.f);
+    uint32_t c = b.vert(Vec3(0, 0, z), n);
+    std::vector<uint32_t> rim;
+    for (const P& q : ring) rim.push_back(b.vert(Vec3(q.p, z), n));
+    for (size_t i = 0; i < rim.size(); ++i) {
+      uint32_t u = rim[i], w = rim[(i + 1) % rim.size()];
+      if (z > 0) b.tri(c, u, w);
+      else b.tri(c, w, u);
+    }
+  }
+}
+
 void sphere(Builder& b, const MeshRenderer& m) {
   int n = std::clamp(m.segments, 4, 96), rings = std::max(3, n / 2);
   Vec3 r = m.size * 0.5f;
@@ -88,6 +139,26 @@ void sphere(Builder& b, const MeshRenderer& m) {
     }
 }
 
+// The ballast bed: a flat top a little below the sleepers' tops and a sloped shoulder each side
+// down to `ballast` below the strip, swept along the centre line. Its ends are not closed: beds
+// of consecutive strips meet there.
+template <class At>
+void ballastBed(Builder& b, const MeshRenderer& m, float len, float theta, At at) {
+  b.setColor(m.ballastColor);
+  b.setMaterial(Material::Gravel);
+  float top = 0.1f, half = m.gauge * 0.5f + 0.75f, foot = half + 0.9f + m.ballast;
+  int segs = std::fabs(theta) < 1e-4f ? 1 : std::max(4, int(std::fabs(m.bend) / 2.5f));
+  for (int i = 0; i < segs; ++i) {
+    Vec3 p0, t0, r0, p1, t1, r1;
+    at(len * float(i) / float(segs), p0, t0, r0);
+    at(len * float(i + 1) / float(segs), p1, t1, r1);
+    auto P = [](const Vec3& p, const Vec3& r, float across, float y) { return p + r * across + Vec3(0, y, 0); };
+    b.quad(P(p0, r0, -half, top), P(p1, r1, -half, top), P(p1, r1, half, top), P(p0, r0, half, top));
+    b.quad(P(p0, r0, half, top), P(p1, r1, half, top), P(p1, r1, foot, -m.ballast), P(p0, r0, foot, -m.ballast));
+    b.quad(P(p0, r0, -foot, -m.ballast), P(p1, r1, -foot, -m.ballast), P(p1, r1, -half, top), P(p0, r0, -half, top));
+  }
+}
+
 void rail(Builder& b, const MeshRenderer& m) {
   float len = std::max(0.01f, m.size.z);
   float theta = glm::radians(m.bend);
@@ -102,8 +173,10 @@ void rail(Builder& b, const MeshRenderer& m) {
     }
     right = Vec3(tan.z, 0, -tan.x);
   };
+  if (m.ballast > 0) ballastBed(b, m, len, theta, at);
   // Sleepers under both rails.
   b.setColor(m.sleeperColor);
+  b.setMaterial(materialByName(m.sleeperMaterial));
   float spacing = std::max(0.2f, m.sleeperSpacing);
   int count = std::max(1, int(len / spacing));
   for (int k = 0; k < count; ++k) {
@@ -112,8 +185,10 @@ void rail(Builder& b, const MeshRenderer& m) {
     // A sleeper lies on the ground: its underside is never seen, so it is not drawn.
     b.box(p + Vec3(0, 0.07f, 0), r, Vec3(0, 1, 0), t, Vec3(m.gauge * 0.5f + 0.45f, 0.07f, 0.12f), false);
   }
-  // Two rails: a head over a thinner web, swept along the centre line.
-  b.setColor(m.color);
+  // Two rails: a head over a thinner web, swept along the centre line. The head's running
+  // surface is worn bright by the wheels.
+  Color bright(std::min(1.f, m.color.r * 0.5f + 0.55f), std::min(1.f, m.color.g * 0.5f + 0.55f),
+               std::min(1.f, m.color.b * 0.5f + 0.56f), 1);
   int segs = std::fabs(theta) < 1e-4f ? 1 : std::max(4, int(std::fabs(m.bend) / 2.5f));
   for (float side : {-1.f, 1.f}) {
     for (int i = 0; i < segs; ++i) {
@@ -129,12 +204,51 @@ void rail(Builder& b, const MeshRenderer& m) {
         Vec3 lo0 = c0 + Vec3(0, part.lo, 0), lo1 = c1 + Vec3(0, part.lo, 0);
         Vec3 hi0 = c0 + Vec3(0, part.hi, 0), hi1 = c1 + Vec3(0, part.hi, 0);
         Vec3 w0 = r0 * part.half, w1 = r1 * part.half;
+        bool head = part.hi >= kRailTop;
+        b.setColor(head ? bright : m.color);
+        b.setMaterial(Material::Steel);
         b.quad(hi0 - w0, hi1 - w1, hi1 + w1, hi0 + w0);  // top
+        b.setColor(m.color);
+        b.setMaterial(Material::Steel);
         b.quad(lo0 + w0, hi0 + w0, hi1 + w1, lo1 + w1);  // right face
         b.quad(lo1 - w1, hi1 - w1, hi0 - w0, lo0 - w0);  // left face
       }
     }
   }
+}
+
+// A unit box whose top is split across into verge, asphalt, centre line, asphalt and verge; the
+// line covers the middle `lineDash` of the length. Sized by the instance matrix like a box, so
+// the widths are shares of `size.x`. The verges are gravel, the road asphalt, the line paint.
+void road(Builder& b, const MeshRenderer& m) {
+  float w = std::max(0.01f, m.size.x);
+  float a = std::clamp(m.roadWidth / w, 0.f, 1.f) * 0.5f;
+  float l = std::clamp(m.lineWidth / w, 0.f, 2 * a) * 0.5f;
+  float d = std::clamp(m.lineDash, 0.f, 1.f) * 0.5f;
+  auto paint = [&](const Color& c, Material mat) {
+    b.setColor(c);
+    b.setMaterial(mat);
+  };
+  // sides and underside in the verge's colour; the top is laid strip by strip
+  paint(m.color, Material::Gravel);
+  auto P = [](float px, float py, float pz) { return Vec3(px, py, pz); };
+  b.quad(P(0.5f, -0.5f, -0.5f), P(0.5f, 0.5f, -0.5f), P(0.5f, 0.5f, 0.5f), P(0.5f, -0.5f, 0.5f));
+  b.quad(P(-0.5f, -0.5f, 0.5f), P(-0.5f, 0.5f, 0.5f), P(-0.5f, 0.5f, -0.5f), P(-0.5f, -0.5f, -0.5f));
+  b.quad(P(-0.5f, -0.5f, 0.5f), P(-0.5f, -0.5f, -0.5f), P(0.5f, -0.5f, -0.5f), P(0.5f, -0.5f, 0.5f));
+  b.quad(P(-0.5f, -0.5f, 0.5f), P(0.5f, -0.5f, 0.5f), P(0.5f, 0.5f, 0.5f), P(-0.5f, 0.5f, 0.5f));
+  b.quad(P(0.5f, -0.5f, -0.5f), P(-0.5f, -0.5f, -0.5f), P(-0.5f, 0.5f, -0.5f), P(0.5f, 0.5f, -0.5f));
+  auto top = [&](float x0, float x1, float z0, float z1, const Color& c, Material mat) {
+    if (x1 <= x0 || z1 <= z0) return;
+    paint(c, mat);
+    b.quad(P(x0, 0.5f, z0), P(x0, 0.5f, z1), P(x1, 0.5f, z1), P(x1, 0.5f, z0));
+  };
+  top(-0.5f, -a, -0.5f, 0.5f, m.color, Material::Gravel);
+  top(-a, -l, -0.5f, 0.5f, m.roadColor, Material::Asphalt);
+  top(-l, l, -0.5f, -d, m.roadColor, Material::Asphalt);
+  top(-l, l, -d, d, m.lineColor, Material::Paint);
+  top(-l, l, d, 0.5f, m.roadColor, Material::Asphalt);
+  top(l, a, -0.5f, 0.5f, m.roadColor, Material::Asphalt);
+  top(a, 0.5f, -0.5f, 0.5f, m.color, Material::Gravel);
 }
 
 void terrain(Builder& b, const MeshRenderer& m) {
@@ -186,16 +300,38 @@ void terrain(Builder& b, const MeshRenderer& m) {
 }
 }  // namespace
 
-bool meshHasOwnColours(const MeshRenderer& m) { return m.mesh == "rail" || m.mesh == "terrain"; }
+int surfaceAxes(const Vec3& n) {
+  Vec3 a = glm::abs(n);
+  if (a.x > a.y && a.x > a.z) return 0;
+  return a.y > a.z ? 1 : 2;
+}
+
+void surfaceUv(const Vec3& p, const Vec3& n, float uv[2]) {
+  switch (surfaceAxes(n)) {
+    case 0: uv[0] = p.z, uv[1] = p.y; break;
+    case 1: uv[0] = p.x, uv[1] = p.z; break;
+    default: uv[0] = p.x, uv[1] = p.y;
+  }
+}
+
+bool meshHasOwnColours(const MeshRenderer& m) { return m.mesh == "rail" || m.mesh == "terrain" || m.mesh == "road"; }
+
+bool meshIsScaled(const MeshRenderer& m) { return m.mesh != "rail" && m.mesh != "terrain"; }
 
 std::string meshKey(const MeshRenderer& m) {
   char buf[256];
   if (m.mesh == "terrain") {
     std::snprintf(buf, sizeof buf, "terrain#%llu/%d", m.uid, m.version);
   } else if (m.mesh == "rail") {
-    std::snprintf(buf, sizeof buf, "rail/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g", m.size.z, m.gauge, m.bend, m.sleeperSpacing,
-                  m.color.r, m.color.g, m.color.b, m.sleeperColor.r, m.sleeperColor.g, m.sleeperColor.b);
-  } else if (m.mesh == "box" || m.mesh == "plane") {
+    std::snprintf(buf, sizeof buf, "rail/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%s/%g/%g/%g/%g", m.size.z, m.gauge, m.bend,
+                  m.sleeperSpacing, m.color.r, m.color.g, m.color.b, m.sleeperColor.r, m.sleeperColor.g, m.sleeperColor.b,
+                  m.sleeperMaterial.c_str(), m.ballast, m.ballastColor.r, m.ballastColor.g, m.ballastColor.b);
+  } else if (m.mesh == "road") {
+    // the widths are shares of the piece's width: pieces of one width share their geometry
+    std::snprintf(buf, sizeof buf, "road/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g/%g", m.size.x, m.roadWidth, m.lineWidth,
+                  m.lineDash, m.color.r, m.color.g, m.color.b, m.roadColor.r, m.roadColor.g, m.roadColor.b,
+                  m.lineColor.r, m.lineColor.g, m.lineColor.b);
+  } else if (m.mesh == "box" || m.mesh == "plane" || m.mesh == "roundbox") {
     return m.mesh;  // unit shapes, sized by the instance matrix
   } else {
     std::snprintf(buf, sizeof buf, "%s/%d", m.mesh.c_str(), std::clamp(m.segments, 3, 128));
@@ -207,6 +343,8 @@ MeshData buildMesh(const MeshRenderer& m) {
   Builder b;
   if (m.mesh == "box") {
     b.box(Vec3(0), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(0.5f));
+  } else if (m.mesh == "roundbox") {
+    roundBox(b);
   } else if (m.mesh == "plane") {
     b.quad(Vec3(-0.5f, 0, 0.5f), Vec3(0.5f, 0, 0.5f), Vec3(0.5f, 0, -0.5f), Vec3(-0.5f, 0, -0.5f));
   } else if (m.mesh == "cylinder" || m.mesh == "cone" || m.mesh == "sphere") {
@@ -219,6 +357,8 @@ MeshData buildMesh(const MeshRenderer& m) {
     rail(b, m);
   } else if (m.mesh == "terrain") {
     terrain(b, m);
+  } else if (m.mesh == "road") {
+    road(b, m);
   }
   return b.d;
 }

@@ -1,5 +1,5 @@
 // Procedural mesh geometry for MeshRenderer: boxes, cylinders, cones, spheres, planes, rail
-// strips with sleepers and heightfield terrain.
+// strips with sleepers, heightfield terrain and road pieces.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -7,11 +7,19 @@
 
 #include "platform/render.h"
 
+// `color` alpha carries the surface: 255 - material (255 takes the renderer's material), below
+// 128 unlit. `uv` is the position on the surface in the mesh's own units, across the axis its
+// normal points along most (x: z,y; y: x,z; z: x,y), so that a scaled shape keeps metres.
 struct MeshVertex {
   Vec3 pos;
   Vec3 normal;
   uint8_t color[4];
+  float uv[2] = {0, 0};
 };
+// The surface coordinates of a point with normal `n`, as MeshVertex::uv.
+void surfaceUv(const Vec3& p, const Vec3& n, float uv[2]);
+// Which pair of axes surfaceUv reads for a normal: 0 (z,y), 1 (x,z) or 2 (x,y).
+int surfaceAxes(const Vec3& n);
 
 // A run of a mesh's indices that lies within a box of its own (a terrain tile), so that a view
 // can leave out the parts it does not see.
@@ -32,7 +40,10 @@ constexpr int kTerrainTile = 16;
 MeshData buildMesh(const MeshRenderer& m);
 // Meshes with the same key share geometry; a terrain's key is its own.
 std::string meshKey(const MeshRenderer& m);
-// Rail and terrain carry their colours in the vertices; the rest take the renderer's colour.
+// Rail, terrain and road carry their colours in the vertices; the rest take the renderer's colour.
 bool meshHasOwnColours(const MeshRenderer& m);
+// Unit shapes (road pieces too) are sized by their instance matrix; rail and terrain are built
+// to size.
+bool meshIsScaled(const MeshRenderer& m);
 // Height of a rail strip's rail tops above its object.
 constexpr float kRailTop = 0.3f;

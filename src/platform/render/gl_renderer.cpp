@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/notice.h"
 #include "platform/object.h"
+#include "platform/particles.h"
 #include "platform/physics/rail.h"
 #include "platform/render.h"
 #include "platform/render/geometry.h"
@@ -27,15 +28,13 @@
 #include "platform/render/textures.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
+#include "platform/time.h"
 
 namespace {
 // Lighting is worked out per vertex (diffuse from the sun, hemisphere ambient, a little shine,
 // linear fog): faces of these meshes are flat or gently curved, and the fragments stay cheap
 // enough for a software rasteriser.
 const char* kMeshVs = R"(#version 330 core
-#if defined(TEXTURED) || defined(SHADOW)
-#define SPLIT
-#endif
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
 layout(location=2) in vec4 aColor;
@@ -48,19 +47,20 @@ layout(location=8) in float iUnlit;
 layout(location=9) in vec3 iN0;
 layout(location=10) in vec3 iN1;
 layout(location=11) in vec3 iN2;
+layout(location=12) in vec2 aUv;
+layout(location=13) in float iMaterial;
 uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform vec3 uCamPos;
-uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec3 vColor;
-#ifdef SPLIT
 out vec3 vSun;
 out float vFog;
-#endif
+out vec2 vMatUv;
+flat out float vMat;
 #ifdef TEXTURED
 out vec2 vUv;
 out float vSlope;
@@ -74,23 +74,30 @@ void main() {
   vec4 w = m * vec4(aPos, 1.0);
   vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
   vec3 base = aColor.rgb * iColor.rgb;
-  bool unlit = max(iUnlit, 1.0 - aColor.a) > 0.5;  // batched vertices carry the flag in alpha
+  // The vertex alpha carries the surface: below half unlit (batched vertices carry the flag
+  // there), else 255 minus its material, where 0 takes the instance's material.
+  float a = aColor.a * 255.0;
+  bool unlit = iUnlit > 0.5 || a < 127.5;
+  float own = 255.0 - a;
+  float mat = unlit ? 0.0 : (own > 0.5 ? own : iMaterial);
+  // Steel and paint shine; stone, wood and leaves hardly do.
+  float gloss = mat == 4.0 ? 0.55 : mat == 6.0 ? 0.22 : (mat == 1.0 || mat == 2.0 || mat == 7.0 || mat == 10.0) ? 0.03 : 0.12;
+  float hard = mat == 4.0 ? 40.0 : 24.0;
   vec3 l = -uLightDir;
   float diff = max(dot(n, l), 0.0);
   vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
   vec3 v = normalize(uCamPos - w.xyz);
-  float shine = pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.12 * step(0.0001, diff);
-  vec3 sunPart = unlit ? vec3(0.0) : base * uLightColor * diff + uLightColor * shine;
-  vec3 ambPart = unlit ? base : base * amb;
+  float shine = pow(max(dot(n, normalize(l + v)), 0.0), hard) * gloss * step(0.0001, diff);
+  vColor = unlit ? base : base * amb;
+  vSun = unlit ? vec3(0.0) : base * uLightColor * diff + uLightColor * shine;
   float d = length(uCamPos - w.xyz);
-  float f = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
-#ifdef SPLIT
-  vColor = ambPart;
-  vSun = sunPart;
-  vFog = f;
-#else
-  vColor = mix(ambPart + sunPart, uFogColor, f);
-#endif
+  vFog = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+  // Surface coordinates in metres: a scaled unit shape stretches its own by its scale.
+  vec3 an = abs(aNormal);
+  vec3 sc = vec3(length(iM0.xyz), length(iM1.xyz), length(iM2.xyz));
+  vec2 s2 = an.x > an.y && an.x > an.z ? sc.zy : (an.y > an.z ? sc.xz : sc.xy);
+  vMatUv = aUv * s2 * 0.5;  // a material's picture covers 2 m
+  vMat = mat;
 #ifdef TEXTURED
   // The ground repeats its picture every 12 m; the slope brings out bare earth.
   vUv = w.xz / 12.0;
@@ -103,16 +110,15 @@ void main() {
 })";
 
 const char* kMeshFs = R"(#version 330 core
-#if defined(TEXTURED) || defined(SHADOW)
-#define SPLIT
-#endif
 in vec3 vColor;
-out vec4 frag;
-#ifdef SPLIT
 in vec3 vSun;
 in float vFog;
+in vec2 vMatUv;
+flat in float vMat;
 uniform vec3 uFogColor;
-#endif
+uniform sampler2DArray uMaterials;
+uniform float uMaterialsOn;
+out vec4 frag;
 #ifdef TEXTURED
 in vec2 vUv;
 in float vSlope;
@@ -123,7 +129,6 @@ in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 #endif
 void main() {
-#ifdef SPLIT
   float lit = 1.0;
 #ifdef SHADOW
   // Outside the map's box everything is in the sun.
@@ -135,10 +140,8 @@ void main() {
   float earth = clamp((vSlope - 0.1) * 5.0, 0.0, 1.0);
   c *= mix(t.rgb, t.aaa * vec3(1.08, 0.9, 0.72), earth) * 2.0;
 #endif
+  if (vMat > 0.5 && uMaterialsOn > 0.5) c *= texture(uMaterials, vec3(vMatUv, vMat - 1.0)).rgb * 2.0;
   frag = vec4(mix(c, uFogColor, vFog), 1.0);
-#else
-  frag = vec4(vColor, 1.0);
-#endif
 }
 )";
 
@@ -194,10 +197,22 @@ in vec3 vColor;
 in vec3 vDir;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform sampler2D uClouds;
+uniform vec2 uCloudDrift;
+uniform float uCloudsOn;
 out vec4 frag;
 void main() {
-  float disc = smoothstep(0.9991, 0.9995, dot(normalize(vDir), uSunDir));
-  frag = vec4(mix(vColor, uSunColor, disc), 1.0);
+  vec3 d = normalize(vDir);
+  float disc = smoothstep(0.9991, 0.9995, dot(d, uSunDir));
+  vec3 c = mix(vColor, uSunColor, disc);
+  // Clouds on a layer high over the world, drifting with the wind; they thin out towards the
+  // horizon, where the layer would be seen edge on.
+  if (uCloudsOn > 0.5 && d.y > 0.02) {
+    vec4 t = texture(uClouds, d.xz / (d.y + 0.12) * 0.22 + uCloudDrift);
+    float k = t.a * smoothstep(0.02, 0.22, d.y);
+    c = mix(c, t.rgb * (0.72 + 0.28 * uSunColor), k * 0.92);
+  }
+  frag = vec4(c, 1.0);
 })";
 
 // Distant hills all round the horizon, a ring that stays with the eye and is drawn over the sky
@@ -250,16 +265,21 @@ void main() {
   gl_Position = uProj * vec4(aPos, 1.0);
 })";
 
+// A quad samples an RGBA texture, a text's coverage (ALPHA_TEX) or nothing at all (SOLID: the
+// sprite is white wherever it would be sampled, so the colour alone is the same picture).
 const char* kQuadFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uAlphaTex;
 out vec4 frag;
 void main() {
-  vec4 t = texture(uTex, vUv);
-  if (uAlphaTex == 1) t = vec4(t.r);
-  frag = t * vColor;
+#if defined(SOLID)
+  frag = vColor;
+#elif defined(ALPHA_TEX)
+  frag = vec4(texture(uTex, vUv).r) * vColor;
+#else
+  frag = texture(uTex, vUv) * vColor;
+#endif
 })";
 
 unsigned compile(GLenum type, const char* src) {
@@ -299,16 +319,12 @@ int loc(unsigned p, const char* n) { return glGetUniformLocation(p, n); }
 void setVec3(unsigned p, const char* n, Vec3 v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
 void setColor(unsigned p, const char* n, const Color& c, float k = 1) { glUniform3f(loc(p, n), c.r * k, c.g * k, c.b * k); }
 
-struct SpriteVertex {
-  float x, y, z, u, v;
-  uint8_t r, g, b, a;
-};
-
 // One walk over the scene a frame finds everything that draws.
 void scanScene(GlRenderer::SceneLists& out) {
   out.cameras.clear();
   out.meshes.clear();
   out.sprites.clear();
+  out.particles.clear();
   out.sun = nullptr;
   out.settings = nullptr;
   // The engine keeps these lists while the world stays as it is: no walk over every object.
@@ -316,6 +332,8 @@ void scanScene(GlRenderer::SceneLists& out) {
     if (m->enabled()) out.meshes.push_back(m);
   for (SpriteRenderer* sp : World::findObjectsOfType<SpriteRenderer>(false))
     if (sp->enabled()) out.sprites.push_back(sp);
+  for (ParticleSystem* ps : World::findObjectsOfType<ParticleSystem>(false))
+    if (ps->enabled() && ps->count() && !ps->inCanvas()) out.particles.push_back(ps);
   for (Camera* cam : World::findObjectsOfType<Camera>(false))
     if (cam->enabled()) out.cameras.push_back(cam);
   for (Light* l : World::findObjectsOfType<Light>(false))
@@ -362,7 +380,9 @@ bool GlRenderer::init() {
   skyProg_ = program(kSkyVs, kSkyFs);
   hillsProg_ = program(kHillsVs, kHillsFs);
   quadProg_ = program(kQuadVs, kQuadFs);
-  if (!meshProg_ || !skyProg_ || !quadProg_) return false;
+  textProg_ = program(kQuadVs, variant(kQuadFs, "#define ALPHA_TEX\n").c_str());
+  solidProg_ = program(kQuadVs, variant(kQuadFs, "#define SOLID\n").c_str());
+  if (!meshProg_ || !skyProg_ || !quadProg_ || !textProg_ || !solidProg_) return false;
   // The ground's picture, painted once and filtered through its mipmaps.
   SurfaceTexture ground = groundTexture();
   glGenTextures(1, &groundTex_);
@@ -373,6 +393,28 @@ bool GlRenderer::init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  SurfaceTexture clouds = cloudTexture();
+  glGenTextures(1, &cloudTex_);
+  glBindTexture(GL_TEXTURE_2D, cloudTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, clouds.size, clouds.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clouds.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  // The materials' pictures, painted once into the layers of one array.
+  std::vector<SurfaceTexture> layers = materialTextures();
+  glGenTextures(1, &materialTex_);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, materialTex_);
+  int msize = layers.empty() ? 1 : layers[0].size;
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, msize, msize, GLsizei(layers.size()), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  for (size_t i = 0; i < layers.size(); ++i)
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, GLint(i), msize, msize, 1, GL_RGBA, GL_UNSIGNED_BYTE, layers[i].rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &quadVao_);
@@ -390,6 +432,8 @@ bool GlRenderer::init() {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glEnableVertexAttribArray(12);
+  glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glBindVertexArray(0);
 
   // The atlas, premultiplied so that filtering never darkens the edges of white icons.
@@ -474,8 +518,12 @@ void GlRenderer::shutdown() {
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowInstVbo_) glDeleteBuffers(1, &shadowInstVbo_);
   if (groundTex_) glDeleteTextures(1, &groundTex_);
+  if (materialTex_) glDeleteTextures(1, &materialTex_);
+  if (cloudTex_) glDeleteTextures(1, &cloudTex_);
   glDeleteProgram(skyProg_);
   glDeleteProgram(quadProg_);
+  glDeleteProgram(textProg_);
+  glDeleteProgram(solidProg_);
   *this = GlRenderer();
 }
 
@@ -530,9 +578,11 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::stri
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glEnableVertexAttribArray(12);
+  glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
-  for (int i = 3; i <= 11; ++i) {
+  for (int i : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13}) {
     glEnableVertexAttribArray(GLuint(i));
     glVertexAttribDivisor(GLuint(i), 1);
   }
@@ -575,6 +625,10 @@ void GlRenderer::appendBatch(const GpuMesh& g, const Instance& in, const Vec3& e
   std::memcpy(&n[0][0], in.n, sizeof in.n);
   auto b8 = [](float v) { return uint8_t(clamp01(v) * 255.f + 0.5f); };
   uint8_t col[4] = {b8(in.color[0]), b8(in.color[1]), b8(in.color[2]), uint8_t(in.unlit > 0.5f ? 0 : 255)};
+  uint8_t instMat = uint8_t(255 - int(in.material));
+  // Surface coordinates keep metres: a scaled shape stretches its own by its scale.
+  Vec3 sc(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+  const Vec2 axes[3] = {Vec2(sc.z, sc.y), Vec2(sc.x, sc.z), Vec2(sc.x, sc.y)};
   const auto& idx = g.cpu.indices;
   for (size_t t = 0; t + 2 < idx.size(); t += 3) {
     MeshVertex o[3];
@@ -583,7 +637,10 @@ void GlRenderer::appendBatch(const GpuMesh& g, const Instance& in, const Vec3& e
       o[k].pos = Vec3(m * Vec4(v.pos, 1));
       o[k].normal = n * v.normal;
       for (int c = 0; c < 3; ++c) o[k].color[c] = uint8_t((v.color[c] * col[c] + 127) / 255);
-      o[k].color[3] = col[3];
+      o[k].color[3] = col[3] == 0 ? 0 : v.color[3] != 255 ? v.color[3] : instMat;
+      Vec2 s2 = axes[surfaceAxes(v.normal)];
+      o[k].uv[0] = v.uv[0] * s2.x;
+      o[k].uv[1] = v.uv[1] * s2.y;
     }
     // Triangles facing away from the eye are dropped here rather than by the rasteriser.
     Vec3 face = glm::cross(o[1].pos - o[0].pos, o[2].pos - o[0].pos);
@@ -647,6 +704,14 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       Vec3 toSun = -(sunLight ? glm::normalize(sunLight->transform().forward()) : glm::normalize(Vec3(-0.4f, -1, 0.5f)));
       setVec3(skyProg_, "uSunDir", toSun);
       setColor(skyProg_, "uSunColor", sunLight ? sunLight->color : Color(1, 0.96f, 0.9f, 1), toSun.y > -0.05f ? 1.f : 0.f);
+      // The clouds drift with scaled time, so that they hold still while the game is paused.
+      float drift = float(std::fmod(Time::time, 4000.0));
+      glUniform2f(loc(skyProg_, "uCloudDrift"), drift * 0.0011f, drift * 0.0004f);
+      glUniform1f(loc(skyProg_, "uCloudsOn"), textured_ ? 1.f : 0.f);
+      glUniform1i(loc(skyProg_, "uClouds"), 4);
+      glActiveTexture(GL_TEXTURE4);
+      glBindTexture(GL_TEXTURE_2D, cloudTex_);
+      glActiveTexture(GL_TEXTURE0);
       glBindVertexArray(skyVao_);
       glDisable(GL_CULL_FACE);
       glDrawArrays(GL_TRIANGLES, 0, 24 * 24 * 6);
@@ -672,6 +737,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   auto& sample = sample_;
   for (auto& [k, list] : groups) list.clear();
   sample.clear();
+  keyCount_.clear();
   // The view volume's planes: every mesh (each rail piece, each shape) that lies wholly outside
   // them is left out before any of its vertices reach the rasteriser.
   for (int i = 0; i < 3; ++i) {
@@ -681,8 +747,9 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   }
   for (MeshRenderer* m : scene_.meshes) {
     Mat4 model = Interpolation::drawnMatrix(*m->gameObject());
-    if (!meshHasOwnColours(*m)) model = glm::scale(model, m->size);
+    if (meshIsScaled(*m)) model = glm::scale(model, m->size);
     std::string key = meshKey(*m);
+    ++keyCount_[key];
     if (culling_) {
       GpuMesh& g = meshFor(*m, key);
       if (!inView(g.lo, g.hi, model)) continue;
@@ -695,6 +762,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     in.color[2] = c.b;
     in.color[3] = 1;
     in.unlit = m->unlit ? 1.f : 0.f;
+    in.material = float(materialByName(m->material));
     // The normal matrix once per instance, not once per vertex.
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     std::memcpy(in.n, &nm[0][0], sizeof in.n);
@@ -729,9 +797,13 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       setColor(prog, "uFogColor", env.fogColor);
       glUniform2f(loc(prog, "uFog"), env.fogStart, env.fog ? env.fogEnd : env.fogStart);
       if (prog == groundProg) glUniform1i(loc(prog, "uGround"), 1);
+      glUniform1i(loc(prog, "uMaterials"), 3);
+      glUniform1f(loc(prog, "uMaterialsOn"), textured_ ? 1.f : 0.f);
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, groundTex_);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, materialTex_);
     if (shadowed) {
       glActiveTexture(GL_TEXTURE2);
       glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -749,7 +821,9 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     auto nearFirst = [&](std::vector<Instance>& list) {
       std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return dist2(a) < dist2(b); });
     };
-    auto batched = [](const GpuMesh& g, const std::vector<Instance>& list) { return !g.cpu.vertices.empty() && list.size() > 1; };
+    // Whether a mesh merges into the batch goes by its instances in the whole scene, not in
+    // view: the same mesh then always goes the same way and looks the same to the last bit.
+    auto batched = [&](const GpuMesh& g, const std::string& key) { return !g.cpu.vertices.empty() && keyCount_[key] > 1; };
     BatchInput& next = batchNext_;
     next.groups.clear();
     next.instances.clear();
@@ -758,11 +832,18 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     next.ortho = cam.orthographic;
     inst_.clear();
     std::vector<std::pair<GpuMesh*, size_t>> instanced;  // mesh, first instance in inst_
-    for (auto& [key, list] : groups) {
-      if (list.empty()) continue;
+    // Meshes draw in the order of their keys, whatever else the view holds: where two surfaces
+    // meet at one depth (the seams of neighbouring ballast beds) the same one always wins.
+    drawOrder_.clear();
+    for (auto& [key, list] : groups)
+      if (!list.empty()) drawOrder_.push_back(&key);
+    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    for (const std::string* k : drawOrder_) {
+      const std::string& key = *k;
+      auto& list = groups[key];
       GpuMesh& g = meshFor(*sample[key], key);
       g.lastUsed = frame_;
-      if (batched(g, list)) {
+      if (batched(g, key)) {
         next.groups.emplace_back(key, list.size());
         next.instances.insert(next.instances.end(), list.begin(), list.end());
         continue;
@@ -777,7 +858,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       for (auto& [key, list] : groups) {
         if (list.empty()) continue;
         GpuMesh& g = meshFor(*sample[key], key);
-        if (!batched(g, list)) continue;
+        if (!batched(g, key)) continue;
         nearFirst(list);
         for (const Instance& in : list) appendBatch(g, in, eye, cam.orthographic, viewDir);
       }
@@ -799,6 +880,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, unlit)));
       for (int i = 0; i < 3; ++i)
         glVertexAttribPointer(GLuint(9 + i), 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, n) + sizeof(float) * 3 * size_t(i)));
+      glVertexAttribPointer(13, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, material)));
       if (g.parts.empty() || count != 1 || !culling_) {
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
         counted(int64_t(g.count / 3) * int64_t(count));
@@ -839,6 +921,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       glVertexAttrib3f(9, 1, 0, 0);
       glVertexAttrib3f(10, 0, 1, 0);
       glVertexAttrib3f(11, 0, 0, 1);
+      glVertexAttrib1f(13, 0);  // each batched vertex carries its material
       glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
       counted(int64_t(batch_.size() / 3));
     }
@@ -881,7 +964,6 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     glDepthMask(GL_FALSE);
     glUseProgram(quadProg_);
     glUniformMatrix4fv(loc(quadProg_, "uProj"), 1, GL_FALSE, &vp[0][0]);
-    glUniform1i(loc(quadProg_, "uAlphaTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas.glTexture);
     glBindVertexArray(spriteVao_);
@@ -896,7 +978,61 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     counted(int64_t(verts.size() / 3));
     glDepthMask(GL_TRUE);
   }
+  if (!scene_.particles.empty() && !cam.orthographic) drawParticles(view, vp);
   glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::drawParticles(const Mat4& view, const Mat4& vp) {
+  // The camera's right and up in the world: each particle is a square facing the eye.
+  Vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
+  SpriteAtlas& atlas = SpriteAtlas::get();
+  for (auto& v : particleVerts_) v.clear();
+  auto b8 = [](float f) { return uint8_t(clamp01(f) * 255 + 0.5f); };
+  for (ParticleSystem* ps : scene_.particles) {
+    const SpriteInfo& info = atlas.find(ps->sprite);
+    float u0 = float(info.x) / float(atlas.width()), u1 = float(info.x + info.w) / float(atlas.width());
+    float v0 = float(info.y) / float(atlas.height()), v1 = float(info.y + info.h) / float(atlas.height());
+    auto& out = particleVerts_[ps->additive ? 1 : 0];
+    for (size_t i = 0; i < ps->count(); ++i) {
+      const Particle& p = ps->particles()[i];
+      Color c = ps->colorOf(p);
+      if (c.a <= 0.004f) continue;
+      float h = ps->sizeOf(p) * 0.5f;
+      Vec3 rx = right * h, uy = up * h;
+      uint8_t r = b8(c.r), g = b8(c.g), b = b8(c.b), a = b8(c.a);
+      auto P = [&](const Vec3& q, float u, float v) { return SpriteVertex{q.x, q.y, q.z, u, v, r, g, b, a}; };
+      SpriteVertex q0 = P(p.pos - rx - uy, u0, v0), q1 = P(p.pos + rx - uy, u1, v0), q2 = P(p.pos + rx + uy, u1, v1),
+                   q3 = P(p.pos - rx + uy, u0, v1);
+      out.insert(out.end(), {q0, q1, q2, q0, q2, q3});
+    }
+  }
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(quadProg_);
+  glUniformMatrix4fv(loc(quadProg_, "uProj"), 1, GL_FALSE, &vp[0][0]);
+  glUniform1i(loc(quadProg_, "uAlphaTex"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas.glTexture);
+  glBindVertexArray(spriteVao_);
+  for (int k = 0; k < 2; ++k) {
+    const auto& verts = particleVerts_[k];
+    if (verts.empty()) continue;
+    // Premultiplied colours: blended smoke covers what lies behind, glowing sparks add to it.
+    if (k == 0) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else glBlendFunc(GL_ONE, GL_ONE);
+    upload(spriteVbo_, verts.data(), verts.size() * sizeof(SpriteVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+    counted(int64_t(verts.size() / 3));
+  }
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_TRUE);
 }
 
 unsigned GlRenderer::textTexture(const TextImage* t) {
@@ -929,8 +1065,11 @@ unsigned GlRenderer::pictureTexture(const Picture* p) {
 
 void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
   if (list.verts.empty()) return;
-  glUseProgram(quadProg_);
-  glUniformMatrix4fv(loc(quadProg_, "uProj"), 1, GL_FALSE, &proj[0][0]);
+  for (unsigned prog : {quadProg_, textProg_, solidProg_}) {
+    glUseProgram(prog);
+    glUniformMatrix4fv(loc(prog, "uProj"), 1, GL_FALSE, &proj[0][0]);
+  }
+  unsigned current = solidProg_;
   glBindVertexArray(quadVao_);
   glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
   upload(quadVbo_, list.verts.data(), list.verts.size() * sizeof(UIVertex));
@@ -941,22 +1080,17 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, r)));
   glActiveTexture(GL_TEXTURE0);
-  int alphaLoc = loc(quadProg_, "uAlphaTex");
   for (const UIBatch& b : list.batches) {
-    // Opaque quads overwrite what lies beneath exactly as blending them would (drawing everything
-    // for comparison blends them all).
+    // Opaque quads overwrite what lies beneath exactly as blending them would, and white texels
+    // leave the colour as it is (drawing everything for comparison blends and samples them all).
     if (b.opaque && culling_) glDisable(GL_BLEND);
     else glEnable(GL_BLEND);
-    if (b.text) {
-      glBindTexture(GL_TEXTURE_2D, textTexture(b.text));
-      glUniform1i(alphaLoc, 1);
-    } else if (b.picture) {
-      glBindTexture(GL_TEXTURE_2D, pictureTexture(b.picture));
-      glUniform1i(alphaLoc, 0);
-    } else {
-      glBindTexture(GL_TEXTURE_2D, SpriteAtlas::get().glTexture);
-      glUniform1i(alphaLoc, 0);
-    }
+    unsigned prog = b.solid && culling_ ? solidProg_ : b.text ? textProg_ : quadProg_;
+    if (prog != current) glUseProgram(current = prog);
+    if (prog != solidProg_)
+      glBindTexture(GL_TEXTURE_2D, b.text      ? textTexture(b.text)
+                                   : b.picture ? pictureTexture(b.picture)
+                                               : SpriteAtlas::get().glTexture);
     glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
     counted(int64_t(b.count / 3));
   }
@@ -1030,7 +1164,7 @@ void GlRenderer::renderShadowMap() {
   for (MeshRenderer* m : casters) {
     if (!m->enabled() || m->unlit) continue;
     Mat4 model = Interpolation::drawnMatrix(*m->gameObject());
-    if (!meshHasOwnColours(*m)) model = glm::scale(model, m->size);
+    if (meshIsScaled(*m)) model = glm::scale(model, m->size);
     GpuMesh& g = meshFor(*m, meshKey(*m));
     for (int k = 0; k < 8; ++k) {
       Vec3 c((k & 1) ? g.hi.x : g.lo.x, (k & 2) ? g.hi.y : g.lo.y, (k & 4) ? g.hi.z : g.lo.z);
@@ -1102,6 +1236,7 @@ void GlRenderer::renderShadowMap() {
     glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, unlit)));
     for (int k = 0; k < 3; ++k)
       glVertexAttribPointer(GLuint(9 + k), 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, n) + sizeof(float) * 3 * size_t(k)));
+    glVertexAttribPointer(13, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, material)));
     glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, 1);
     counted(int64_t(g.count / 3));
   }
@@ -1110,37 +1245,63 @@ void GlRenderer::renderShadowMap() {
   shadowOn_ = true;
 }
 
-void GlRenderer::renderFrame(int w, int h) {
+void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   ++frame_;
   drawCalls_ = 0;
   triangles_ = 0;
-  ensureTargets(w, h);
   scanScene(scene_);
   textured_ = Settings::getBool("render_textures", true);
-  renderShadowMap();
-  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : fbo_);
-  glViewport(0, 0, w, h);
-  glClearColor(0.06f, 0.09f, 0.13f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   prepareUI(w, h);
   // A UI layer that covers the whole window opaquely hides every camera beneath it.
+  std::vector<Camera*> cams;
   if (!ui_.covered)
     for (size_t i = 0; i < scene_.cameras.size(); ++i)
-      if (!overdrawnLater(scene_.cameras, i, w, h)) drawCamera(*scene_.cameras[i], w, h);
+      if (!overdrawnLater(scene_.cameras, i, w, h)) cams.push_back(scene_.cameras[i]);
+  // A frame of the UI alone keeps the last one's pixels wherever its quads are the same: only the
+  // rectangle where they differ is cleared and drawn again. A frame with a 3D view goes straight
+  // into the window, without a copy, where nothing needs it again.
+  const bool uiOnly = cams.empty() && culling_ && samples_ == 0;
+  inWindow_ = toWindow && samples_ == 0 && !uiOnly;
+  bool keep = uiOnly && kept_ && keptW_ == w && keptH_ == h;
+  Vec2 lo{0.f, 0.f}, hi{float(w), float(h)};
+  if (keep && !changedArea(uiDrawn_, ui_, lo, hi)) {
+    FrameStats::setDrawn(0, 0);
+    return;
+  }
+  if (!inWindow_) ensureTargets(w, h);
+  if (cams.empty()) shadowOn_ = false;
+  else renderShadowMap();
+  glBindFramebuffer(GL_FRAMEBUFFER, inWindow_ ? 0 : samples_ > 0 ? msFbo_ : fbo_);
+  glViewport(0, 0, w, h);
+  if (keep) {
+    int left = std::max(0, int(std::floor(lo.x)) - 1), bottom = std::max(0, int(std::floor(lo.y)) - 1);
+    int right = std::min(w, int(std::ceil(hi.x)) + 1), top = std::min(h, int(std::ceil(hi.y)) + 1);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
+  }
+  glClearColor(0.06f, 0.09f, 0.13f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (Camera* cam : cams) drawCamera(*cam, w, h);
   drawUI(w, h);
+  glDisable(GL_SCISSOR_TEST);
   if (samples_ > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
+  kept_ = uiOnly;
+  keptW_ = w;
+  keptH_ = h;
+  std::swap(uiDrawn_, ui_);
   if (frame_ % 120 == 0) evictMeshes();
   FrameStats::setDrawn(drawCalls_, triangles_);
 }
 
 void GlRenderer::present(int dw, int dh) {
+  if (inWindow_) return;  // drawn there already
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, tw_, th_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBlitFramebuffer(0, 0, tw_, th_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, tw_ == dw && th_ == dh ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -15,16 +15,24 @@ class Camera;
 class GameObject;
 class Light;
 class MeshRenderer;
+class ParticleSystem;
 class RenderSettings;
 class SpriteRenderer;
 struct Picture;
+
+// A textured, coloured vertex of world sprites and particles.
+struct SpriteVertex {
+  float x, y, z, u, v;
+  uint8_t r, g, b, a;
+};
 
 class GlRenderer {
  public:
   bool init();  // with a current GL context
   void shutdown();
-  // Draws the world and the UI at w x h into the offscreen target.
-  void renderFrame(int w, int h);
+  // Draws the world and the UI at w x h into the offscreen target or, `toWindow`, into the
+  // window's own framebuffer of the same size where nothing else needs the frame again.
+  void renderFrame(int w, int h, bool toWindow = false);
   // Copies the finished frame to the window's framebuffer.
   void present(int drawableW, int drawableH);
   // The finished frame, RGBA rows from the top.
@@ -40,6 +48,7 @@ class GlRenderer {
     std::vector<Camera*> cameras;  // by depth
     std::vector<MeshRenderer*> meshes;
     std::vector<SpriteRenderer*> sprites;
+    std::vector<ParticleSystem*> particles;  // in the world (those on widgets draw with the UI)
     Light* sun = nullptr;
     RenderSettings* settings = nullptr;
   };
@@ -62,6 +71,7 @@ class GlRenderer {
     float color[4];
     float unlit;
     float n[9];  // normal matrix
+    float material;  // a Material, for the mesh's vertices that take the renderer's
   };
   // What the batch on the GPU was built from: the same instances of the same meshes seen from
   // the same eye give the same vertices, so an unchanged view uploads nothing.
@@ -92,9 +102,14 @@ class GlRenderer {
   unsigned textTexture(const TextImage* t);
   unsigned pictureTexture(const Picture* p);
   void drawQuads2D(const UIDrawList& list, const Mat4& proj);
+  // Every world emitter's particles as camera-facing quads: blended ones, then glowing ones.
+  void drawParticles(const Mat4& view, const Mat4& vp);
+  std::vector<SpriteVertex> particleVerts_[2];
 
-  unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0;
+  unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0;
   unsigned groundTex_ = 0;
+  unsigned materialTex_ = 0;  // every material's picture, a layer each
+  unsigned cloudTex_ = 0;
   // The shadow map of the train nearest the view.
   void renderShadowMap();
   unsigned shadowedMeshProg_ = 0, shadowedGroundProg_ = 0, depthProg_ = 0;
@@ -113,6 +128,11 @@ class GlRenderer {
   bool software_ = false;
   bool culling_ = true;
   std::string overlayText_;
+  bool inWindow_ = false;  // the last frame went straight into the window
+  // The offscreen target holds the UI-only frame drawn from `uiDrawn_` at keptW_ x keptH_.
+  bool kept_ = false;
+  int keptW_ = 0, keptH_ = 0;
+  UIDrawList uiDrawn_;
   std::map<std::string, GpuMesh> meshes_;
   uint64_t frame_ = 0;
   UIDrawList ui_;
@@ -121,4 +141,6 @@ class GlRenderer {
   SceneLists scene_;
   std::unordered_map<std::string, std::vector<Instance>> groups_;
   std::unordered_map<std::string, const MeshRenderer*> sample_;
+  std::vector<const std::string*> drawOrder_;
+  std::unordered_map<std::string, size_t> keyCount_;  // meshes of each key in the scene
 };

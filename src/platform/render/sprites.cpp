@@ -266,6 +266,14 @@ void paint(const std::string& name, Painter& p) {
     p.fill([](Vec2) { return -10.f; }, kWhite);
   } else if (name == "circle") {
     p.fill([](Vec2 q) { return sdCircle(q, kC, 62); }, kWhite);
+  } else if (name == "soft") {  // a puff of smoke or a glow: full in the middle, fading to its rim
+    float r = float(p.w()) * 0.5f;
+    for (int y = 0; y < p.h(); ++y)
+      for (int x = 0; x < p.w(); ++x) {
+        float d = std::hypot(float(x) + 0.5f - r, float(y) + 0.5f - r) / r;
+        float a = std::clamp(1 - d, 0.f, 1.f);
+        p.blend(x, y, {1, 1, 1, a * a * (3 - 2 * a)});
+      }
   } else if (name == "sky_gradient") {
     for (int y = 0; y < p.h(); ++y)
       for (int x = 0; x < p.w(); ++x) {
@@ -432,7 +440,7 @@ const Entry kSprites[] = {
     {"gear_forward", 128, 128, 0}, {"gear_reverse", 128, 128, 0}, {"icon_back", 128, 128, 0},
     {"icon_share", 128, 128, 0}, {"icon_rate", 128, 128, 0},    {"icon_video", 128, 128, 0},
     {"app_icon", 128, 128, 0},   {"solid", 8, 8, 0},           {"bar", 128, 128, 0},
-    {"stamp", 128, 128, 0},      {"icon_calendar", 128, 128, 0},
+    {"stamp", 128, 128, 0},      {"icon_calendar", 128, 128, 0}, {"soft", 64, 64, 0},
     // clang-format off
     {"weather_0", 128, 128, 0}, {"weather_1", 128, 128, 0}, {"weather_2", 128, 128, 0}, {"weather_3", 128, 128, 0}, {"weather_4", 128, 128, 0}, {"weather_5", 128, 128, 0}, {"weather_6", 128, 128, 0}, {"weather_7", 128, 128, 0}, {"weather_8", 128, 128, 0}, {"weather_9", 128, 128, 0}, {"weather_10", 128, 128, 0}, {"weather_11", 128, 128, 0}, {"weather_12", 128, 128, 0}, {"weather_13", 128, 128, 0}, {"weather_14", 128, 128, 0}, {"weather_15", 128, 128, 0}, {"weather_16", 128, 128, 0},
     // clang-format on
@@ -531,6 +539,10 @@ SpriteAtlas::SpriteAtlas() {
       return true;
     };
     s.opaque = opaqueOver(s.x, s.y, s.x + s.w, s.y + s.h);
+    s.white = s.opaque;
+    for (int y = s.y - 1; s.white && y <= s.y + s.h; ++y)
+      for (int x = s.x - 1; s.white && x <= s.x + s.w; ++x)
+        for (int k = 0; k < 3; ++k) s.white = s.white && rgba_[(size_t(y) * size_t(width_) + size_t(x)) * 4 + size_t(k)] == 255;
     int b = int(std::ceil(s.border));
     s.opaqueCentre = s.border > 0 && s.w > 2 * b + 2 && s.h > 2 * b + 2 &&
                      opaqueOver(s.x + b, s.y + b, s.x + s.w - b, s.y + s.h - b);

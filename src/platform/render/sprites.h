@@ -14,6 +14,7 @@ struct SpriteInfo {
   float borderScale = 0.5f;        // reference pixels per border texel when drawn
   bool opaque = false;             // every texel a filtered draw can reach is fully opaque
   bool opaqueCentre = false;       // the same for the middle of a nine-sliced sprite
+  bool white = false;              // every texel a filtered draw can reach is opaque white
 };
 
 class SpriteAtlas {

@@ -79,6 +79,8 @@ const TextImage* TextCache::image(const std::string& text, int px, bool bold, in
     size = std::max(px / 2, int(float(size) * 0.88f));
     img = render(text, size, bold, wrap, align);
   }
+  static uint64_t serials = 0;
+  img.serial = ++serials;
   lru_.push_front(key);
   bytes_ += img.alpha.size();
   auto& e = entries_[key];

@@ -12,6 +12,7 @@ struct TextImage {
   int w = 0, h = 0;
   std::vector<uint8_t> alpha;  // coverage, row 0 at the bottom
   unsigned int glTexture = 0;  // uploaded by the renderer
+  uint64_t serial = 0;         // unique to this image for the whole run
 };
 
 class TextCache {

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/object.h"
+#include "platform/particles.h"
 #include "platform/picture.h"
 #include "platform/ui_system.h"
 #include "platform/render/sprites.h"
@@ -16,17 +18,19 @@
 namespace {
 uint8_t u8(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
-UIBatch& batchFor(UIDrawList& out, const TextImage* tex, bool opaque, const Picture* pic) {
+UIBatch& batchFor(UIDrawList& out, const TextImage* tex, bool opaque, const Picture* pic, bool solid) {
   if (out.batches.empty() || out.batches.back().text != tex || out.batches.back().opaque != opaque ||
-      out.batches.back().picture != pic)
-    out.batches.push_back({tex, pic, out.verts.size(), 0, opaque});
+      out.batches.back().picture != pic || out.batches.back().solid != solid) {
+    uint64_t image = tex ? tex->serial : pic ? uint64_t(reinterpret_cast<uintptr_t>(pic)) : 0;
+    out.batches.push_back({tex, pic, out.verts.size(), 0, opaque, solid, image});
+  }
   return out.batches.back();
 }
 
 void quad(UIDrawList& out, const TextImage* tex, Vec2 p0, Vec2 p1, Vec2 t0, Vec2 t1, Color c, bool opaque = false,
-          const Picture* pic = nullptr) {
+          const Picture* pic = nullptr, bool solid = false) {
   if (p1.x <= p0.x || p1.y <= p0.y) return;
-  UIBatch& b = batchFor(out, tex, opaque, pic);
+  UIBatch& b = batchFor(out, tex, opaque, pic, solid);
   uint8_t r = u8(c.r), g = u8(c.g), bl = u8(c.b), a = u8(c.a);
   UIVertex v00{p0.x, p0.y, t0.x, t0.y, r, g, bl, a}, v10{p1.x, p0.y, t1.x, t0.y, r, g, bl, a};
   UIVertex v11{p1.x, p1.y, t1.x, t1.y, r, g, bl, a}, v01{p0.x, p1.y, t0.x, t1.y, r, g, bl, a};
@@ -71,8 +75,8 @@ void addSpriteQuads(UIDrawList& out, const std::string& name, Vec2 min, Vec2 max
     t1.x = t0.x + (t1.x - t0.x) * fill;
     // Opaque texels in full colour stay opaque where the sprite is magnified (no smaller mip
     // level, which would mix in the clear margin).
-    bool opaque = s.opaque && c.a >= 1 && max.x - min.x >= float(s.w) * fill && max.y - min.y >= float(s.h);
-    quad(out, nullptr, min, max, t0, t1, c, opaque);
+    bool magnified = max.x - min.x >= float(s.w) * fill && max.y - min.y >= float(s.h);
+    quad(out, nullptr, min, max, t0, t1, c, s.opaque && c.a >= 1 && magnified, nullptr, s.white && magnified);
     return;
   }
   // Nine slices: corners keep their size, edges and centre stretch.
@@ -131,6 +135,58 @@ void addNoticeQuads(UIDrawList& out, const std::string& text, int sw, int sh) {
                Color(1, 1, 1, 1), 4);
 }
 
+namespace {
+// One quad of a list with what it samples.
+struct QuadRef {
+  const UIBatch* batch;
+  const UIVertex* v;  // six vertices
+};
+
+std::vector<QuadRef> quadsOf(const UIDrawList& l) {
+  std::vector<QuadRef> q;
+  q.reserve(l.verts.size() / 6);
+  for (const UIBatch& b : l.batches)
+    for (size_t i = b.first; i + 6 <= b.first + b.count; i += 6) q.push_back({&b, &l.verts[i]});
+  return q;
+}
+
+bool sameQuad(const QuadRef& a, const QuadRef& b) {
+  return a.batch->image == b.batch->image && a.batch->opaque == b.batch->opaque && a.batch->solid == b.batch->solid &&
+         a.batch->picture == b.batch->picture && (a.batch->text != nullptr) == (b.batch->text != nullptr) &&
+         std::memcmp(a.v, b.v, 6 * sizeof(UIVertex)) == 0;
+}
+
+void grow(Vec2& lo, Vec2& hi, const QuadRef& q) {
+  for (int k = 0; k < 6; ++k) {
+    lo = glm::min(lo, Vec2(q.v[k].x, q.v[k].y));
+    hi = glm::max(hi, Vec2(q.v[k].x, q.v[k].y));
+  }
+}
+}  // namespace
+
+bool changedArea(const UIDrawList& before, const UIDrawList& now, Vec2& lo, Vec2& hi) {
+  std::vector<QuadRef> a = quadsOf(before), b = quadsOf(now);
+  lo = Vec2(1e30f);
+  hi = Vec2(-1e30f);
+  bool changed = false;
+  auto mark = [&](const QuadRef& q) {
+    grow(lo, hi, q);
+    changed = true;
+  };
+  if (a.size() == b.size()) {
+    // A pixel outside every quad that differs is covered by the same quads in the same order.
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!sameQuad(a[i], b[i])) mark(a[i]), mark(b[i]);
+    return changed;
+  }
+  size_t p = 0, s = 0;
+  while (p < a.size() && p < b.size() && sameQuad(a[p], b[p])) ++p;
+  while (s < a.size() - p && s < b.size() - p && sameQuad(a[a.size() - 1 - s], b[b.size() - 1 - s])) ++s;
+  for (size_t i = p; i < a.size() - s; ++i) mark(a[i]);
+  for (size_t i = p; i < b.size() - s; ++i) mark(b[i]);
+  return changed;
+}
+
 void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Vec2 screen) {
   out.clear();
   SpriteAtlas& atlas = SpriteAtlas::get();
@@ -143,9 +199,10 @@ void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Ve
       float w = std::max(2.f, 5.f * e.scale);
       addSpriteQuads(out, "solid", e.min - Vec2(w), e.max + Vec2(w), e.scale, Color(1.f, 0.84f, 0.2f, 1.f));
     }
+    auto* ownButton = dynamic_cast<const Button*>(e.clickable);
     if (e.image && e.image->isActiveAndEnabled() && e.image->color.a > 0) {
-      Color c = e.image->color;
-      if (auto* b = e.object->getComponent<Button>()) {
+      Color c = mul(e.image->color, e.tint);
+      if (auto* b = ownButton) {
         c = mul(c, !b->interactable ? b->disabledColor : b->pressed ? b->pressedColor : b->normalColor);
       } else if (auto* k = e.object->getComponent<Clickable>(); k && !k->interactable) {
         c = mul(c, Color(0.6f, 0.6f, 0.6f, 0.55f));
@@ -165,11 +222,25 @@ void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Ve
     if (e.text && e.text->isActiveAndEnabled() && !e.text->text.empty() && e.text->color.a > 0) {
       const Text& t = *e.text;
       int px = std::max(1, int(std::lround(float(t.fontSize) * e.scale)));
+      Color tint = ownButton && !ownButton->interactable ? mul(e.tint, ownButton->disabledColor) : e.tint;
       if (t.shadowColor.a > 0) {
         Vec2 o = t.shadowOffset * e.scale;
-        addTextQuads(out, t.text, px, t.bold, e.min + o, e.max + o, t.shadowColor, int(t.alignment));
+        addTextQuads(out, t.text, px, t.bold, e.min + o, e.max + o, mul(t.shadowColor, tint), int(t.alignment));
       }
-      addTextQuads(out, t.text, px, t.bold, e.min, e.max, t.color, int(t.alignment));
+      addTextQuads(out, t.text, px, t.bold, e.min, e.max, mul(t.color, tint), int(t.alignment));
+    }
+    if (e.particles && e.particles->isActiveAndEnabled() && e.particles->count()) {
+      // Particles of a widget's emitter, round the widget's centre in its reference pixels.
+      const ParticleSystem& ps = *e.particles;
+      Vec2 centre = (e.min + e.max) * 0.5f;
+      for (size_t i = 0; i < ps.count(); ++i) {
+        const Particle& p = ps.particles()[i];
+        Color c = ps.colorOf(p);
+        if (c.a <= 0) continue;
+        Vec2 at = centre + Vec2(p.pos.x, p.pos.y) * e.scale;
+        float half = ps.sizeOf(p) * 0.5f * e.scale;
+        addSpriteQuads(out, ps.sprite, at - Vec2(half), at + Vec2(half), e.scale, c);
+      }
     }
     if (e.turned)
       for (size_t i = firstVertex; i < out.verts.size(); ++i) {

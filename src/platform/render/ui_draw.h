@@ -19,6 +19,8 @@ struct UIBatch {
   const Picture* picture = nullptr;
   size_t first = 0, count = 0;      // vertices
   bool opaque = false;              // every pixel it covers is written fully opaque: no blending
+  bool solid = false;               // the texture is white wherever it is sampled: colour alone
+  uint64_t image = 0;               // which texture, for comparing lists of different frames
 };
 
 struct UIDrawList {
@@ -32,6 +34,9 @@ struct UIDrawList {
   }
 };
 
+// Whether two lists draw different pictures, and if so the rectangle of pixels where they may
+// differ (every quad of one that the other does not have at the same place).
+bool changedArea(const UIDrawList& before, const UIDrawList& now, Vec2& lo, Vec2& hi);
 // With a `screen` size, an opaque image that covers all of it drops what was listed before it
 // and marks the list `covered`.
 void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Vec2 screen = Vec2(-1));

@@ -83,7 +83,8 @@ bool ensureContext() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // A window's frames with a 3D view are drawn into it directly; offscreen targets have their own.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, s.headless ? 0 : 24);
   Uint32 flags = SDL_WINDOW_OPENGL | (s.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   int w = s.headless ? 64 : Screen::width, h = s.headless ? 64 : Screen::height;
   s.win = SDL_CreateWindow("Railhaul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -185,10 +186,11 @@ void applyOrientation() {
   Screen::height = dh;
 }
 
-void drawFrame() {
+// `toWindow`: the frame is for the window alone (not read back), which is drawn at its size.
+void drawFrame(bool toWindow = false) {
   auto& s = ws();
   auto t0 = std::chrono::steady_clock::now();
-  s.renderer.renderFrame(std::max(1, Screen::width), std::max(1, Screen::height));
+  s.renderer.renderFrame(std::max(1, Screen::width), std::max(1, Screen::height), toWindow);
   s.lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -210,9 +212,9 @@ class WindowSystem : public System {
   void render() override {
     auto& s = ws();
     if (!s.win || s.headless) return;
-    drawFrame();
     int dw, dh;
     SDL_GL_GetDrawableSize(s.win, &dw, &dh);
+    drawFrame(dw == Screen::width && dh == Screen::height);
     s.renderer.present(dw, dh);
     SDL_GL_SwapWindow(s.win);
   }
