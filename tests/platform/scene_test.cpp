@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/engine.h"
+#include "platform/physics/physics.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -165,6 +166,7 @@ struct BadFile {
 };
 
 TEST_F(SceneTest, DamagedFilesAreRefusedWithFileObjectAndFieldAndTheRunningSceneStays) {
+  registerPhysicsComponents();
   write("scenes/First.json", kFirst);
   ASSERT_EQ(World::loadSceneNow("First"), "");
   const BadFile cases[] = {
@@ -184,6 +186,9 @@ TEST_F(SceneTest, DamagedFilesAreRefusedWithFileObjectAndFieldAndTheRunningScene
       {R"({"objects": [{"name": "X", "position": [1e39, 0, 0]}]})", {"'X'", "position", "out of range"}},
       {R"({"objects": [{"name": "X", "components": [{"type": "Text", "fontSize": 100000}]}]})",
        {"'X'", "Text.fontSize", "range"}},
+      // An arc of this angle would ask for hundreds of millions of points.
+      {R"({"objects": [{"name": "X", "components": [{"type": "RailPiece", "angle": 1e9}]}]})",
+       {"'X'", "RailPiece.angle", "range"}},
       {R"({"objects": [{"name": "X", "components": [{"type": "Probe"}, {"type": "GreedyProbe"}]}]})",
        {"Second.json", "waking"}},
   };
