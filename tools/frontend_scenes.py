@@ -199,7 +199,7 @@ def daily_reward_panel():
         button("ClaimBtn", [call(d, d, "ClaimReward")], "Claim", BOTTOM, (0, 34), (300, 80), GREEN,
                caption_size=34, active=False),
         button("CloseDailyReward", [call(d, d, "ClosePanel")], None, TOP_RIGHT, (-18, -18), (72, 72), BLUE,
-               escape=True, children=[obj("Icon", stretch(12), text("X", 36, "#ffffff", True))]),
+               escape=True, children=[obj("Icon", stretch(12), image("icon_close", raycast=False))]),
     ])
     return obj("DailyRewardPanel", {"type": "Canvas", "referenceResolution": [980, 640], "sortingOrder": 10,
                                     "screenMatchMode": "Expand"},
@@ -260,64 +260,86 @@ def mode_selection():
                                    BLUE, children=[obj("Icon", stretch(14), image("icon_back", raycast=False))],
                                    escape=True), scale=1.5),
                    mode_card("goToTrainSelectionPage", "goToTrainSelectionPage", "Garage",
-                             "Choose and buy the train you drive.", "icon_settings", -380, BLUE),
+                             "Choose and buy the train you drive.", "icon_train", -380, BLUE),
                    mode_card("goToManageTrainLevelSelection", "goToManageTrainLevelSelection", "Manage Trains",
-                             "Set signals and switches for busy tracks.", "icon_play", 0, GREEN),
+                             "Set signals and switches for busy tracks.", "icon_signal", 0, GREEN),
                    mode_card("goToTruckGame", "goToTruckGame", "Tanker Truck",
-                             "Deliver fuel by road against the clock.", "icon_play", 380, ORANGE)),
+                             "Deliver fuel by road against the clock.", "icon_truck", 380, ORANGE)),
         ],
     }
 
 
-# The driving actions the controls list shows, in the order of the key-binding service.
-CONTROL_ACTIONS = ["throttle_up", "throttle_down", "brake", "horn", "turn_left", "turn_right", "straight",
-                   "reverse", "camera"]
+def slider_widget(name, path, op_call, size, value=1.0, direction=0, step=0.1, handle=(28, 0), anchor=BOTTOM_LEFT,
+                  pos=(0, 0)):
+    """A slider: a track, a fill up to the value and a handle on it."""
+    return obj(name, rect(anchor, pos, size), image("panel", "#c9c2ad"),
+               {"type": "Slider", "value": value, "direction": direction, "step": step,
+                "fill": f"{path}/Fill", "handle": f"{path}/Handle", "onValueChanged": op_call},
+               children=[obj("Fill", rect(BOTTOM_LEFT, (0, 0), (0, 0)), image("panel", "#8cc08a", raycast=False)),
+                         obj("Handle", rect(CENTER, (0, 0), handle), image("button", GREEN, raycast=False))])
 
 
 def settings_panel(on):
-    """The gear's panel: volumes, fullscreen, reminders, the controls list and the outside pages."""
+    """The gear's panel: volumes, switches, graphics, the controls list and the outside pages."""
     sp = "Settings"
     base = "Canvas/Settings/Panel/"
     setting = lambda op, arg=None: [call(sp, "SettingsPanel", op, arg)]
 
     def slider(name, caption, op, y):
-        return obj(name + "Row", rect(TOP_LEFT, (50, y), (440, 84)), children=[
-            obj("Caption", rect(TOP_LEFT, (0, 0), (440, 36)), text(caption, 26, INK, True, align=3)),
-            obj(name, rect(BOTTOM_LEFT, (0, 0), (440, 40)), image("panel", "#c9c2ad"),
-                {"type": "Scrollbar", "value": 1, "handleSize": 0.14, "direction": 0,
-                 "handle": f"{base}{name}Row/{name}/Handle", "onValueChanged": setting(op)},
-                children=[obj("Handle", rect(BOTTOM_LEFT, (0, 0), (0, 0)), image("button", GREEN))]),
+        row = name + "Row"
+        return obj(row, rect(TOP_LEFT, (50, y), (440, 80)), children=[
+            obj("Caption", rect(TOP_LEFT, (0, 0), (440, 34)), text(caption, 26, INK, True, align=3)),
+            slider_widget(name, f"{base}{row}/{name}", setting(op), (440, 38)),
         ])
 
     def switch(name, caption, op, y):
-        return obj(name + "Row", rect(TOP_LEFT, (50, y), (440, 56)), children=[
-            obj("Caption", rect(LEFT, (0, 0), (330, 50)), text(caption, 26, INK, True, align=3)),
-            obj(name, rect(RIGHT, (0, 0), (96, 50)), image("panel", "#c9c2ad"),
+        return obj(name + "Row", rect(TOP_LEFT, (50, y), (440, 50)), children=[
+            obj("Caption", rect(LEFT, (0, 0), (330, 46)), text(caption, 26, INK, True, align=3)),
+            obj(name, rect(RIGHT, (0, 0), (96, 46)), image("panel", "#c9c2ad"),
                 {"type": "Toggle", "isOn": False, "graphic": f"{base}{name}Row/{name}/On",
                  "onValueChanged": setting(op)},
                 children=[obj("On", stretch(6), image("button", GREEN, raycast=False))]),
         ])
 
-    rows = [button("Rebind_" + a, setting("Rebind", a), None, TOP_LEFT, (0, -44 * i), (500, 40), BLUE,
-                    children=[obj("Text", stretch(10), text(a, 22, "#ffffff", True, align=3))])
-            for i, a in enumerate(CONTROL_ACTIONS)]
+    quality = obj("qualityButtons", rect(TOP_LEFT, (50, -452), (440, 84)), children=[
+        obj("Caption", rect(TOP_LEFT, (0, 0), (140, 46)), text("Graphics", 26, INK, True, align=3)),
+        *[button("Quality_" + q, setting("SetQuality", q), q.capitalize(), TOP_LEFT, (140 + 101 * i, 0), (97, 46),
+                 BLUE, caption_size=19) for i, q in enumerate(["low", "medium", "high"])],
+        obj("qualityNote", rect(TOP_LEFT, (0, -50), (440, 34)), text("", 18, "#26384a", align=3)),
+    ])
+    # The controls list: rows made from the templates, one an action of every mode.
+    row_template = obj("RowTemplate", rect(TOP_LEFT, (0, 0), (470, 40)), active=False, children=[
+        obj("Label", rect(LEFT, (0, 0), (236, 40)), text("", 20, INK, True, align=3)),
+        button("Key", [], None, LEFT, (240, 0), (110, 38), BLUE,
+               children=[obj("Text", stretch(4), text("", 19, "#ffffff", True))]),
+        button("Pad", [], None, LEFT, (358, 0), (110, 38), "#55606e",
+               children=[obj("Text", stretch(4), text("", 19, "#ffffff", True))]),
+    ])
+    heading_template = obj("HeadingTemplate", rect(TOP_LEFT, (0, 0), (470, 40)), active=False, children=[
+        obj("Text", stretch(), text("", 22, ORANGE, True, align=3))])
+    list_path = f"{base}controlsList"
     panel = obj("Panel", rect(CENTER, (0, 0), (1120, 680)), image("panel", PAPER), pop_in(), children=[
         obj("Heading", rect(TOP, (0, -50), (1000, 60), pivot=CENTER), text("Settings", 40, INK, True)),
-        slider("musicSlider", "Music volume", "SetMusic", -100),
-        slider("effectsSlider", "Effects volume", "SetEffects", -200),
-        switch("fullscreenToggle", "Fullscreen", "SetFullscreen", -310),
-        switch("remindersToggle", "Reminders", "SetReminders", -380),
-        obj("Note", rect(TOP_LEFT, (50, -450), (440, 90)),
-            text("Progress stays on this computer. Adverts are the game's own and never leave it.", 20,
-                 "#26384a", align=0)),
-        obj("ControlsHeading", rect(TOP_RIGHT, (-50, -100), (500, 40)),
-            text("Controls: press a row, then the new key", 22, INK, True, align=3)),
-        obj("controlsList", rect(TOP_RIGHT, (-50, -140), (500, 44 * len(CONTROL_ACTIONS))), children=rows),
-        button("ResetKeys", setting("ResetKeys"), "Default keys", TOP_RIGHT, (-50, -548), (220, 40), ORANGE,
-               caption_size=22),
-        obj("controlsStatus", rect(TOP_RIGHT, (-280, -548), (280, 40)), text("", 18, RED, False, align=3)),
+        slider("musicSlider", "Music volume", "SetMusic", -96),
+        slider("effectsSlider", "Effects volume", "SetEffects", -184),
+        switch("fullscreenToggle", "Fullscreen", "SetFullscreen", -280),
+        switch("remindersToggle", "Reminders", "SetReminders", -336),
+        switch("colourBlindToggle", "Colour-blind aid", "SetColourBlind", -392),
+        quality,
         button("ResetProgress", setting("ResetProgress"), "Reset progress", TOP_LEFT, (50, -548), (240, 40), RED,
                caption_size=22),
+        obj("ControlsHeading", rect(TOP_RIGHT, (-50, -96), (500, 34)),
+            text("Controls: press a cell, then the new key or button", 20, INK, True, align=3)),
+        obj("ColumnKey", rect(TOP_RIGHT, (-190, -132), (110, 28)), text("Key", 18, "#26384a", True)),
+        obj("ColumnPad", rect(TOP_RIGHT, (-72, -132), (110, 28)), text("Gamepad", 18, "#26384a", True)),
+        obj("controlsList", rect(TOP_RIGHT, (-80, -164), (470, 44 * 8)),
+            {"type": "ScrollList", "rowHeight": 44, "scrollbar": f"{base}controlsScroll"}),
+        slider_widget("controlsScroll", f"{base}controlsScroll", [call(list_path, "ScrollList", "SetScroll")],
+                      (18, 44 * 8 - 4), value=0, direction=3, handle=(0, 48), anchor=TOP_RIGHT, pos=(-50, -164)),
+        row_template, heading_template,
+        button("ResetKeys", setting("ResetKeys"), "Default keys", TOP_RIGHT, (-50, -548), (220, 40), ORANGE,
+               caption_size=22),
+        obj("controlsStatus", rect(TOP_RIGHT, (-280, -540), (290, 56)), text("", 17, RED, False, align=3)),
         button("privacy", on("privacy"), "Privacy Policy", BOTTOM_LEFT, (50, 24), (250, 56), BLUE, caption_size=24),
         button("terms", on("terms"), "Terms of Use", BOTTOM_LEFT, (320, 24), (230, 56), BLUE, caption_size=24),
         button("CloseSettings", on("CloseSettings"), "Close", BOTTOM_RIGHT, (-50, 24), (200, 56), GREEN, escape=True),
@@ -338,8 +360,10 @@ def settings_panel(on):
         "effectsSlider": f"{base}effectsSliderRow/effectsSlider",
         "fullscreenToggle": f"{base}fullscreenToggleRow/fullscreenToggle",
         "remindersToggle": f"{base}remindersToggleRow/remindersToggle",
-        "controlsList": f"{base}controlsList", "controlsStatus": f"{base}controlsStatus",
-        "ResetConfirm": f"{base}ResetConfirm"},
+        "colourBlindToggle": f"{base}colourBlindToggleRow/colourBlindToggle",
+        "qualityButtons": f"{base}qualityButtons", "qualityNote": f"{base}qualityButtons/qualityNote",
+        "controlsList": list_path, "rowTemplate": f"{base}RowTemplate", "headingTemplate": f"{base}HeadingTemplate",
+        "controlsStatus": f"{base}controlsStatus", "ResetConfirm": f"{base}ResetConfirm"},
         children=[panel], active=False)
 
 
@@ -382,23 +406,22 @@ def menu():
                     portrait(obj("Title", rect(TOP, (0, -70), (900, 80), pivot=CENTER),
                                  title_text("More ways to play", 50)), pos=(0, -200), scale=1.3),
                     mode_card("goToTrainSelectionPage", "goToTrainSelectionPage", "Garage",
-                              "Choose and buy the train you drive.", "icon_settings", -380, BLUE,
+                              "Choose and buy the train you drive.", "icon_train", -380, BLUE,
                               target="ModeSelection"),
                     mode_card("goToManageTrainLevelSelection", "goToManageTrainLevelSelection", "Manage Trains",
-                              "Set signals and switches for busy tracks.", "icon_play", 0, GREEN,
+                              "Set signals and switches for busy tracks.", "icon_signal", 0, GREEN,
                               target="ModeSelection"),
                     mode_card("goToTruckGame", "goToTruckGame", "Tanker Truck",
-                              "Deliver fuel by road against the clock.", "icon_play", 380, ORANGE,
+                              "Deliver fuel by road against the clock.", "icon_truck", 380, ORANGE,
                               target="ModeSelection"),
                     portrait(button("CloseModes", [call("ModeSelection", "ActiveSwitch", "SetActive", "0")], "Close",
                                     BOTTOM, (0, 40), (240, 70), BLUE, escape=True), pos=(0, 200), scale=1.4)])
     main_column = portrait(obj("Buttons", rect(CENTER, (0, -40), (420, 420)), children=[
         play,
-        button("FbShareTrain", on("FbShareTrain"), "Garage", TOP, (0, -116), (400, 80), BLUE, icon="icon_settings"),
+        button("FbShareTrain", on("FbShareTrain"), "Garage", TOP, (0, -116), (400, 80), BLUE, icon="icon_train"),
         button("Modes", [call("ModeSelection", "ActiveSwitch", "SetActive", "1")], "More Modes", TOP, (0, -214),
-               (400, 80), ORANGE, icon="icon_play"),
-        button("weather", on("weather"), "Weather", TOP, (0, -312), (400, 80), BLUE,
-               children=[obj("Sun", rect(LEFT, (14, 0), (56, 56)), image("circle", "#ffd54a", raycast=False))]),
+               (400, 80), ORANGE, icon="icon_modes"),
+        button("weather", on("weather"), "Weather", TOP, (0, -312), (400, 80), BLUE, icon="icon_weather"),
     ]), scale=1.6)
     corner = [
         portrait(button("SettingsButton", on("Settings"), None, BOTTOM_LEFT, (24, 24), (84, 84), BLUE, icon=None,
@@ -668,8 +691,8 @@ def house_advert():
                        obj("Body", rect(CENTER, (0, -150), (800, 110)), text("", 30, "#26384a")),
                    ]), scale=1.3),
                    obj("Countdown", rect(BOTTOM, (0, 40), (900, 50), pivot=BOTTOM), text("", 30, "#ffffff", True)),
-                   button("AdClose", [call("HouseAdvert", "HouseAdvert", "Close")], "X", TOP_RIGHT, (-24, -24),
-                          (84, 84), "#ffffff33", caption_size=40),
+                   button("AdClose", [call("HouseAdvert", "HouseAdvert", "Close")], None, TOP_RIGHT, (-24, -24),
+                          (84, 84), "#ffffff33", children=[obj("Icon", stretch(16), image("icon_close", raycast=False))]),
                ])
 
 

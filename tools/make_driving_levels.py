@@ -1004,13 +1004,16 @@ def lever(name, amin, pos):
                                                                             "raycastTarget": False}]),
                 obj("Handle", [rect((0, 0), (1, 0.22), size=(0, 0)), {"type": "Image", "sprite": "button",
                                                                       "color": "#f2c14e"}],
-                    [label("THROTTLE", 14, "#1d2b3a")])])
+                    # A little wider than the handle, so that the word never wraps in a small window.
+                    [obj("Text", [rect((0, 0), (1, 1), size=(24, 0)),
+                                  {"type": "Text", "text": "THROTTLE", "fontSize": 14, "color": "#1d2b3a", "bold": True,
+                                   "alignment": 4, "raycastTarget": False}])])])
 
 
 def gear(name, pos, helped=False):
     # the face shows the gear a press selects: forward gear at the start, so "reverse"
     calls = op("ToggleGear") + ([call("HelpManager", "HelpManager", "OnReverseDisable")] if helped else [])
-    return obj(name, [rect((0, 0), (0, 0), pos, (110, 110)), {"type": "Image", "sprite": "gear_reverse", "color": "#ffffff"},
+    return obj(name, [rect((0, 0), (0, 0), pos, (110, 110)), {"type": "Image", "sprite": "hud_gear_reverse", "color": "#ffffff"},
                       {"type": "Toggle", "isOn": False, "onValueChanged": calls}])
 
 
@@ -1034,17 +1037,16 @@ def control_set(prefix_lever, gear_name, y0=0, helped=False, guided=False):
         brake_down.append(call("CutSceneManager", "CutSceneManager", "stopButtonPress"))
     controls = [
         lever(prefix_lever, (1, 0), (-80, 215 + y0)),
-        button("BrakePressed", (1, 0), (-215, 95 + y0), (130, 130), "icon_brake", "#ffffff",
+        button("BrakePressed", (1, 0), (-215, 95 + y0), (130, 130), "hud_icon_brake", "#ffffff",
                on_down=brake_down, on_up=op("BrakeReleased")),
-        button("StartHorn", (1, 0), (-215, 245 + y0), (100, 100), "icon_horn", "#ffffff",
+        button("StartHorn", (1, 0), (-215, 245 + y0), (100, 100), "hud_icon_horn", "#ffffff",
                on_down=horn_down, on_up=horn_up),
-        button("TurnLeft", (0, 0), (95, 95 + y0), (120, 120), "arrow_left", "#ffffff", on_click=op("TurnLeft")),
-        button("TurnNone", (0, 0), (225, 95 + y0), (96, 96), "button", "#3a6ea5", caption="\u25b2", font=40,
-               on_click=op("TurnNone")),
-        button("TurnRight", (0, 0), (355, 95 + y0), (120, 120), "arrow_right", "#ffffff", on_click=op("TurnRight")),
+        button("TurnLeft", (0, 0), (95, 95 + y0), (120, 120), "hud_arrow_left", "#ffffff", on_click=op("TurnLeft")),
+        button("TurnNone", (0, 0), (225, 95 + y0), (100, 100), "hud_icon_straight", "#ffffff", on_click=op("TurnNone")),
+        button("TurnRight", (0, 0), (355, 95 + y0), (120, 120), "hud_arrow_right", "#ffffff", on_click=op("TurnRight")),
         gear(gear_name, (95, 255 + y0), helped),
-        button("CameraCheck", (1, 1), (-170, -60), (90, 90), "icon_camera", "#ffffff", on_click=op("CameraCheck")),
-        button("PauseBtn", (1, 1), (-60, -60), (90, 90), "icon_pause", "#ffffff", on_click=click("PauseBtn")),
+        button("CameraCheck", (1, 1), (-170, -60), (90, 90), "hud_icon_camera", "#ffffff", on_click=op("CameraCheck")),
+        button("PauseBtn", (1, 1), (-60, -60), (90, 90), "hud_icon_pause", "#ffffff", on_click=click("PauseBtn")),
     ]
     if guided:
         # The guided drive reveals its controls one by one, each with its key; the ones it never
@@ -1185,6 +1187,34 @@ def cut_scene_manager(train_at):
         "trainScenePosition": r3(train_at)}])
 
 
+TALL_SCALE = 1.25  # how much larger the controls and readouts are drawn in a window taller than wide
+
+
+def tall_layout(group, panel_scale=1.5):
+    """In a window taller than wide (a PortraitRect): the widgets of a group pinned to a point of
+    the screen grow about that point, and a band across the screen grows with them; a pop-up's
+    panel grows about the middle."""
+    for o in group.get("children", []):
+        r = next((c for c in o["components"] if c["type"] == "UIRect"), None)
+        if r is None:
+            continue
+        t = dict(r, type="PortraitRect")
+        if o["name"] == "Panel":
+            t["scale"] = panel_scale
+        elif r["anchorMin"] == r["anchorMax"]:
+            # The clock moves a little right, clear of the larger speed readout.
+            shift = 40 if o["name"] in ("ClockBacking", "Time_text") else 0
+            t["anchoredPosition"] = [round(r["anchoredPosition"][0] * TALL_SCALE + shift, 2),
+                                     round(r["anchoredPosition"][1] * TALL_SCALE, 2)]
+            t["scale"] = TALL_SCALE
+        elif r["anchorMin"][1] == r["anchorMax"][1]:
+            t["sizeDelta"] = [r["sizeDelta"][0], round(r["sizeDelta"][1] * TALL_SCALE, 2)]
+        else:
+            continue
+        o["components"].append(t)
+    return group
+
+
 def driving_ui(n):
     dash_bg = obj("DashPanel", [rect((0, 0), (1, 0), (0, 0), (0, 200), (0.5, 0)),
                                 {"type": "Image", "sprite": "panel", "color": "#2b2118f0", "raycastTarget": False}],
@@ -1242,6 +1272,10 @@ def driving_ui(n):
         help_objs, managers = [overlay], [manager]
     if n == 1:
         help_objs = tutorial_ui()
+    for group in [game_ui, dashboard, readouts, pause, complete, nxt, failed]:
+        tall_layout(group)
+    # The help prompts stand in their overlay; the guided drive's trays on the canvas itself.
+    tall_layout(help_objs[0] if helped else {"children": help_objs})
     # Expand keeps the whole reference rectangle inside a tall or wide window.
     canvas = obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
                              "screenMatchMode": "Expand"},

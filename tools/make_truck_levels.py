@@ -66,6 +66,14 @@ def sensor(name, length, back, path, horn_clip="horn"):
                 obj("Right", [box((2 * half, 3, length + back), (0, 1.5, 0), True)], position=(mid, 0, z))])
 
 
+def oncoming_sensor(name, path):
+    """A traffic sensor over the oncoming lane ahead of the rig: a car coming the other way waits
+    there, clear of the rig, until the rig has gone by."""
+    return obj(name, [kinematic(), {"type": "carAi2", "horn": path},
+                      {"type": "AudioSource", "clip": "horn", "volume": 0.7}],
+               [obj("Lane", [box((2.6, 3, 34), (0, 1.5, 0), True)], position=(-(LANE + 2.1), 0, 22))])
+
+
 def vehicle(t, wheels, steered, driven, wheel_paths):
     v = {"type": "Vehicle", "wheels": [r3(w) for w in wheels], "steeredWheels": steered, "driven": driven,
          "wheelObjects": wheel_paths}
@@ -101,10 +109,12 @@ def rig(name, prefix, paint, trim, tank, active=False, second=False, scene=True)
     truck_parts.append(obj(hz, [{"type": "CollisionItemCar", "AlarmLights": [f"{prefix}/Truck/{hz}/Lamp{i}" for i in range(4)],
                                  "AlarmDelay": 0.5}], lamps, active=False))
     truck_parts.append(sensor("vehicle1triger", 46, 4, f"{prefix}/Truck/vehicle1triger"))
+    truck_parts.append(oncoming_sensor("oncomingtriger", f"{prefix}/Truck/oncomingtriger"))
     truck_parts.append(obj("TrafficSwitch", [kinematic(), box((1, 1, 1), (0, 1, 0), True),
                                              {"type": "PlayerTrafficTrigger",
                                               "vehicle1triger": f"{prefix}/Truck/vehicle1triger",
-                                              "vehicle2triger": f"{prefix}/Tanker/vehicle2triger"}]))
+                                              "vehicle2triger": f"{prefix}/Tanker/vehicle2triger"},
+                                             {"type": "OncomingSensor", "sensor": f"{prefix}/Truck/oncomingtriger"}]))
     truck_comps = [{"type": "Rigidbody", "mass": TRACTOR["mass"], "angularDrag": 0.3},
                    box((2.5, 2.6, 5.2), (0, 1.55, 1.3)),
                    vehicle(TRACTOR, tw, 2, True, [f"{prefix}/Truck/{n}" for n in names])]
@@ -278,6 +288,38 @@ def straight_enough(first, it):
     return dyaw <= 5.0 and it["s1"] - first["s0"] <= 48.0
 
 
+def oncoming_car(n, k, road, near_s, far_s, delay):
+    """A car coming the other way in the left lane from `far_s` down to `near_s`, where it pulls
+    off into a lay-by and stays. It sets off `delay` seconds into the level, timed to meet a rig
+    that keeps to the road's pace about halfway."""
+    pts = []
+    s = far_s
+    while s > near_s:
+        p, h = road.at(s)
+        q = side(p, h, -LANE)
+        pts.append(r3((q[0], q[1] + 0.05, q[2])))
+        s -= 8.0
+    lay = []
+    for back, off in ((8, ROAD_W / 2 + 1.0), (16, ROAD_W / 2 + SHOULDER + 3.5), (26, ROAD_W / 2 + SHOULDER + 3.5)):
+        p, h = road.at(near_s - back)
+        q = side(p, h, -off)
+        lay.append(r3((q[0], q[1] + 0.05, q[2])))
+    pts += lay
+    p, h = road.at(near_s - 21)
+    pad = side(p, h, -(ROAD_W / 2 + SHOULDER + 3.5))
+    colour = ["#2f6db5", "#e9ecef", "#d62828", "#2e8b57"][(n + k) % 4]
+    car = obj(f"OncomingCar{k + 1}", [kinematic(), box((2.0, 1.6, 4.3), (0, 0.9, 0)),
+                                      {"type": "PathFollower", "waypoints": pts, "speed": 6.5, "loop": False,
+                                       "startDelay": delay},
+                                      mesh("box", colour, (2.0, 0.9, 4.3))],
+              [obj("Cabin", [mesh("box", "#9fd3f5", (1.8, 0.7, 2.2))], position=(0, 0.75, -0.2)),
+               obj("Roof", [mesh("box", colour, (1.85, 0.1, 2.0))], position=(0, 1.15, -0.2))],
+              tag="tcar")
+    layby = obj(f"LayBy{k + 1}", [mesh("box", "#4a4d52", (5.0, 0.3, 16.0), material="asphalt")],
+                position=(pad[0], pad[1] - 0.22, pad[2]), rotation=(0, h, 0))
+    return [car, layby]
+
+
 def build_level(n, desc, road):
     kids = []
     pieces, fails, walls = [], [], []
@@ -446,10 +488,12 @@ def build_level(n, desc, road):
                    obj("Roof", [mesh("box", colour, (1.85, 0.1, 2.0))], position=(0, 1.15, -0.2))],
                   tag="tcar")
         traffic.append(car)
-        ap, ah = road.at(cs - 110)
+        ap, ah = road.at(max(cs - 110, START_S + 10))  # ahead of the start: the rig passes every marker
         dp, dh = road.at(cs + 70)
         traffic.append(trigger(f"tta{k + 1}", ap, ah, (ROAD_W + 2 * SHOULDER, 4, 3), tag="tta"))
         traffic.append(trigger(f"ttd{k + 1}", dp, dh, (ROAD_W + 2 * SHOULDER, 4, 3), tag="ttd"))
+    for k, (near_s, far_s, delay) in enumerate(desc.get("oncoming", [])):
+        traffic += oncoming_car(n, k, road, near_s, far_s, delay)
     kids.append(obj("Traffic", children=traffic))
 
     scenery = []
@@ -597,7 +641,7 @@ def call(target, comp, op, arg=None):
 
 
 def button(name, amin, pos, size, sprite="button", color="#ffffff", caption=None, on_click=None, font=28,
-           caption_color="#ffffff", key=None, extra=None, interactable=True):
+           caption_color="#ffffff", key=None, extra=None, interactable=True, action=None):
     b = {"type": "Button"}
     if on_click:
         b["onClick"] = on_click
@@ -606,6 +650,8 @@ def button(name, amin, pos, size, sprite="button", color="#ffffff", caption=None
     comps = [rect(amin, amin, pos, size), {"type": "Image", "sprite": sprite, "color": color}, b]
     if key:
         comps.append({"type": "KeyShortcut", "key": key})
+    if action:  # a rebindable key: the key-binding service's action
+        comps.append({"type": "KeyShortcut", "action": action})
     kids = [label(caption, font, caption_color)] if caption else []
     kids += extra or []
     return obj(name, comps, kids or None)
@@ -682,8 +728,17 @@ def driving_ui(levels):
                                                                              "color": "#1d2b3ad0"}],
             [obj("Rim", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 200)), {"type": "Image", "sprite": "circle",
                                                                             "color": "#8a8d91", "raycastTarget": False}]),
-             obj("Hub", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (120, 120)), {"type": "Image", "sprite": "circle",
+             obj("Hub", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (150, 150)), {"type": "Image", "sprite": "circle",
                                                                            "color": "#1d2b3a", "raycastTarget": False}]),
+             # three spokes, so that the whole wheel is seen to turn
+             obj("SpokeL", [rect((0.5, 0.5), (0.5, 0.5), (-62, 0), (56, 22)), {"type": "Image", "color": "#8a8d91",
+                                                                              "raycastTarget": False}]),
+             obj("SpokeR", [rect((0.5, 0.5), (0.5, 0.5), (62, 0), (56, 22)), {"type": "Image", "color": "#8a8d91",
+                                                                             "raycastTarget": False}]),
+             obj("SpokeB", [rect((0.5, 0.5), (0.5, 0.5), (0, -62), (22, 56)), {"type": "Image", "color": "#8a8d91",
+                                                                              "raycastTarget": False}]),
+             obj("HubCap", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (62, 62)), {"type": "Image", "sprite": "circle",
+                                                                            "color": "#8a8d91", "raycastTarget": False}]),
              obj("wheelKnob", [rect((0.5, 0.5), (0.5, 0.5), (0, 95), (46, 46)), {"type": "Image", "sprite": "circle",
                                                                                 "color": "#f2c14e", "raycastTarget": False}])],
             active=False),
@@ -695,11 +750,11 @@ def driving_ui(levels):
                                                                             "color": "#0b1624a0", "raycastTarget": False}]),
         text("timer", "0:00", (0.5, 1), (0, -44), (220, 60), 38, "#ffffff", True),
         button("pause", (1, 1), (-60, -60), (90, 90), "icon_pause", "#ffffff", on_click=gm("pause"), key="Escape"),
-        button("horn", (0, 1), (60, -60), (90, 90), "icon_horn", "#ffffff", on_click=gm("horn"), key="H"),
+        button("horn", (0, 1), (60, -60), (90, 90), "icon_horn", "#ffffff", on_click=gm("horn"), action="truck_horn"),
         button("doubleindicator_fn", (0, 1), (165, -60), (90, 90), "button", "#ffffff", "\u26a0", on_click=gm_op("doubleindicator_fn"),
-               font=40, caption_color="#e08e1b", key="E"),
+               font=40, caption_color="#e08e1b", action="truck_hazard"),
         button("controlswithch", (1, 1), (-190, -60), (130, 90), "button", "#3a6ea5", "Steer", on_click=gm_op("controlswithch"),
-               font=28, key="T"),
+               font=28, action="truck_steering"),
         obj("GoalHint", [rect((0.5, 1), (0.5, 1), (0, -120), (640, 50)), {"type": "insdeactivator"},
                          {"type": "deactivatetrigger"}],
             [text("Text", "Deliver the oil to the depot before the clock runs out", (0.5, 0.5), (0, 0), (640, 50), 24,
@@ -785,8 +840,7 @@ def truck_level(levels):
                                             "steerRight": "Canvas/gameplay_panel/buttonSteering/steerRight",
                                             "gear": "Canvas/gameplay_panel/_gear",
                                             "buttonSteering": "Canvas/gameplay_panel/buttonSteering",
-                                            "steeringWheel": "Canvas/gameplay_panel/steeringWheel",
-                                            "wheelKnob": "Canvas/gameplay_panel/steeringWheel/wheelKnob"}]))
+                                            "steeringWheel": "Canvas/gameplay_panel/steeringWheel"}]))
     objects.append(obj("Timer_Script", [{"type": "Timer_Script", "timer": "Canvas/gameplay_panel/timer", "Count": 170}]))
     objects.append(obj("GameManager", [{"type": "GameManager",
                                         "levelcomplete_panel": "Canvas/levelcomplete_panel",

@@ -10,7 +10,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from frontend_scenes import (BLUE, BOTTOM, BOTTOM_LEFT, BOTTOM_RIGHT, CENTER, GREEN, INK, LEFT, ORANGE, PAPER,
-                             RIGHT, TOP, background, button, image, obj, rect, stretch, text)
+                             RIGHT, TOP, background, button, image, obj, portrait, rect, stretch, text, title_text)
 
 W = "WeatherManager"
 MUTED = "#4a5a6b"
@@ -66,20 +66,26 @@ def weather_report():
     canvas = obj("Canvas", {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
                             "screenMatchMode": 1}, stretch(), children=[
         background(),
-        obj("Title", rect(TOP, (0, -44), (900, 60), pivot=CENTER), text("Weather Report", 46, "#ffffff", True)),
-        obj("date", rect(TOP, (0, -96), (900, 44), pivot=CENTER), text("", 30, "#ffffff", True)),
-        obj("Position", rect(TOP, (0, -136), (900, 36), pivot=CENTER), children=[
-            obj("LatitudeText", rect(CENTER, (-150, 0), (280, 36)), text("Lat : --", 26, "#e8eef5", False)),
-            obj("LongitudeText", rect(CENTER, (150, 0), (280, 36)), text("Lon : --", 26, "#e8eef5", False)),
-        ]),
-        card(),
-        help_panel(),
-        obj("debugText", rect(BOTTOM, (0, 106), (1000, 34), pivot=BOTTOM), text("", 26, "#7a2e00", True)),
-        button("BackPressed", calls("BackPressed"), "Back", BOTTOM_LEFT, (24, 24), (220, 80), BLUE,
-               icon="icon_back", escape=True),
-        button("OpenLink", calls("OpenLink"), "Open in browser", BOTTOM, (0, 24), (340, 80), ORANGE,
-               caption_size=28),
-        button("PlayGame", calls("PlayGame"), "Play", BOTTOM_RIGHT, (-24, 24), (220, 80), GREEN, icon="icon_play"),
+        # A tall window draws the report larger, its heading and its buttons apart.
+        portrait(obj("Title", rect(TOP, (0, -44), (900, 60), pivot=CENTER), title_text("Weather Report", 46)),
+                 pos=(0, -90), scale=1.4),
+        portrait(obj("date", rect(TOP, (0, -96), (900, 44), pivot=CENTER), title_text("", 30)), pos=(0, -170), scale=1.3),
+        portrait(obj("Position", rect(TOP, (0, -136), (900, 36), pivot=CENTER), children=[
+            obj("LatitudeText", rect(CENTER, (-150, 0), (280, 36)),
+                dict(text("Lat : --", 26, "#e8eef5", False), shadowColor="#0b162488")),
+            obj("LongitudeText", rect(CENTER, (150, 0), (280, 36)),
+                dict(text("Lon : --", 26, "#e8eef5", False), shadowColor="#0b162488")),
+        ]), pos=(0, -236), scale=1.3),
+        portrait(card(), scale=1.25),
+        portrait(help_panel(), scale=1.25),
+        portrait(obj("debugText", rect(BOTTOM, (0, 106), (1000, 34), pivot=BOTTOM), text("", 26, "#7a2e00", True)),
+                 pos=(0, 200), scale=1.3),
+        portrait(button("BackPressed", calls("BackPressed"), "Back", BOTTOM_LEFT, (24, 24), (220, 80), BLUE,
+                        icon="icon_back", escape=True), pos=(24, 40), scale=1.3),
+        portrait(button("OpenLink", calls("OpenLink"), "Open in browser", BOTTOM, (0, 24), (340, 80), ORANGE,
+                        caption_size=28), pos=(0, 40), scale=1.3),
+        portrait(button("PlayGame", calls("PlayGame"), "Play", BOTTOM_RIGHT, (-24, 24), (220, 80), GREEN,
+                        icon="icon_play"), pos=(-24, 40), scale=1.3),
     ])
     return {
         "scene": "weatherReport",

@@ -167,6 +167,15 @@ std::string Console::execute(const std::string& rawLine) {
       stepFrames(1);
       return "ok";
     }
+    if (cmd == "axis") {
+      // A gamepad axis held at a value until set again: Horizontal, Vertical (left stick),
+      // Throttle and Brake (the triggers).
+      double v;
+      if (a.size() != 3 || !parseNumber(a[2], v) || !inRange(v, -1, 1)) return "error usage: axis NAME VALUE (-1 to 1)";
+      Input::setAxis(a[1], float(v));
+      stepFrames(1);
+      return "ok";
+    }
     if (cmd == "focus") {
       // What the window does when it loses focus or is minimised, and when it comes back.
       if (a.size() != 2 || (a[1] != "lost" && a[1] != "gained")) return "error usage: focus lost|gained";
@@ -189,7 +198,9 @@ std::string Console::execute(const std::string& rawLine) {
       std::string name = a[2];
       for (size_t i = 3; i < a.size(); ++i) name += " " + a[i];
       std::string err = KeyBindings::rebind(a[1], name);
-      return err.empty() ? "ok " + a[1] + "=" + KeyBindings::keyOf(a[1]) : "error " + err;
+      if (!err.empty()) return "error " + err;
+      return "ok " + a[1] + "=" +
+             (KeyBindings::isPadButton(KeyBindings::canonicalKey(name)) ? KeyBindings::padOf(a[1]) : KeyBindings::keyOf(a[1]));
     }
     if (cmd == "tap") return tap(a);
     if (cmd == "drag") return drag(a);

@@ -3,9 +3,11 @@
 // R flips the gear; C changes the camera; Escape presses the back or close button of the topmost
 // panel (resume on the pause menu, home on a result panel) and pauses when no panel shows. A key
 // works its widget only when a tap at the widget's centre would reach it, so nothing under a panel
-// moves. Gamepad: A brakes, X horn, Y camera, the shoulders choose the branch, the d-pad works as
-// the arrow keys; its left stick ("Vertical") and right trigger ("Throttle") move the lever and
-// its left trigger ("Brake") brakes.
+// moves. Gamepad (its buttons rebindable like the keys): A brakes, X horn, Y camera, d-pad up and
+// down move the lever, left and right choose the branch, RB straight on, LB the gear; its left
+// stick ("Vertical") and right trigger ("Throttle") move the lever and its left trigger ("Brake")
+// brakes. While these controls show, the screen claims the gamepad from the UI focus; under a
+// pause or result panel the d-pad and A work the panel's buttons instead.
 #include "driving/DrivingKeys.h"
 
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/ui_focus.h"
 #include "platform/ui_system.h"
 
 namespace {
@@ -55,6 +58,7 @@ void DrivingKeys::Update() {
   if (!tc) return;
   bool cab = tc->Dashboard && tc->Dashboard->activeInHierarchy();
   Scrollbar* lever = cab ? tc->Dashboard_Scrollbar : tc->scrollbar;
+  if (usable(lever)) UIFocus::claimPad();
   if (usable(lever)) {
     float dt = Time::unscaledDeltaTime;
     float move = 0;
@@ -84,15 +88,15 @@ void DrivingKeys::Update() {
 
 void DrivingKeys::defineKeys() {
   const KeyAction actions[] = {
-      {"driving", "throttle_up", "Lever forward", "W", {"Up"}},
-      {"driving", "throttle_down", "Lever back", "S", {"Down"}},
-      {"driving", "brake", "Brake", "Space", {"Pad A"}},
-      {"driving", "horn", "Horn", "H", {"Pad X"}},
-      {"driving", "turn_left", "Left branch", "A", {"Left", "Pad LB"}},
-      {"driving", "turn_right", "Right branch", "D", {"Right", "Pad RB"}},
-      {"driving", "straight", "Straight on", "X", {}},
-      {"driving", "reverse", "Forward or reverse", "R", {}},
-      {"driving", "camera", "Change camera", "C", {"Pad Y"}},
+      {"driving", "throttle_up", "Lever forward", "W", {"Up"}, "Pad Up"},
+      {"driving", "throttle_down", "Lever back", "S", {"Down"}, "Pad Down"},
+      {"driving", "brake", "Brake", "Space", {}, "Pad A"},
+      {"driving", "horn", "Horn", "H", {}, "Pad X"},
+      {"driving", "turn_left", "Left branch", "A", {"Left"}, "Pad Left"},
+      {"driving", "turn_right", "Right branch", "D", {"Right"}, "Pad Right"},
+      {"driving", "straight", "Straight on", "X", {}, "Pad RB"},
+      {"driving", "reverse", "Forward or reverse", "R", {}, "Pad LB"},
+      {"driving", "camera", "Change camera", "C", {}, "Pad Y"},
   };
   for (auto& a : actions) KeyBindings::define(a);
 }

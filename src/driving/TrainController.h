@@ -27,10 +27,10 @@ class TrainController : public Behaviour {
   std::vector<GameObject*> trains;
   Toggle* Rev_DriveBtn = nullptr;
   Toggle* Rev_DriveDashboardBtn = nullptr;
-  std::string Reverse_sprite = "gear_reverse";
-  std::string Drive_sprite = "gear_forward";
-  std::string Reverse_sprite_dashboard = "gear_reverse";
-  std::string Drive_sprite_dashboard = "gear_forward";
+  std::string Reverse_sprite = "hud_gear_reverse";
+  std::string Drive_sprite = "hud_gear_forward";
+  std::string Reverse_sprite_dashboard = "hud_gear_reverse";
+  std::string Drive_sprite_dashboard = "hud_gear_forward";
   GameObject* mainCam = nullptr;
   Text* levelNo = nullptr;
   GameObject* applyBreaksText = nullptr;

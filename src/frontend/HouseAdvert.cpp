@@ -20,11 +20,11 @@ struct Promotion {
 // The game's own modes, shown in turn.
 const Promotion kPromotions[] = {
     {"Tanker Truck", "Take the fuel out on the open road: ten timed levels behind the wheel of a tanker truck.",
-     "icon_play"},
+     "icon_truck"},
     {"Rerizuv izi Zuvizo", "Slide and turn the track tiles until the path joins and the ball rolls home.", "star"},
     {"Manage the Trains", "Tap the signals and switches so that every train reaches its finish without a crash.",
-     "icon_settings"},
-    {"The Garage", "Nine trains wait on the turntable. Earn coins on the rails and drive them all.", "coin"},
+     "icon_signal"},
+    {"The Garage", "Nine trains wait on the turntable. Earn coins on the rails and drive them all.", "icon_train"},
 };
 int gNextPromotion = 0;
 }  // namespace

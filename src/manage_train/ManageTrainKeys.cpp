@@ -7,9 +7,13 @@
 #include "manage_train/SignalManagerPaperTrain.h"
 #include "manage_train/SwithchManager.h"
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/object.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
+#include "platform/ui_focus.h"
+#include "platform/ui_system.h"
 
 std::vector<GameObject*> ManageTrainKeys::targets() const {
   std::vector<GameObject*> out;
@@ -36,26 +40,53 @@ void ManageTrainKeys::Update() {
   InGameManager* ui = InGameManager::instance;
   bool covered = InGameManager::isGamePaused || (ui && ui->levelOver());
   std::vector<GameObject*> all = targets();
+  holdBoost(!covered && KeyBindings::held("signal_boost"));
   if (covered || all.empty()) {
     place(nullptr);
     return;
   }
+  UIFocus::claimPad();
   int n = int(all.size());
-  if (Input::getKeyDown("Tab") || Input::getKeyDown("Right")) focus = (focus + 1) % n;
-  if (Input::getKeyDown("Left")) focus = focus < 0 ? n - 1 : (focus + n - 1) % n;
+  if (KeyBindings::down("signal_next")) focus = (focus + 1) % n;
+  if (KeyBindings::down("signal_previous")) focus = focus < 0 ? n - 1 : (focus + n - 1) % n;
   if (focus >= n) focus = n - 1;
   if (focus < 0) {
     place(nullptr);
     return;
   }
   GameObject* target = all[size_t(focus)];
-  if (Input::getKeyDown("Space") || Input::getKeyDown("Return")) {
+  if (KeyBindings::down("signal_flip")) {
     if (auto* s = target->getComponent<SignalManagerPaperTrain>()) s->OnTap();
     if (auto* s = target->getComponent<SwithchManager>()) s->OnTap();
   }
   place(target);
 }
 
+void ManageTrainKeys::holdBoost(bool on) {
+  if (on && !heldBoost_) {
+    for (Clickable* c : World::findObjectsOfType<Clickable>())
+      if (c->gameObject()->name == boostButton && UILayout::reachable(c)) heldBoost_ = c;
+    if (heldBoost_) heldBoost_->pointerDown();
+  } else if (!on && heldBoost_) {
+    if (!heldBoost_->gameObject()->destroyed()) heldBoost_->pointerUp();
+    heldBoost_ = nullptr;
+  }
+}
+
+void ManageTrainKeys::OnDisable() { holdBoost(false); }
+
+void ManageTrainKeys::defineKeys() {
+  const KeyAction actions[] = {
+      {"manage_train", "signal_next", "Next signal or switch", "Right", {"Tab"}, "Pad Right"},
+      {"manage_train", "signal_previous", "Previous signal or switch", "Left", {}, "Pad Left"},
+      {"manage_train", "signal_flip", "Flip signal or switch", "Space", {"Return"}, "Pad A"},
+      {"manage_train", "signal_boost", "Boost (hold)", "B", {}, "Pad RB"},
+  };
+  for (auto& a : actions) KeyBindings::define(a);
+}
+
 void ManageTrainKeys::describe(Describe<ManageTrainKeys>& d) {
-  d.field("focusMarker", &ManageTrainKeys::focusMarker).field("focus", &ManageTrainKeys::focus, -1);
+  d.field("focusMarker", &ManageTrainKeys::focusMarker)
+      .field("boostButton", &ManageTrainKeys::boostButton, std::string("Boost"))
+      .field("focus", &ManageTrainKeys::focus, -1);
 }

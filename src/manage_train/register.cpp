@@ -38,6 +38,7 @@ void registerManageTrainComponents() {
   r.add<SoundManagerPaperTrain>("SoundManagerPaperTrain");
   r.add<ManageTrainLevelSelectionScript>("ManageTrainLevelSelectionScript");
   r.add<ManageTrainKeys>("ManageTrainKeys");
+  ManageTrainKeys::defineKeys();
   r.add<ManageTrainCamera>("ManageTrainCamera");
   r.add<HelpPin>("HelpPin");
 }

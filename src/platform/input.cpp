@@ -14,6 +14,7 @@ struct State {
   std::map<std::string, float> axes;
   bool overUI = false;
   std::vector<int> endedThisFrame;
+  float wheel = 0;
 };
 State& st() {
   static State s;
@@ -38,6 +39,13 @@ bool Input::getMouseButtonUp(int b) { return b == 0 && st().mouseUp; }
 bool Input::getKey(const std::string& k) { return st().held.count(k) > 0; }
 bool Input::getKeyDown(const std::string& k) { return st().down.count(k) > 0; }
 bool Input::getKeyUp(const std::string& k) { return st().up.count(k) > 0; }
+std::vector<std::string> Input::keysDown() { return {st().down.begin(), st().down.end()}; }
+void Input::consumeKey(const std::string& k) {
+  st().down.erase(k);
+  st().held.erase(k);
+}
+float Input::wheel() { return st().wheel; }
+void Input::addWheel(float notches) { st().wheel += notches; }
 float Input::axis(const std::string& name) {
   auto it = st().axes.find(name);
   return it == st().axes.end() ? 0.f : it->second;
@@ -102,6 +110,7 @@ void Input::endFrame() {
   s.down.clear();
   s.up.clear();
   s.mouseDown = s.mouseUp = false;
+  s.wheel = 0;
   s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(),
                                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
                   s.touches.end());

@@ -31,6 +31,11 @@ class Input {
   static bool getKeyDown(const std::string& key);  // went down this frame
   static bool getKeyUp(const std::string& key);
   static bool backPressed() { return getKeyDown("Escape"); }
+  static std::vector<std::string> keysDown();  // every key that went down this frame
+  // The UI took this press (a focused widget pressed by Return or the gamepad's A, a key caught
+  // for a new binding): the key reads as up for the rest of the press, so play does not act on it.
+  static void consumeKey(const std::string& key);
+  static float wheel();  // mouse wheel notches this frame, positive away from the player
   static float axis(const std::string& name);       // gamepad axes, -1..1; "Tilt" from the accelerometer
   // Whether the device has an accelerometer that feeds the "Tilt" axis.
   static bool hasTiltSensor();
@@ -46,6 +51,7 @@ class Input {
   static void keyDown(const std::string& key);
   static void keyUp(const std::string& key);
   static void setAxis(const std::string& name, float v);
+  static void addWheel(float notches);
   static void endFrame();  // phases advance, down/up edges clear
   static void reset();
 };

@@ -19,6 +19,17 @@ std::vector<KeyAction>& table() {
 }
 
 std::string settingOf(const std::string& action) { return "keys." + action; }
+std::string padSettingOf(const std::string& action) { return "pad." + action; }
+
+// A hand-edited file may name a key in any case; each written name is looked up once.
+std::string written(const std::string& setting, const std::string& def) {
+  std::string w = Settings::get(setting);
+  if (w.empty()) return def;
+  static std::map<std::string, std::string> known;
+  auto it = known.find(w);
+  if (it == known.end()) it = known.emplace(w, KeyBindings::canonicalKey(w)).first;
+  return it->second.empty() ? def : it->second;
+}
 
 bool sameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
@@ -44,19 +55,22 @@ const KeyAction* KeyBindings::find(const std::string& name) {
 std::string KeyBindings::keyOf(const std::string& action) {
   const KeyAction* a = find(action);
   if (!a) return "";
-  std::string written = Settings::get(settingOf(action));
-  if (written.empty()) return a->defaultKey;
-  // A hand-edited file may name a key in any case; the name is looked up once.
-  static std::map<std::string, std::string> known;
-  auto it = known.find(written);
-  if (it == known.end()) it = known.emplace(written, canonicalKey(written)).first;
-  return it->second.empty() ? a->defaultKey : it->second;
+  std::string k = written(settingOf(action), a->defaultKey);
+  return isPadButton(k) ? a->defaultKey : k;
+}
+
+std::string KeyBindings::padOf(const std::string& action) {
+  const KeyAction* a = find(action);
+  if (!a) return "";
+  std::string k = written(padSettingOf(action), a->defaultPad);
+  return isPadButton(k) ? k : a->defaultPad;
 }
 
 std::vector<std::string> KeyBindings::keysOf(const std::string& action) {
   const KeyAction* a = find(action);
   if (!a) return {};
   std::vector<std::string> keys{keyOf(action)};
+  if (std::string pad = padOf(action); !pad.empty()) keys.push_back(pad);
   for (auto& k : a->alternates)
     if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
   return keys;
@@ -92,26 +106,31 @@ std::string KeyBindings::rebind(const std::string& action, const std::string& ke
     if (std::find(keys.begin(), keys.end(), k) != keys.end())
       return k + " is already bound to " + other.label + " (" + other.name + ")";
   }
-  if (k == a->defaultKey) return Settings::forget({settingOf(action)});
-  return Settings::choose(settingOf(action), k);
+  bool pad = isPadButton(k);
+  std::string setting = pad ? padSettingOf(action) : settingOf(action);
+  if (k == (pad ? a->defaultPad : a->defaultKey)) return Settings::forget({setting});
+  return Settings::choose(setting, k);
 }
 
 std::string KeyBindings::resetAll() {
   std::vector<std::string> keys;
   for (auto& [k, v] : Settings::chosen())
-    if (k.rfind("keys.", 0) == 0) keys.push_back(k);
+    if (k.rfind("keys.", 0) == 0 || k.rfind("pad.", 0) == 0) keys.push_back(k);
   if (keys.empty()) return "";
   return Settings::forget(keys);
 }
 
 const std::vector<std::string>& KeyBindings::padButtons() {
-  static const std::vector<std::string> pads = {"Pad A", "Pad B", "Pad X", "Pad Y", "Pad LB", "Pad RB",
-                                                "Pad Back", "Pad Start", "Pad Up", "Pad Down", "Pad Left", "Pad Right"};
+  static const std::vector<std::string> pads = {"Pad A", "Pad X", "Pad Y", "Pad LB", "Pad RB", "Pad Start",
+                                                "Pad Up", "Pad Down", "Pad Left", "Pad Right"};
   return pads;
 }
 
+bool KeyBindings::isPadButton(const std::string& key) { return key.rfind("Pad ", 0) == 0; }
+
 std::string KeyBindings::canonicalKey(const std::string& name) {
   if (name.empty()) return "";
+  if (sameName(name, "Pad B") || sameName(name, "Pad Back")) return "Escape";
   for (auto& p : padButtons())
     if (sameName(p, name)) return p;
   SDL_Keycode code = SDL_GetKeyFromName(name.c_str());

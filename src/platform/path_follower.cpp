@@ -24,6 +24,10 @@ void PathFollower::face(const Vec3& dir) {
 
 void PathFollower::FixedUpdate() {
   if (holds_ > 0 || done_ || waypoints.size() < 2) return;
+  if (waited_ < startDelay) {
+    waited_ += Time::deltaTime;
+    return;
+  }
   float left = speed * Time::deltaTime;
   Vec3 p = transform().position();
   while (left > 0) {
@@ -51,6 +55,7 @@ void PathFollower::describe(Describe<PathFollower>& d) {
       .field("speed", &PathFollower::speed)
       .field("loop", &PathFollower::loop)
       .field("startIndex", &PathFollower::startIndex)
+      .field("startDelay", &PathFollower::startDelay)
       .op("pause", &PathFollower::pause)
       .op("resume", &PathFollower::resume);
 }

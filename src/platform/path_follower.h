@@ -11,6 +11,7 @@ class PathFollower : public Behaviour {
   float speed = 8;              // metres a second
   bool loop = true;             // from the last point back to the first
   int startIndex = 0;           // where the object starts
+  float startDelay = 0;         // seconds it stands at its start before it sets off (scaled time)
 
   void pause() { ++holds_; }
   void resume() { holds_ = holds_ > 0 ? holds_ - 1 : 0; }
@@ -24,6 +25,7 @@ class PathFollower : public Behaviour {
  private:
   void face(const Vec3& dir);
   int holds_ = 0;
+  float waited_ = 0;
   int target_ = 0;
   bool done_ = false;
 };

@@ -1,6 +1,7 @@
 // Widget behaviour that does not depend on drawing: clicks, toggles, levers, the pulse.
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/object.h"
@@ -155,6 +156,110 @@ void Scrollbar::describe(Describe<Scrollbar>& d) {
       .op("setValue", &Scrollbar::setValue);
 }
 
+float Slider::normalized() const {
+  float span = maxValue - minValue;
+  float t = span != 0 ? (value - minValue) / span : 0;
+  return clamp01(direction == LeverDirection::RightToLeft || direction == LeverDirection::TopToBottom ? 1 - t : t);
+}
+
+void Slider::setNormalized(float t) {
+  t = clamp01(t);
+  if (direction == LeverDirection::RightToLeft || direction == LeverDirection::TopToBottom) t = 1 - t;
+  setValue(minValue + t * (maxValue - minValue));
+}
+
+void Slider::setValueWithoutNotify(float v) { value = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue)); }
+
+void Slider::setValue(float v) {
+  float before = value;
+  setValueWithoutNotify(v);
+  if (value != before) invokeEvent(onValueChanged, std::to_string(value));
+}
+
+void Slider::nudge(int towards) {
+  if (!interactable) return;
+  float v = value + float(towards) * step * (maxValue - minValue);
+  // Steps land on whole multiples, so that ten presses from anywhere reach the end exactly.
+  float span = maxValue - minValue;
+  if (span != 0 && step > 0) {
+    float n = std::round((v - minValue) / (step * span));
+    v = minValue + n * step * span;
+  }
+  setValue(v);
+}
+
+void Slider::describe(Describe<Slider>& d) {
+  d.field("interactable", &Slider::interactable)
+      .field("value", &Slider::value)
+      .field("minValue", &Slider::minValue)
+      .field("maxValue", &Slider::maxValue, 1.f)
+      .field("step", &Slider::step, 0.1f)
+      .field("direction", &Slider::direction, LeverDirection::LeftToRight)
+      .field("fill", &Slider::fill)
+      .field("handle", &Slider::handle)
+      .field("onValueChanged", &Slider::onValueChanged)
+      .field("id", &Slider::id)
+      .op("setValue", &Slider::setValue);
+}
+
+std::vector<GameObject*> ScrollList::rows() const {
+  std::vector<GameObject*> out;
+  for (GameObject* c : gameObject()->children())
+    if (c->activeSelf() && !c->destroyed()) out.push_back(c);
+  return out;
+}
+
+int ScrollList::maxFirst() const { return std::max(0, int(rows().size()) - visible_); }
+
+void ScrollList::scrollTo(int row) { first = std::clamp(row, 0, maxFirst()); }
+
+void ScrollList::reveal(int row) {
+  if (row < first) scrollTo(row);
+  else if (row >= first + visible_) scrollTo(row - visible_ + 1);
+}
+
+bool ScrollList::shows(const GameObject* row) const {
+  auto all = rows();
+  for (int i = 0; i < int(all.size()); ++i)
+    if (all[size_t(i)] == row) return i >= first && i < first + visible_;
+  return true;  // not a row (inactive): the layout skips it anyway
+}
+
+void ScrollList::arrange(float height) {
+  visible_ = std::max(1, int((height + 0.5f) / std::max(1.f, rowHeight)));
+  auto all = rows();
+  first = std::clamp(first, 0, std::max(0, int(all.size()) - visible_));
+  for (int i = 0; i < int(all.size()); ++i)
+    if (auto* r = all[size_t(i)]->getComponent<UIRect>()) r->anchoredPosition.y = -float(i - first) * rowHeight;
+  if (!scrollbar) return;
+  int most = std::max(0, int(all.size()) - visible_);
+  if (scrollbar->gameObject()->activeSelf() != (most > 0)) scrollbar->gameObject()->setActive(most > 0);
+  scrollbar->step = most > 0 ? 1.f / float(most) : 1.f;
+  scrollbar->setValueWithoutNotify(most > 0 ? scrollbar->minValue + (scrollbar->maxValue - scrollbar->minValue) *
+                                                                         float(first) / float(most)
+                                            : scrollbar->minValue);
+}
+
+void ScrollList::SetScroll(const std::string& value) {
+  float v = 0;
+  try {
+    v = std::stof(value);
+  } catch (...) {
+    return;
+  }
+  float lo = scrollbar ? scrollbar->minValue : 0, hi = scrollbar ? scrollbar->maxValue : 1;
+  float t = hi != lo ? clamp01((v - lo) / (hi - lo)) : 0;
+  scrollTo(int(std::lround(t * float(maxFirst()))));
+}
+
+void ScrollList::describe(Describe<ScrollList>& d) {
+  d.field("rowHeight", &ScrollList::rowHeight, 48.f)
+      .range(1, 2000)
+      .field("first", &ScrollList::first)
+      .field("scrollbar", &ScrollList::scrollbar)
+      .op("SetScroll", &ScrollList::SetScroll);
+}
+
 void UIAnimator::Update() {
   if (!haveBase_) {
     baseScale_ = transform().localScale;
@@ -187,5 +292,7 @@ void registerUiComponents() {
   r.add<Button>("Button");
   r.add<Toggle>("Toggle");
   r.add<Scrollbar>("Scrollbar");
+  r.add<Slider>("Slider");
+  r.add<ScrollList>("ScrollList");
   r.add<UIAnimator>("UIAnimator");
 }

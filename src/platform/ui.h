@@ -136,6 +136,59 @@ class Scrollbar : public Clickable {
   static void describe(Describe<Scrollbar>& d);
 };
 
+// A slider: a value between `minValue` and `maxValue`, set by a press or a drag anywhere along
+// it and, while it has the focus, by the arrow keys or the gamepad in steps of `step` (a share of
+// the range). The fill runs from the start to the value; the handle sits on the value.
+class Slider : public Clickable {
+ public:
+  float value = 0;
+  float minValue = 0;
+  float maxValue = 1;
+  float step = 0.1f;
+  LeverDirection direction = LeverDirection::LeftToRight;
+  UIRect* fill = nullptr;
+  UIRect* handle = nullptr;
+  std::vector<EventCall> onValueChanged;
+  std::string id;
+  bool dragging = false;  // held by a finger or the mouse now
+  std::string identifier() const override { return id; }
+  void pointerDown() override { dragging = interactable; }
+  void pointerUp() override { dragging = false; }
+  void click() override {}
+  bool horizontal() const { return direction == LeverDirection::LeftToRight || direction == LeverDirection::RightToLeft; }
+  float normalized() const;  // 0..1 along the direction
+  void setNormalized(float t);
+  void setValue(float v);
+  void setValueWithoutNotify(float v);
+  // One step towards the end that the arrow points at (+1 right or up, -1 left or down).
+  void nudge(int towards);
+  static void describe(Describe<Slider>& d);
+};
+
+// A list of rows (its active children, in order) that shows as many as fit its height and
+// scrolls a whole row at a time: by the mouse wheel, a drag on the list, its scroll bar, or the
+// focus moving past its first or last row shown.
+class ScrollList : public Behaviour {
+ public:
+  float rowHeight = 48;  // reference pixels from one row's top to the next
+  int first = 0;         // the first row shown
+  Slider* scrollbar = nullptr;  // shows and sets the place; hidden while every row fits
+  std::vector<GameObject*> rows() const;
+  int visibleRows() const { return visible_; }
+  int maxFirst() const;
+  void scrollTo(int row);
+  void scrollBy(int rows) { scrollTo(first + rows); }
+  void reveal(int row);  // scrolls the least that brings the row into view
+  bool shows(const GameObject* row) const;
+  // Places the rows for a list `height` reference pixels high; called by the layout.
+  void arrange(float height);
+  void SetScroll(const std::string& value);  // the scroll bar's value, 0 top .. 1 bottom
+  static void describe(Describe<ScrollList>& d);
+
+ private:
+  int visible_ = 1;
+};
+
 // A small switchable animation: a scale pulse.
 class UIAnimator : public Behaviour {
  public:

@@ -1,4 +1,4 @@
-// Keyboard focus.
+// Keyboard and gamepad focus.
 #include "platform/ui_focus.h"
 
 #include <cmath>
@@ -7,11 +7,35 @@
 
 #include "platform/input.h"
 #include "platform/object.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 #include "platform/ui_system.h"
 
 namespace {
 const GameObject* gFocus = nullptr;  // compared with live widgets only, never followed
+bool gClaim = false;                 // claimed during this frame, for the next routing
+bool gClaimed = false;               // the claim the last routing went by
+
+// The left stick as a direction press: once when it leaves the middle, then repeated while held.
+struct Stick {
+  Vec2 dir{0};
+  float held = 0, nextRepeat = 0;
+} gStick;
+
+Vec2 stickPress() {
+  float h = Input::axis("Horizontal"), v = Input::axis("Vertical");
+  Vec2 d(0);
+  if (std::fabs(h) > 0.5f || std::fabs(v) > 0.5f) d = std::fabs(h) > std::fabs(v) ? Vec2(h > 0 ? 1 : -1, 0) : Vec2(0, v > 0 ? 1 : -1);
+  if (d != gStick.dir) {
+    gStick = {d, 0, 0.45f};
+    return d;
+  }
+  if (d == Vec2(0)) return d;
+  gStick.held += Time::unscaledDeltaTime;
+  if (gStick.held < gStick.nextRepeat) return Vec2(0);
+  gStick.nextRepeat += 0.15f;
+  return d;
+}
 
 struct Candidate {
   Clickable* c;
@@ -38,6 +62,56 @@ void press(Clickable* c) {
   c->click();
   c->pointerUp();
 }
+
+// The widgets of a list row, the row itself first when it is one, in hierarchy order.
+void widgetsOf(GameObject* o, std::vector<GameObject*>& out) {
+  if (!o->activeSelf()) return;
+  if (o->getComponent<Clickable>()) out.push_back(o);
+  for (GameObject* c : o->children()) widgetsOf(c, out);
+}
+
+// Up or down from a row of a scroll list goes to the next row, scrolling it into view; false
+// when the focus is in no list or at its end, so that it leaves the list as usual.
+bool stepInList(Clickable* cur, float dy) {
+  if (dy == 0) return false;
+  GameObject* rowOf = nullptr;
+  ScrollList* list = nullptr;
+  for (GameObject* o = cur->gameObject(); o && !list; o = o->parent()) {
+    if (o->parent())
+      if (auto* l = o->parent()->getComponent<ScrollList>(); l && l->isActiveAndEnabled()) {
+        list = l;
+        rowOf = o;
+      }
+  }
+  if (!list) return false;
+  auto rows = list->rows();
+  int i = 0;
+  while (i < int(rows.size()) && rows[size_t(i)] != rowOf) ++i;
+  if (i == int(rows.size())) return false;
+  int step = dy < 0 ? 1 : -1;
+  // The next row that holds a widget (headings between groups hold none, and are passed).
+  std::vector<GameObject*> here, there;
+  widgetsOf(rows[size_t(i)], here);
+  int next = i + step;
+  for (; next >= 0 && next < int(rows.size()); next += step) {
+    widgetsOf(rows[size_t(next)], there);
+    if (!there.empty()) break;
+  }
+  if (there.empty()) return false;
+  // Keep the column: the widget of the next row in the place the focused one has in its row.
+  size_t col = 0;
+  while (col < here.size() && here[col] != cur->gameObject()) ++col;
+  GameObject* target = there[std::min(col < here.size() ? col : 0, there.size() - 1)];
+  // Going up, a heading just above comes into view with the row under it.
+  list->reveal(next);
+  if (step < 0 && next > 0) {
+    std::vector<GameObject*> above;
+    widgetsOf(rows[size_t(next - 1)], above);
+    if (above.empty()) list->reveal(next - 1);
+  }
+  gFocus = target;
+  return true;
+}
 }  // namespace
 
 Clickable* UIFocus::current() {
@@ -47,17 +121,37 @@ Clickable* UIFocus::current() {
   return i < 0 ? nullptr : list[size_t(i)].c;
 }
 
-void UIFocus::clear() { gFocus = nullptr; }
+void UIFocus::clear() {
+  gFocus = nullptr;
+  gClaim = gClaimed = false;
+  gStick = {};
+}
+
+void UIFocus::claimPad() { gClaim = true; }
+bool UIFocus::padClaimed() { return gClaimed; }
 
 void UIFocus::route() {
+  gClaimed = gClaim;
+  gClaim = false;
+  Vec2 stick = stickPress();
   if (Input::getMouseButtonDown(0)) {
     gFocus = nullptr;
     return;
   }
   bool tab = Input::getKeyDown("Tab");
-  bool arrows = Input::getKeyDown("Up") || Input::getKeyDown("Down") || Input::getKeyDown("Left") || Input::getKeyDown("Right");
+  Vec2 keys{Input::getKeyDown("Right") ? 1.f : Input::getKeyDown("Left") ? -1.f : 0.f,
+            Input::getKeyDown("Up") ? 1.f : Input::getKeyDown("Down") ? -1.f : 0.f};
   bool enter = Input::getKeyDown("Return") || Input::getKeyDown("Keypad Enter");
-  if (!tab && !arrows && !enter) return;
+  Vec2 pad(0);
+  bool padA = false;
+  if (!gClaimed) {
+    pad = Vec2(Input::getKeyDown("Pad Right") ? 1.f : Input::getKeyDown("Pad Left") ? -1.f : 0.f,
+               Input::getKeyDown("Pad Up") ? 1.f : Input::getKeyDown("Pad Down") ? -1.f : 0.f);
+    if (pad == Vec2(0)) pad = stick;
+    padA = Input::getKeyDown("Pad A");
+  }
+  Vec2 dir = keys != Vec2(0) ? keys : pad;
+  if (!tab && dir == Vec2(0) && !enter && !padA) return;
   auto list = candidates();
   if (list.empty()) return;
   int i = indexOfFocus(list);
@@ -69,22 +163,36 @@ void UIFocus::route() {
     return;
   }
   if (i < 0) {
-    gFocus = nullptr;  // the focus shows only after Tab
+    gFocus = nullptr;
+    // Off a screen in play, a direction or A shows the focus on the first widget.
+    if (!gClaimed && (dir != Vec2(0) || padA)) {
+      gFocus = list[0].c->gameObject();
+      if (padA) Input::consumeKey("Pad A");
+    }
     return;
   }
   Clickable* cur = list[size_t(i)].c;
-  if (enter) {
+  if (enter || padA) {
+    // The press belongs to the widget: the game does not also see the key (A is a brake in play).
+    Input::consumeKey(padA ? "Pad A" : Input::getKeyDown("Return") ? "Return" : "Keypad Enter");
     press(cur);
     return;
   }
-  Vec2 dir{Input::getKeyDown("Right") ? 1.f : Input::getKeyDown("Left") ? -1.f : 0.f,
-           Input::getKeyDown("Up") ? 1.f : Input::getKeyDown("Down") ? -1.f : 0.f};
   if (auto* s = dynamic_cast<Scrollbar*>(cur);
       s && dir.x != 0 && (s->direction == LeverDirection::LeftToRight || s->direction == LeverDirection::RightToLeft)) {
     float sign = s->direction == LeverDirection::LeftToRight ? 1.f : -1.f;
     s->setValue(s->value + 0.1f * dir.x * sign);
     return;
   }
+  if (auto* s = dynamic_cast<Slider*>(cur)) {
+    float along = s->horizontal() ? dir.x : dir.y;
+    if (along != 0) {
+      bool back = s->direction == LeverDirection::RightToLeft || s->direction == LeverDirection::TopToBottom;
+      s->nudge(int(back ? -along : along));
+      return;
+    }
+  }
+  if (stepInList(cur, dir.y)) return;
   float best = std::numeric_limits<float>::max();
   int pick = -1;
   for (size_t k = 0; k < list.size(); ++k) {

@@ -2,6 +2,7 @@
 // routing of touches to buttons, toggles and levers.
 #include "platform/ui_system.h"
 
+#include "platform/key_capture.h"
 #include "platform/ui_focus.h"
 
 #include <algorithm>
@@ -43,6 +44,26 @@ void placeHandle(const Scrollbar& s) {
   h->anchorMax[1 - ax] = 1;
 }
 
+// A slider's fill spans from its start to the value; its handle is centred on the value.
+void placeSlider(const Slider& s) {
+  int ax = s.horizontal() ? 0 : 1;
+  float t = s.normalized();
+  if (UIRect* f = s.fill) {
+    bool back = s.direction == LeverDirection::RightToLeft || s.direction == LeverDirection::TopToBottom;
+    f->anchorMin[ax] = back ? t : 0;
+    f->anchorMax[ax] = back ? 1 : t;
+    f->anchorMin[1 - ax] = 0;
+    f->anchorMax[1 - ax] = 1;
+  }
+  if (UIRect* h = s.handle) {
+    h->anchorMin[ax] = h->anchorMax[ax] = t;
+    h->anchorMin[1 - ax] = 0;
+    h->anchorMax[1 - ax] = 1;
+    h->pivot = Vec2(0.5f);
+    h->anchoredPosition = Vec2(0);
+  }
+}
+
 // The turn about the screen's z axis that a local rotation gives, in radians.
 float zTurn(const Quat& q) { return std::atan2(2 * (q.w * q.z + q.x * q.y), 1 - 2 * (q.y * q.y + q.z * q.z)); }
 
@@ -56,6 +77,7 @@ void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Can
   if (!o->activeSelf()) return;
   UIRect* r = o->getComponent<UIRect>();
   if (auto* lever = o->getComponent<Scrollbar>(); lever && lever->handle) placeHandle(*lever);
+  if (auto* slider = o->getComponent<Slider>()) placeSlider(*slider);
   Vec2 rmin = pmin, size = psize, pivotPos = pmin + psize * 0.5f;
   const PortraitRect* pr = gTall && !isRoot ? o->getComponent<PortraitRect>() : nullptr;
   if (pr && !pr->isActiveAndEnabled()) pr = nullptr;
@@ -119,7 +141,11 @@ void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Can
   gElements.push_back(e);
   glm::mat3 turn = e.turn;
   bool turned = e.turned;
-  for (GameObject* ch : o->children()) layoutNode(ch, rmin, size, map, canvas, false, turn, turned, tint);
+  ScrollList* list = o->getComponent<ScrollList>();
+  if (list && list->enabled()) list->arrange(size.y);
+  else list = nullptr;
+  for (GameObject* ch : o->children())
+    if (!list || list->shows(ch)) layoutNode(ch, rmin, size, map, canvas, false, turn, turned, tint);
 }
 
 bool drawsCanvas(const GameObject* o) {
@@ -219,8 +245,36 @@ void UISystem::dragLever(Scrollbar* s, const Press& p, Vec2 pos) {
   s->setValue(reversed(s) ? 1 - clamp01(v) : clamp01(v));
 }
 
+void UISystem::dragSlider(Slider* s, Vec2 pos) {
+  const UIElement* e = UILayout::elementOf(s->gameObject());
+  if (!e) return;
+  int ax = s->horizontal() ? 0 : 1;
+  float len = e->max[ax] - e->min[ax];
+  if (len <= 0) return;
+  s->setNormalized((pos[ax] - e->min[ax]) / len);
+}
+
+namespace {
+// The scroll list that holds the widget under a press, if any.
+ScrollList* listAround(const UIElement* e) {
+  for (GameObject* o = e ? e->object : nullptr; o; o = o->parent()) {
+    if (auto* l = o->getComponent<ScrollList>(); l && l->isActiveAndEnabled()) return l;
+    if (o == e->canvas->gameObject()) break;
+  }
+  return nullptr;
+}
+
+bool isLiveList(ScrollList* l) {
+  for (ScrollList* k : World::findObjectsOfType<ScrollList>(true))
+    if (k == l) return true;
+  return false;
+}
+}  // namespace
+
 void UISystem::routeInput() {
   UILayout::update();
+  if (float w = Input::wheel(); w != 0)
+    if (ScrollList* l = listAround(UILayout::hitTest(Input::mousePosition()))) l->scrollBy(w > 0 ? -1 : 1);
   std::vector<Touch> touches = Input::touches();
   for (const Touch& t : touches) {
     auto pit = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.finger == t.fingerId; });
@@ -230,8 +284,21 @@ void UISystem::routeInput() {
       if (!hit) continue;
       if (t.fingerId == 0) Input::setPointerOverUI(true);
       Clickable* c = UILayout::clickableOf(hit);
-      if (!c || !c->isActiveAndEnabled() || !c->interactable) continue;
+      ScrollList* list = listAround(hit);
+      if (c && (!c->isActiveAndEnabled() || !c->interactable)) c = nullptr;
+      if (!c && !list) continue;
       Press p{t.fingerId, c};
+      if (list && !dynamic_cast<Slider*>(c)) {
+        p.list = list;
+        p.start = t.position;
+        p.startFirst = list->first;
+        p.rowPixels = std::max(1.f, list->rowHeight * UILayout::elementOf(list->gameObject())->scale);
+      }
+      if (!c) {
+        presses_.push_back(p);
+        continue;
+      }
+      if (auto* s = dynamic_cast<Slider*>(c)) dragSlider(s, t.position);
       if (auto* s = dynamic_cast<Scrollbar*>(c)) {
         const UIElement* h = s->handle ? UILayout::elementOf(s->handle->gameObject()) : nullptr;
         if (h && t.position.x >= h->min.x && t.position.x < h->max.x && t.position.y >= h->min.y && t.position.y < h->max.y)
@@ -245,18 +312,31 @@ void UISystem::routeInput() {
     if (pit == presses_.end()) continue;
     Press p = *pit;
     if (t.phase == TouchPhase::Moved) {
-      if (auto* s = dynamic_cast<Scrollbar*>(p.target); s && isLive(p.target)) dragLever(s, p, t.position);
+      if (p.list && isLiveList(p.list)) {
+        // A press on a list that travels past a small threshold scrolls it instead of pressing a row.
+        float dy = t.position.y - p.start.y;
+        if (!pit->scrolling && std::fabs(dy) > std::min(12.f, p.rowPixels * 0.3f)) {
+          pit->scrolling = true;
+          if (p.target && isLive(p.target)) p.target->pointerUp();
+        }
+        if (pit->scrolling) p.list->scrollTo(p.startFirst + int(std::lround(dy / p.rowPixels)));
+        continue;
+      }
+      if (!p.target || !isLive(p.target)) continue;
+      if (auto* s = dynamic_cast<Scrollbar*>(p.target)) dragLever(s, p, t.position);
+      if (auto* s = dynamic_cast<Slider*>(p.target)) dragSlider(s, t.position);
       continue;
     }
     if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
       presses_.erase(pit);
-      if (!isLive(p.target)) continue;
+      if (p.scrolling || !p.target || !isLive(p.target)) continue;
       p.target->pointerUp();
       if (t.phase == TouchPhase::Canceled) continue;
       Clickable* now = UILayout::clickableOf(UILayout::hitTest(t.position));
       if (now == p.target && p.target->isActiveAndEnabled() && p.target->interactable) p.target->click();
     }
   }
+  KeyCapture::route();
   UIFocus::route();
 }
 

@@ -59,8 +59,14 @@ class UISystem : public System {
     int finger;
     Clickable* target;
     Vec2 grab{0};  // where the lever's handle was grabbed, relative to its centre
+    ScrollList* list = nullptr;  // the list the press began on, which a drag scrolls
+    Vec2 start{0};
+    int startFirst = 0;
+    float rowPixels = 1;
+    bool scrolling = false;
   };
   void dragLever(Scrollbar* s, const Press& p, Vec2 pos);
+  void dragSlider(Slider* s, Vec2 pos);
   std::vector<Press> presses_;
 };
 

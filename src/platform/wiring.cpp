@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/object.h"
 #include "platform/time.h"
 #include "platform/ui_system.h"
@@ -17,19 +18,22 @@ void ActiveSwitch::describe(Describe<ActiveSwitch>& d) {
 
 void KeyShortcut::Update() {
   static std::map<std::string, uint64_t> firedInFrame;
-  if (!Input::getKeyDown(key)) return;
+  if (action.empty() ? !Input::getKeyDown(key) : !KeyBindings::down(action)) return;
   Clickable* target = button ? button : gameObject()->getComponent<Clickable>();
   if (!UILayout::reachable(target)) return;
-  auto fired = firedInFrame.find(key);
+  const std::string& what = action.empty() ? key : action;
+  auto fired = firedInFrame.find(what);
   if (fired != firedInFrame.end() && fired->second == Time::frameCount) return;
-  firedInFrame[key] = Time::frameCount;
+  firedInFrame[what] = Time::frameCount;
   target->pointerDown();
   target->click();
   target->pointerUp();
 }
 
 void KeyShortcut::describe(Describe<KeyShortcut>& d) {
-  d.field("key", &KeyShortcut::key, std::string("Escape")).field("button", &KeyShortcut::button);
+  d.field("key", &KeyShortcut::key, std::string("Escape"))
+      .field("action", &KeyShortcut::action)
+      .field("button", &KeyShortcut::button);
 }
 
 void registerWiringComponents() {

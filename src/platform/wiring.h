@@ -14,12 +14,14 @@ class ActiveSwitch : public Behaviour {
   static void describe(Describe<ActiveSwitch>& d);
 };
 
-// Presses `button` (the button on the same object when unset) when `key` goes down, but only
+// Presses `button` (the button on the same object when unset) when `key` goes down (the keys of
+// `action` of the key-binding service, when it names one, so that the player can rebind it), but only
 // while a player could tap it: shown, interactable and not covered by a panel above it. One
 // shortcut of a key fires a frame, so closing a pop-up does not also leave the screen.
 class KeyShortcut : public Behaviour {
  public:
   std::string key = "Escape";
+  std::string action;
   Clickable* button = nullptr;
   void Update() override;
   static void describe(Describe<KeyShortcut>& d);

@@ -2,13 +2,18 @@
 #include "puzzle/SoundButton.h"
 
 #include "platform/audio.h"
+#include "platform/object.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "puzzle/GameManagerBall.h"
 #include "puzzle/SoundManagerBall.h"
 
 void SoundButton::showSprite(bool on) {
-  if (auto* img = gameObject()->getComponent<Image>()) img->sprite = on ? soundButtonEnabled : soundButtonDisabled;
+  // The picture is the button's icon where it has one on a plate, else the button itself.
+  GameObject* face = gameObject();
+  for (GameObject* c : gameObject()->children())
+    if (c->name == "Icon") face = c;
+  if (auto* img = face->getComponent<Image>()) img->sprite = on ? soundButtonEnabled : soundButtonDisabled;
 }
 
 void SoundButton::ensureSetting() {

@@ -6,6 +6,7 @@
 #include "puzzle/Board.h"
 #include "puzzle/ConnectionPoint.h"
 #include "puzzle/GameManagerBall.h"
+#include "puzzle/PuzzleKeys.h"
 #include "puzzle/GenericDialog.h"
 #include "puzzle/HelpManagerMiniGame.h"
 #include "puzzle/HelpTriggerMiniGame.h"
@@ -28,6 +29,8 @@ void registerPuzzleComponents() {
   r.add<Tile>("Tile");
   r.add<ConnectionPoint>("ConnectionPoint");
   r.add<GameManagerBall>("GameManagerBall");
+  r.add<PuzzleKeys>("PuzzleKeys");
+  PuzzleKeys::defineKeys();
   r.add<LevelLoader>("LevelLoader");
   r.add<Ball>("Ball");
   r.add<Hint>("Hint");

@@ -1,5 +1,7 @@
-// The truck level's gear key: R shifts between drive and reverse through the on-screen buttons.
-// The other keys are shortcuts of their buttons in the scene; driving keys belong to the controls.
+// The truck level's actions in the key-binding service (pedals and steering are read by the
+// vehicle controls, horn, hazard lamps and steering mode by the shortcuts of their buttons) and its
+// gear key: R shifts between drive and reverse through the on-screen buttons. While the truck is
+// driven with no panel up, the level claims the gamepad from the UI focus.
 #pragma once
 #include "platform/registry.h"
 

@@ -8,6 +8,7 @@
 #include "truck/FollowCamera.h"
 #include "truck/GameManager.h"
 #include "truck/MM_Manager.h"
+#include "truck/OncomingSensor.h"
 #include "truck/PlayerScript.h"
 #include "truck/PlayerTrafficTrigger.h"
 #include "truck/Timer_Script.h"
@@ -48,5 +49,6 @@ void registerTruckComponents() {
   r.add<ExplosionFlash>("ExplosionFlash");
   r.add<TruckRoute>("TruckRoute");
   r.add<TruckKeys>("TruckKeys");
+  r.add<OncomingSensor>("OncomingSensor");
   TruckKeys::defineKeys();
 }

@@ -10,6 +10,7 @@
 #include "platform/render.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "platform/ui_focus.h"
 
 class ControlsTest : public DrivingTest {};
 
@@ -52,19 +53,19 @@ TEST_F(ControlsTest, AQuickBrakeTapStaysAppliedUntilTheNextRelease) {
 TEST_F(ControlsTest, GearTogglesShowTheGearAPressWouldSelect) {
   startLevel(2);
   auto face = [](const char* path) { return World::findIncludingInactive(path)->getComponent<Image>()->sprite; };
-  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "gear_reverse");
+  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "hud_gear_reverse");
   EXPECT_FALSE(tm->RevCam->activeSelf());
   tc->Rev_DriveBtn->setIsOn(true);
   EXPECT_TRUE(tm->isReverse);
-  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "gear_forward");
-  EXPECT_EQ(face("Canvas/Dashboard/Rev_DriveDashboardBtn"), "gear_forward");
+  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "hud_gear_forward");
+  EXPECT_EQ(face("Canvas/Dashboard/Rev_DriveDashboardBtn"), "hud_gear_forward");
   EXPECT_TRUE(tm->RevCam->activeSelf());
   // The two toggles follow each other, so the gear chosen on one screen is undone on the other.
   EXPECT_TRUE(tc->Rev_DriveDashboardBtn->isOn);
   tc->Rev_DriveDashboardBtn->setIsOn(false);
   EXPECT_FALSE(tm->isReverse);
   EXPECT_FALSE(tc->Rev_DriveBtn->isOn);
-  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "gear_reverse");
+  EXPECT_EQ(face("Canvas/GameUI/Rev_DriveBtn"), "hud_gear_reverse");
   EXPECT_FALSE(tm->RevCam->activeSelf());
 }
 
@@ -339,4 +340,37 @@ TEST_F(ControlsTest, TheJunctionAndBrakeButtonsShowWhatIsInForce) {
   tc->BrakeReleased();
   ok("frames 1");
   EXPECT_EQ(colour("BrakePressed"), brake);
+}
+
+// The gamepad drives while no panel is up; under the pause menu its d-pad and A work the menu,
+// and the A that resumes the game does not also brake.
+TEST_F(ControlsTest, TheGamepadDrivesAndWorksThePauseMenu) {
+  startLevel(2);
+  auto* brake = World::find("Canvas/GameUI/BrakePressed")->getComponent<Button>();
+  ok("key Pad A down");
+  EXPECT_TRUE(brake->pressed && tc->isBraking) << "A is the brake while driving";
+  EXPECT_EQ(UIFocus::current(), nullptr) << "and shows no focus";
+  ok("key Pad A up");
+  EXPECT_FALSE(brake->pressed);
+  ok("key Escape down");  // the pad's B is the back key
+  ok("key Escape up");
+  ok("seconds 0.15");
+  ASSERT_TRUE(shows("PausePopUp"));
+  ok("key Pad Down down");
+  ok("key Pad Down up");
+  ASSERT_NE(UIFocus::current(), nullptr) << "the first d-pad press shows the focus on the menu";
+  for (int i = 0; i < 8 && UIFocus::current()->gameObject()->name != "pResume"; ++i) {
+    ok("key Pad Up down");
+    ok("key Pad Up up");
+  }
+  ASSERT_EQ(UIFocus::current()->gameObject()->name, "pResume");
+  ok("key Pad A down");
+  ok("frames 3");
+  EXPECT_FALSE(shows("PausePopUp"));
+  EXPECT_EQ(Time::timeScale, 1.f);
+  EXPECT_FALSE(brake->pressed) << "the A that resumed is the menu's";
+  ok("key Pad A up");
+  ok("key Pad A down");
+  EXPECT_TRUE(brake->pressed) << "the next A brakes again";
+  ok("key Pad A up");
 }

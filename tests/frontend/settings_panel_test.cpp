@@ -25,27 +25,38 @@ class SettingsPanelTest : public GameTest {
     ok("seconds 0.4");
     return World::find("Canvas/Settings")->getComponent<SettingsPanel>();
   }
-  std::string row(const std::string& action) {
-    return World::find("Canvas/Settings/Panel/controlsList/Rebind_" + action + "/Text")->getComponent<Text>()->text;
+  // The key cell of an action's row, or its gamepad cell.
+  std::string row(const std::string& action, bool pad = false) {
+    std::string cell = (pad ? "RebindPad_" : "Rebind_") + action;
+    return World::find("Canvas/Settings/Panel/controlsList/Row_" + action + "/" + cell + "/Text")->getComponent<Text>()->text;
   }
 };
 
 TEST_F(SettingsPanelTest, ChoicesActAtOnceAndAreReadBackAtTheNextStart) {
   SettingsPanel* p = openPanel();
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(row("brake"), "Brake:  Space");
+  EXPECT_EQ(row("brake"), "Space");
+  EXPECT_EQ(row("brake", true), "A");
   EXPECT_TRUE(p->remindersToggle->isOn);
   p->musicSlider->setValue(0.25f);
   EXPECT_FLOAT_EQ(Audio::musicVolume, 0.25f) << "heard at once";
   p->effectsSlider->setValue(0.5f);
   ok("press remindersToggle");
   EXPECT_FALSE(Settings::getBool("reminders_enabled", true));
+  ok("press colourBlindToggle");
+  EXPECT_TRUE(Settings::getBool("colour_blind_aid"));
+  ok("press Quality_low");
+  EXPECT_EQ(Settings::get("render_shadows"), "off");
+  EXPECT_EQ(Settings::get("render_draw_distance"), "0.6");
+  ok("press Quality_high");
+  EXPECT_EQ(Settings::get("render_shadows"), "high");
+  EXPECT_EQ(Settings::get("graphics_quality"), "high");
 
   ok("press Rebind_brake");
-  EXPECT_EQ(row("brake"), "Brake:  press a key");
+  EXPECT_EQ(row("brake"), "press a key");
   ok("key B down");
   ok("key B up");
-  EXPECT_EQ(row("brake"), "Brake:  B");
+  EXPECT_EQ(row("brake"), "B");
   ok("press Rebind_horn");
   ok("key B down");
   ok("key B up");
@@ -55,7 +66,29 @@ TEST_F(SettingsPanelTest, ChoicesActAtOnceAndAreReadBackAtTheNextStart) {
   ok("key Escape down");
   ok("key Escape up");
   EXPECT_EQ(KeyBindings::keyOf("camera"), "C") << "Escape keeps the old key";
-  EXPECT_FALSE(World::find("Canvas/Settings")) << "and, as the back key, closes the panel";
+  EXPECT_TRUE(World::find("Canvas/Settings")) << "and only ends the wait: the panel stays open";
+  EXPECT_EQ(row("camera"), "C");
+
+  // Gamepad buttons: the same, in the [pad] table; B (the back key) keeps the old one.
+  ok("press RebindPad_horn");
+  EXPECT_EQ(row("horn", true), "press a button");
+  ok("key H down");
+  ok("key H up");
+  EXPECT_EQ(row("horn", true), "press a button") << "a key is no gamepad button";
+  ok("key Pad Y down");
+  ok("key Pad Y up");
+  EXPECT_EQ(KeyBindings::padOf("horn"), "Pad X") << "Y changes the camera";
+  ok("press RebindPad_horn");
+  ok("key Pad Start down");
+  ok("key Pad Start up");
+  EXPECT_EQ(KeyBindings::padOf("horn"), "Pad Start");
+  EXPECT_EQ(row("horn", true), "Start");
+  ok("press RebindPad_brake");
+  ok("key Pad B down");
+  ok("key Pad B up");
+  EXPECT_EQ(KeyBindings::padOf("brake"), "Pad A");
+  EXPECT_TRUE(World::find("Canvas/Settings"));
+  ok("press CloseSettings");
 
   App::shutdown();
   startGame("Menu", dataDir_);
@@ -63,11 +96,15 @@ TEST_F(SettingsPanelTest, ChoicesActAtOnceAndAreReadBackAtTheNextStart) {
   EXPECT_FLOAT_EQ(Audio::effectsVolume, 0.5f);
   EXPECT_FALSE(Settings::getBool("reminders_enabled", true));
   EXPECT_EQ(KeyBindings::keyOf("brake"), "B");
+  EXPECT_EQ(KeyBindings::padOf("horn"), "Pad Start");
+  EXPECT_TRUE(Settings::getBool("colour_blind_aid"));
+  EXPECT_EQ(Settings::get("render_shadows"), "high");
   ok("press Settings");
   ok("seconds 0.4");
   ok("press ResetKeys");
   EXPECT_EQ(KeyBindings::keyOf("brake"), "Space");
-  EXPECT_EQ(row("brake"), "Brake:  Space");
+  EXPECT_EQ(KeyBindings::padOf("horn"), "Pad X");
+  EXPECT_EQ(row("brake"), "Space");
 }
 }  // namespace
 
@@ -127,5 +164,55 @@ TEST_F(SettingsPanelTest, TheKeyboardAloneOpensThePanelAndWorksItsSlider) {
   ok("key Down down");
   ok("key Down up");
   EXPECT_EQ(UIFocus::current()->gameObject()->name, "effectsSlider") << "Down moves to the widget below";
+
+  // Return on a key cell waits for the next key; the Return that pressed it is not taken for it.
+  ASSERT_TRUE(tabTo(*this, "Rebind_horn", run));
+  ok("key Return down");
+  ok("key Return up");
+  EXPECT_EQ(row("horn"), "press a key");
+  ok("key J down");
+  ok("key J up");
+  EXPECT_EQ(KeyBindings::keyOf("horn"), "J");
+}
+
+// Every action of every mode has its row, in a list that scrolls to the focused one.
+TEST_F(SettingsPanelTest, TheGamepadAloneReachesEveryRowAndRebindsAButton) {
+  openPanel();
+  for (const KeyAction& a : KeyBindings::actions())
+    EXPECT_TRUE(World::find("Canvas/Settings/Panel/controlsList/Row_" + a.name)) << a.name;
+  for (const char* a : {"truck_throttle", "truck_horn", "signal_flip", "puzzle_move_up"})
+    EXPECT_TRUE(KeyBindings::find(a)) << a;
+  ScrollList* list = World::find("Canvas/Settings/Panel/controlsList")->getComponent<ScrollList>();
+  ASSERT_LT(list->visibleRows(), int(list->rows().size())) << "the list is longer than it shows";
+
+  ok("key Pad Down down");  // the first gamepad move shows the focus
+  ok("key Pad Down up");
+  ASSERT_NE(UIFocus::current(), nullptr);
+  // Over to the controls column (a slider takes left and right for itself, so down past it first),
+  // then down the list with the stick to its last row.
+  auto focused = [] { return UIFocus::current() ? UIFocus::current()->gameObject()->name : std::string(); };
+  for (int i = 0; i < 12 && focused().rfind("Rebind", 0) != 0; ++i) {
+    const char* k = dynamic_cast<Slider*>(UIFocus::current()) ? "Pad Down" : "Pad Right";
+    ok(std::string("key ") + k + " down");
+    ok(std::string("key ") + k + " up");
+  }
+  ASSERT_EQ(focused().rfind("Rebind_", 0), 0u) << focused();
+  std::string last = "Rebind_" + KeyBindings::actions().back().name;
+  for (int i = 0; i < 80 && focused() != last; ++i) {
+    ok("axis Vertical -1");
+    ok("axis Vertical 0");
+  }
+  ASSERT_EQ(UIFocus::current()->gameObject()->name, last);
+  EXPECT_EQ(list->first, list->maxFirst()) << "scrolled to the end";
+  ok("key Pad Right down");  // the row's gamepad cell
+  ok("key Pad Right up");
+  std::string action = KeyBindings::actions().back().name;
+  ASSERT_EQ(UIFocus::current()->gameObject()->name, "RebindPad_" + action);
+  ok("key Pad A down");
+  ok("key Pad A up");
+  EXPECT_EQ(row(action, true), "press a button") << "A pressed the cell and was not taken as the new button";
+  ok("key Pad Start down");
+  ok("key Pad Start up");
+  EXPECT_EQ(KeyBindings::padOf(action), "Pad Start");
 }
 }  // namespace

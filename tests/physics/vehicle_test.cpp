@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "physics_fixture.h"
+#include "platform/engine.h"
+#include "platform/interpolation.h"
 #include "platform/physics/vehicle.h"
 
 class VehicleTest : public PhysicsTest {
@@ -91,4 +93,25 @@ TEST_F(VehicleTest, SteeringEasesWithSpeedAndTheTorqueCurveFalls) {
   EXPECT_LT(truck->steerAngle(), still * 0.7f);
   EXPECT_GT(truck->engineForceAt(0), truck->engineForceAt(20));
   EXPECT_EQ(truck->engineForceAt(40), 0);
+}
+
+// The wheels turn in the fixed step; drawn at a faster frame rate they must turn a little every
+// frame, not stand still between steps and then jump.
+TEST_F(VehicleTest, TheDrawnWheelsTurnSmoothlyBetweenSteps) {
+  drive(1, 0, 0, 0, 3);
+  drive(0, 0, 0, 0, 0.2);  // rolling freely: nearly constant speed
+  GameObject* body = obj("Rig/Truck");
+  GameObject* wheel = obj("Rig/Truck/WheelRL");
+  std::vector<float> turn;
+  Quat last{};
+  for (int i = 0; i < 30; ++i) {
+    Engine::frame(1.f / 144);
+    Quat rel = glm::inverse(Interpolation::drawnRotation(body->transform)) * Interpolation::drawnRotation(wheel->transform);
+    if (i > 0) turn.push_back(glm::angle(glm::inverse(last) * rel));
+    last = rel;
+  }
+  float mean = 0;
+  for (float t : turn) mean += t / float(turn.size());
+  ASSERT_GT(mean, 0.01f) << "the wheel turns";
+  for (size_t i = 0; i < turn.size(); ++i) EXPECT_NEAR(turn[i], mean, mean * 0.3f) << "frame " << i;
 }

@@ -273,13 +273,13 @@ TEST_F(PuzzlePlayTest, SoundButtonSwitchesMusicAndEffectsAndRemembersIt) {
   ok("press SoundButton");
   EXPECT_EQ(cmd("pref get SoundSettings"), "ok int 0");
   EXPECT_FALSE(s->music->isPlaying());
-  EXPECT_EQ(cmd("get SoundButton Image.sprite"), "ok icon_sound_off");
+  EXPECT_EQ(cmd("get SoundButton/Icon Image.sprite"), "ok icon_sound_off");
   s->moveTileSound->stop();
   s->PlaySound(s->moveTileSound);
   EXPECT_FALSE(s->moveTileSound->isPlaying()) << "effects are silent too";
   ok("press SoundButton");
   EXPECT_TRUE(s->music->isPlaying());
-  EXPECT_EQ(cmd("get SoundButton Image.sprite"), "ok icon_sound_on");
+  EXPECT_EQ(cmd("get SoundButton/Icon Image.sprite"), "ok icon_sound_on");
 }
 
 TEST_F(PuzzlePlayTest, BackKeyOnHomeOpensTheExitDialogAndShareCopiesTheText) {

@@ -102,3 +102,38 @@ TEST_F(TruckTest, ATrafficCarWaitsWhileItOverlapsASensorAndGoesOnAfter) {
   ok("seconds 1");
   EXPECT_GT(glm::distance(car->transform.position(), held), 3.f);
 }
+
+// An oncoming car meets the rig's lane sensor ahead of it and waits in its own lane; near a
+// crossing the sensor is off, so a crossing car is never held there in the rig's way.
+TEST_F(TruckTest, AnOncomingCarWaitsInItsLaneAndTheLaneSensorIsOffAtCrossings) {
+  startLevel(10);
+  closeInstructions();
+  ok("frames 5");
+  GameObject* lane = World::resolvePath("trailor/Truck/oncomingtriger");
+  ASSERT_TRUE(lane->activeInHierarchy());
+  GameObject* car = World::resolvePath("levels/Level10/Traffic/OncomingCar1");
+  auto* follower = car->getComponent<PathFollower>();
+  GameObject* truck = World::resolvePath("trailor/Truck");
+  // The car comes down the left lane towards the standing rig, 60 m ahead.
+  Vec3 fwd = truck->transform.forward(), right = truck->transform.right();
+  Vec3 ahead = truck->transform.position() + fwd * 60.f - right * 3.6f;
+  follower->waypoints = {ahead, ahead - fwd * 120.f};
+  follower->startDelay = 0;
+  car->transform.setPosition(ahead);
+  ok("seconds 6");
+  EXPECT_TRUE(follower->isPaused());
+  Vec3 at = car->transform.position();
+  float gap = glm::dot(at - truck->transform.position(), fwd);
+  EXPECT_GT(gap, 20.f) << "it stops well ahead of the rig";
+  EXPECT_LT(glm::dot(at - truck->transform.position(), right), -2.5f) << "in its own lane";
+  // At a crossing's first marker the lane sensor goes off and the car goes on past the rig.
+  World::resolvePath("levels/Level10/Traffic/tta1")->transform.setPosition(
+      World::resolvePath("trailor/Truck/TrafficSwitch")->transform.position());
+  ok("frames 3");
+  EXPECT_FALSE(lane->activeSelf());
+  EXPECT_FALSE(follower->isPaused());
+  World::resolvePath("levels/Level10/Traffic/ttd1")->transform.setPosition(
+      World::resolvePath("trailor/Truck/TrafficSwitch")->transform.position());
+  ok("frames 3");
+  EXPECT_TRUE(lane->activeSelf()) << "back on after the crossing";
+}

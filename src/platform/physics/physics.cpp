@@ -66,6 +66,13 @@ void registerPhysicsComponents() {
     each.operator()<RailConsist>(out, any);
     each.operator()<RailCar>(out, any);
   });
+  // A vehicle's drawn wheels turn, steer and ride their springs in the fixed step.
+  Interpolation::addSource("vehicle wheels", [](std::vector<GameObject*>& out) {
+    for (Vehicle* v : World::findObjectsOfType<Vehicle>(false))
+      if (v->enabled())
+        for (GameObject* w : v->wheelObjects)
+          if (w) out.push_back(w);
+  });
 }
 
 void installPhysicsSystems() {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/object.h"
 #include "platform/physics/vehicle.h"
 #include "platform/time.h"
@@ -14,7 +15,6 @@
 namespace {
 constexpr float kPi = 3.14159265f;
 bool held(const Button* b) { return b && b->pressed && b->isActiveAndEnabled(); }
-bool key(const char* a, const char* b) { return Input::getKey(a) || (b && Input::getKey(b)); }
 void show(GameObject* o, bool on) {
   if (o && o->activeSelf() != on) o->setActive(on);
 }
@@ -64,11 +64,8 @@ void VehicleControls::dragWheel() {
     float back = 360.f * Time::unscaledDeltaTime;
     wheelAngle_ -= std::clamp(wheelAngle_, -back, back);
   }
-  if (wheelKnob) {
-    float r = steeringWheel ? steeringWheel->sizeDelta.x * 0.38f : 60.f;
-    float a = wheelAngle_ * kPi / 180.f;
-    wheelKnob->anchoredPosition = Vec2(std::sin(a) * r, std::cos(a) * r);
-  }
+  // The wheel's picture turns with it (clockwise to the right), the knob on its rim with it.
+  if (steeringWheel) steeringWheel->transform().setLocalEulerAngles(Vec3(0, 0, -wheelAngle_));
 }
 
 void VehicleControls::Update() {
@@ -77,13 +74,12 @@ void VehicleControls::Update() {
   if (steeringWheel) show(steeringWheel->gameObject(), wheelSteering);
   dragWheel();
 
-  throttle = std::max({key("W", "Up") ? 1.f : 0.f, held(throttlePedal) ? 1.f : 0.f, Input::axis("Throttle")});
-  brake = std::max({key("S", "Down") || Input::getKey("Space") ? 1.f : 0.f, held(brakePedal) ? 1.f : 0.f,
-                    Input::axis("Brake")});
+  throttle = std::max({KeyBindings::held(throttleAction) ? 1.f : 0.f, held(throttlePedal) ? 1.f : 0.f, Input::axis("Throttle")});
+  brake = std::max({KeyBindings::held(brakeAction) ? 1.f : 0.f, held(brakePedal) ? 1.f : 0.f, Input::axis("Brake")});
 
   float want = 0;
-  if (key("A", "Left") || (buttons && held(steerLeft))) want -= 1;
-  if (key("D", "Right") || (buttons && held(steerRight))) want += 1;
+  if (KeyBindings::held(leftAction) || (buttons && held(steerLeft))) want -= 1;
+  if (KeyBindings::held(rightAction) || (buttons && held(steerRight))) want += 1;
   float dt = std::min(Time::unscaledDeltaTime, 0.1f);
   float ramp = steerRamp * dt;
   if (want != 0 || digital_ != 0) digital_ += std::clamp(want - digital_, -ramp * 2, ramp * 2);
@@ -119,12 +115,15 @@ void VehicleControls::describe(Describe<VehicleControls>& d) {
       .field("gear", &VehicleControls::gear)
       .field("buttonSteering", &VehicleControls::buttonSteering)
       .field("steeringWheel", &VehicleControls::steeringWheel)
-      .field("wheelKnob", &VehicleControls::wheelKnob)
       .field("tiltSteering", &VehicleControls::tiltSteering)
       .field("wheelSteering", &VehicleControls::wheelSteering)
       .field("steerRamp", &VehicleControls::steerRamp)
       .field("wheelLock", &VehicleControls::wheelLock)
       .field("tiltGain", &VehicleControls::tiltGain)
+      .field("throttleAction", &VehicleControls::throttleAction, std::string("truck_throttle"))
+      .field("brakeAction", &VehicleControls::brakeAction, std::string("truck_brake"))
+      .field("leftAction", &VehicleControls::leftAction, std::string("truck_left"))
+      .field("rightAction", &VehicleControls::rightAction, std::string("truck_right"))
       .field("throttle", &VehicleControls::throttle)
       .field("brake", &VehicleControls::brake)
       .field("steer", &VehicleControls::steer);

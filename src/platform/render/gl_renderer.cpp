@@ -477,8 +477,8 @@ bool GlRenderer::init() {
   std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
               renderer.find("Software") != std::string::npos;
-  samples_ = std::clamp(software_ ? Settings::getInt("render_msaa_software", 0) : Settings::getInt("render_msaa", 4), 0,
-                        maxSamples);
+  maxSamples_ = maxSamples;
+  samples_ = wantedSamples();
   LOG_INFO("drawing with {} ({} samples)", renderer, samples_);
   return true;
 }
@@ -527,10 +527,18 @@ void GlRenderer::shutdown() {
   *this = GlRenderer();
 }
 
+// The antialiasing setting is read every frame, so that a change in the settings shows at once.
+int GlRenderer::wantedSamples() const {
+  int want = software_ ? Settings::getInt("render_msaa_software", 0) : Settings::getInt("render_msaa", 4);
+  return std::clamp(want, 0, maxSamples_);
+}
+
 void GlRenderer::ensureTargets(int w, int h) {
-  if (w == tw_ && h == th_ && fbo_) return;
+  int samples = wantedSamples();
+  if (w == tw_ && h == th_ && samples == samples_ && fbo_) return;
   tw_ = w;
   th_ = h;
+  samples_ = samples;
   if (!fbo_) {
     glGenFramebuffers(1, &msFbo_);
     glGenFramebuffers(1, &fbo_);
@@ -548,6 +556,7 @@ void GlRenderer::ensureTargets(int w, int h) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
   if (samples_ > 0) {
     // Drawn multisampled, then resolved into the texture.
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
@@ -680,10 +689,26 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
-  Mat4 proj = cam.projectionMatrix(float(vw) / float(vh)), view = cam.viewMatrix(), vp = proj * view;
+  // The draw distance setting (a share of the camera's reach) brings the far plane in, so that
+  // what lies beyond is culled, and fog closes in before it, so that nothing pops at the edge.
+  float reach = cam.orthographic ? 1.f : std::clamp(float(Settings::getDouble("render_draw_distance", 1.0)), 0.2f, 1.f);
+  Mat4 proj = reach < 1 ? glm::perspective(glm::radians(std::clamp(cam.fieldOfView, 1.f, 179.f)), float(vw) / float(vh),
+                                           cam.nearClipPlane, std::max(cam.nearClipPlane * 2, cam.farClipPlane * reach))
+                        : cam.projectionMatrix(float(vw) / float(vh));
+  Mat4 view = cam.viewMatrix(), vp = proj * view;
   RenderSettings* rs = scene_.settings;
   RenderSettings defaults;
   const RenderSettings& env = rs ? *rs : defaults;
+  float fogStart = env.fogStart, fogEnd = env.fog ? env.fogEnd : env.fogStart;
+  Color fogColor = env.fogColor;
+  if (reach < 1) {
+    float far = cam.farClipPlane * reach;
+    if (!env.fog || fogEnd > far) {
+      if (!env.fog) fogColor = env.skyHorizonColor;
+      fogEnd = far;
+      fogStart = std::min(env.fog ? fogStart : far, far * 0.55f);
+    }
+  }
 
   glDepthMask(GL_TRUE);
   if (cam.clearFlags == CameraClear::DepthOnly) {
@@ -794,8 +819,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       setColor(prog, "uAmbSky", env.ambientColor, env.ambientIntensity);
       setColor(prog, "uAmbGround", env.ambientColor, env.ambientIntensity * 0.55f);
       setVec3(prog, "uCamPos", Interpolation::drawnPosition(cam.transform()));
-      setColor(prog, "uFogColor", env.fogColor);
-      glUniform2f(loc(prog, "uFog"), env.fogStart, env.fog ? env.fogEnd : env.fogStart);
+      setColor(prog, "uFogColor", fogColor);
+      glUniform2f(loc(prog, "uFog"), fogStart, fogEnd);
       if (prog == groundProg) glUniform1i(loc(prog, "uGround"), 1);
       glUniform1i(loc(prog, "uMaterials"), 3);
       glUniform1f(loc(prog, "uMaterialsOn"), textured_ ? 1.f : 0.f);

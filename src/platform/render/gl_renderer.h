@@ -124,7 +124,8 @@ class GlRenderer {
   std::vector<MeshVertex> batch_;
   BatchInput batchBuilt_, batchNext_;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0, fbo_ = 0, color_ = 0;
-  int tw_ = 0, th_ = 0, samples_ = 0;
+  int tw_ = 0, th_ = 0, samples_ = 0, maxSamples_ = 0;
+  int wantedSamples() const;
   bool software_ = false;
   bool culling_ = true;
   std::string overlayText_;

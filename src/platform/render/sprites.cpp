@@ -67,12 +67,18 @@ class Painter {
   // size (the desktop icons) draws the same picture sharply at its own resolution.
   Painter(std::vector<uint8_t>& px, int stride, int x0, int y0, int w, int h, float scale = 1)
       : px_(px), stride_(stride), x0_(x0), y0_(y0), w_(w), h_(h), scale_(scale) {}
+  // The same cell, with shapes drawn `k` times their size about the cell's middle.
+  Painter zoomed(float k) const {
+    Painter z = *this;
+    z.zoom_ = zoom_ * k;
+    return z;
+  }
   // Fills the shape with a colour; `shade` varies the colour across the cell (0..1 from bottom).
   void fill(const Sdf& sdf, Rgba c, const std::function<float(Vec2)>& shade = nullptr) {
     for (int y = 0; y < h_; ++y)
       for (int x = 0; x < w_; ++x) {
-        Vec2 p = Vec2(float(x) + 0.5f, float(y) + 0.5f) / scale_;
-        float cov = clamp01(0.5f - sdf(p) * scale_);
+        Vec2 p = shapePoint(x, y);
+        float cov = clamp01(0.5f - sdf(p) * zoom_ * scale_);
         if (cov <= 0) continue;
         float k = shade ? shade(p) : 1.f;
         blend(x, y, {c.r * k, c.g * k, c.b * k, c.a * cov});
@@ -82,8 +88,8 @@ class Painter {
   void shadow(const Sdf& sdf, Vec2 offset, float softness, float alpha) {
     for (int y = 0; y < h_; ++y)
       for (int x = 0; x < w_; ++x) {
-        Vec2 p = Vec2(float(x) + 0.5f, float(y) + 0.5f) / scale_ - offset;
-        float d = sdf(p);
+        Vec2 p = shapePoint(x, y) - offset;
+        float d = sdf(p) * zoom_;
         float cov = clamp01(0.5f - d / softness);
         if (cov > 0) blend(x, y, {0, 0, 0, alpha * cov});
       }
@@ -106,9 +112,14 @@ class Painter {
   int h() const { return h_; }
 
  private:
+  Vec2 shapePoint(int x, int y) const {
+    Vec2 p = Vec2(float(x) + 0.5f, float(y) + 0.5f) / scale_;
+    return zoom_ == 1 ? p : Vec2(64, 64) + (p - Vec2(64, 64)) / zoom_;
+  }
   std::vector<uint8_t>& px_;
   int stride_, x0_, y0_, w_, h_;
   float scale_;
+  float zoom_ = 1;
 };
 
 const Rgba kWhite{1, 1, 1, 1};
@@ -419,6 +430,75 @@ void paint(const std::string& name, Painter& p) {
       Vec2 a(90, 96), b(38, 64), c(90, 32);
       return std::min({sdCircle(q, a, 15), sdCircle(q, b, 15), sdCircle(q, c, 15), sdSegment(q, a, b, 5), sdSegment(q, b, c, 5)});
     });
+  } else if (name == "icon_train") {  // a locomotive from the side: the garage
+    icon(p, [](Vec2 q) {
+      float cab = sdBox(q, {38, 70}, {20, 26}, 5);
+      float hood = sdBox(q, {76, 58}, {34, 15}, 5);
+      float stack = sdBox(q, {88, 80}, {6, 9}, 2);
+      float window = sdBox(q, {38, 78}, {11, 10}, 3);
+      float wheels = std::min({sdCircle(q, {30, 32}, 11), sdCircle(q, {64, 32}, 11), sdCircle(q, {98, 32}, 11)});
+      float rail = sdBox(q, {64, 16}, {56, 3}, 1.5f);
+      return std::min({std::max(std::min({cab, hood, stack}), -window), wheels, rail});
+    });
+  } else if (name == "icon_signal") {  // a rail signal: the traffic mode
+    icon(p, [](Vec2 q) {
+      float head = sdBox(q, {64, 80}, {22, 38}, 12);
+      float lamps = std::min(sdCircle(q, {64, 98}, 10), sdCircle(q, {64, 66}, 10));
+      float post = sdBox(q, {64, 28}, {6, 16}, 2);
+      float foot = sdBox(q, {64, 12}, {26, 5}, 2);
+      return std::min({std::max(head, -lamps), post, foot});
+    });
+  } else if (name == "icon_truck") {  // a tanker truck from the side
+    icon(p, [](Vec2 q) {
+      float tank = sdBox(q, {50, 62}, {36, 20}, 18);
+      float cab = sdBox(q, {104, 56}, {14, 20}, 5);
+      float window = sdBox(q, {108, 64}, {6, 7}, 2);
+      float chassis = sdBox(q, {64, 38}, {56, 5}, 2);
+      float wheels = std::min({sdCircle(q, {28, 30}, 11), sdCircle(q, {56, 30}, 11), sdCircle(q, {104, 30}, 11)});
+      return std::min({tank, std::max(cab, -window), chassis, wheels});
+    });
+  } else if (name == "icon_weather") {  // a sun behind a cloud
+    icon(p, [](Vec2 q) {
+      float rays = 1e9f;
+      for (int i = 0; i < 6; ++i) {
+        float a = 0.35f + float(i) * kPi / 5;
+        Vec2 d(std::cos(a), std::sin(a));
+        rays = std::min(rays, sdSegment(q, Vec2(50, 78) + d * 30.f, Vec2(50, 78) + d * 40.f, 4));
+      }
+      float sun = std::min(sdRing(q, {50, 78}, 19, 5), rays);
+      float cloud = std::min({sdCircle(q, {58, 46}, 17), sdCircle(q, {80, 56}, 23), sdCircle(q, {100, 44}, 15),
+                              sdBox(q, {80, 36}, {34, 10}, 9)});
+      // The cloud stands in front: the sun is cut round it.
+      return std::min(std::max(sun, -(cloud - 6)), cloud);
+    });
+  } else if (name == "icon_modes") {  // four tiles: more ways to play
+    icon(p, [](Vec2 q) {
+      return std::min({sdBox(q, {42, 86}, {18, 18}, 6), sdBox(q, {86, 86}, {18, 18}, 6), sdBox(q, {42, 42}, {18, 18}, 6),
+                       sdBox(q, {86, 42}, {18, 18}, 6)});
+    });
+  } else if (name == "icon_close") {
+    icon(p, [](Vec2 q) { return std::min(sdSegment(q, {34, 34}, {94, 94}, 10), sdSegment(q, {34, 94}, {94, 34}, 10)); });
+  } else if (name == "icon_straight") {  // straight on at a junction: an arrow up
+    icon(p, [](Vec2 q) {
+      Vec2 m(q.y, q.x);  // the arrow along x, turned to point up
+      return sdArrow(m, 1);
+    });
+  } else if (name == "icon_hint") {  // a light bulb
+    icon(p, [](Vec2 q) {
+      float bulb = sdCircle(q, {64, 76}, 32);
+      float neck = sdBox(q, {64, 40}, {16, 12}, 4);
+      float base = std::min(sdBox(q, {64, 22}, {13, 4}, 2), sdBox(q, {64, 13}, {8, 3}, 2));
+      float shine = sdArc(q, {64, 76}, 20, 4, 1.7f, 2.9f);
+      return std::max(std::min({bulb, neck, base}), -shine);
+    });
+  } else if (name.rfind("hud_", 0) == 0) {
+    // A driving control: its white icon on a dark, see-through disc with a light rim, so that it
+    // reads over bright sky and dark tunnels alike.
+    p.shadow([](Vec2 q) { return sdCircle(q, kC, 58); }, Vec2(0, -3), 4.f, 0.3f);
+    p.fill([](Vec2 q) { return sdCircle(q, kC, 58); }, {0.05f, 0.09f, 0.14f, 0.55f});
+    p.fill([](Vec2 q) { return sdRing(q, kC, 56, 2.5f); }, {1, 1, 1, 0.45f});
+    Painter glyph = p.zoomed(0.66f);
+    paint(name.substr(4), glyph);
   } else if (name.rfind("weather_", 0) == 0) {
     paintWeather(std::atoi(name.c_str() + 8), p);
   }
@@ -440,7 +520,14 @@ const Entry kSprites[] = {
     {"gear_forward", 128, 128, 0}, {"gear_reverse", 128, 128, 0}, {"icon_back", 128, 128, 0},
     {"icon_share", 128, 128, 0}, {"icon_rate", 128, 128, 0},    {"icon_video", 128, 128, 0},
     {"app_icon", 128, 128, 0},   {"solid", 8, 8, 0},           {"bar", 128, 128, 0},
-    {"stamp", 128, 128, 0},      {"icon_calendar", 128, 128, 0}, {"soft", 64, 64, 0},
+    {"stamp", 128, 128, 0},      {"icon_calendar", 128, 128, 0},
+    {"icon_train", 128, 128, 0}, {"icon_signal", 128, 128, 0},  {"icon_truck", 128, 128, 0},
+    {"icon_weather", 128, 128, 0}, {"icon_modes", 128, 128, 0}, {"icon_close", 128, 128, 0},
+    {"icon_straight", 128, 128, 0}, {"icon_hint", 128, 128, 0},
+    // The driving controls: the same icons on discs.
+    {"hud_arrow_left", 128, 128, 0}, {"hud_arrow_right", 128, 128, 0}, {"hud_icon_straight", 128, 128, 0},
+    {"hud_icon_brake", 128, 128, 0}, {"hud_icon_horn", 128, 128, 0}, {"hud_icon_camera", 128, 128, 0},
+    {"hud_icon_pause", 128, 128, 0}, {"hud_gear_forward", 128, 128, 0}, {"hud_gear_reverse", 128, 128, 0}, {"soft", 64, 64, 0},
     // clang-format off
     {"weather_0", 128, 128, 0}, {"weather_1", 128, 128, 0}, {"weather_2", 128, 128, 0}, {"weather_3", 128, 128, 0}, {"weather_4", 128, 128, 0}, {"weather_5", 128, 128, 0}, {"weather_6", 128, 128, 0}, {"weather_7", 128, 128, 0}, {"weather_8", 128, 128, 0}, {"weather_9", 128, 128, 0}, {"weather_10", 128, 128, 0}, {"weather_11", 128, 128, 0}, {"weather_12", 128, 128, 0}, {"weather_13", 128, 128, 0}, {"weather_14", 128, 128, 0}, {"weather_15", 128, 128, 0}, {"weather_16", 128, 128, 0},
     // clang-format on

@@ -146,10 +146,10 @@ void padButton(Uint8 b, bool down) {
     case SDL_CONTROLLER_BUTTON_X: key = "Pad X"; break;
     case SDL_CONTROLLER_BUTTON_Y: key = "Pad Y"; break;
     case SDL_CONTROLLER_BUTTON_START: key = "Pad Start"; break;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: key = "Up"; break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = "Down"; break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = "Left"; break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = "Right"; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: key = "Pad Up"; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = "Pad Down"; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = "Pad Left"; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = "Pad Right"; break;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key = "Pad LB"; break;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: key = "Pad RB"; break;
     default: break;
@@ -359,6 +359,7 @@ bool Window::pumpEvents() {
         if (ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) Input::setAxis("Brake", std::max(0.f, v));
         break;
       }
+      case SDL_MOUSEWHEEL: Input::addWheel(float(ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y)); break;
       case SDL_CONTROLLERBUTTONDOWN: padButton(ev.cbutton.button, true); break;
       case SDL_CONTROLLERBUTTONUP: padButton(ev.cbutton.button, false); break;
       default: break;
