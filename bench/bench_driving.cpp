@@ -118,10 +118,5 @@ BENCHMARK(BM_BotDrivesLevel16)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("peak resident memory: %.1f MB\n", bench::peakResidentMB());
-  App::shutdown();
-  return 0;
+  return bench::runAndReport(argc, argv);
 }

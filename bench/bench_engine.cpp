@@ -142,4 +142,4 @@ void BM_CreateObjects(benchmark::State& st) {
 BENCHMARK(BM_CreateObjects)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::runAndReport(argc, argv); }

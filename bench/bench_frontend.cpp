@@ -85,4 +85,4 @@ void BM_HundredPopIns(benchmark::State& st) {
 BENCHMARK(BM_HundredPopIns)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::runAndReport(argc, argv); }

@@ -195,4 +195,4 @@ void BM_PuzzleBoardStep(benchmark::State& state) {
 BENCHMARK(BM_PuzzleBoardStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::runAndReport(argc, argv); }

@@ -120,4 +120,4 @@ void BM_FrameDuringSlide(benchmark::State& st) {
 BENCHMARK(BM_FrameDuringSlide)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::runAndReport(argc, argv); }

@@ -295,8 +295,5 @@ int emptyWindow() {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--empty-window") return emptyWindow();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runAndReport(argc, argv);
 }

@@ -73,9 +73,5 @@ BENCHMARK(BM_BotDrivesWholeTruckLevels)->Unit(benchmark::kMillisecond)->Iteratio
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("peak resident memory: %.1f MB\n", bench::peakResidentMB());
-  return 0;
+  return bench::runAndReport(argc, argv);
 }

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <random>
 
+#include <benchmark/benchmark.h>
+
 #include "app/app.h"
 #include "platform/engine.h"
 
@@ -37,8 +39,21 @@ std::string gameBinary() {
   return RAILHAUL_BINARY;
 }
 
+namespace {
+bool started = false;
+}  // namespace
+
+int runAndReport(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("peak resident memory: %.1f MB\n", peakResidentMB());
+  if (started) App::shutdown();
+  return 0;
+}
+
 void startGame(const Start& how) {
-  static bool started = false;
   if (started) return;
   started = true;
   setenv("RAILHAUL_QUIET", "1", 1);

@@ -10,6 +10,9 @@ struct Start {
   bool window = false;  // a real window (needs a display); otherwise headless
   bool render = true;   // headless: false keeps the render systems out of Engine::frame
 };
+// The main of every benchmark program: runs the benchmarks the command line selects, prints the
+// peak resident memory and shuts the game down when one was started. Returns the exit status.
+int runAndReport(int argc, char** argv);
 // Starts the game once per process; later calls return at once.
 void startGame(const Start& how = {});
 std::string tempDir(const std::string& tag);

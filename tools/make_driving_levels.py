@@ -775,9 +775,17 @@ def build_level(n, desc):
                                                            "_trackChanger": f"Junction{k + 1}"}])],
                                  position=tp, rotation=(0, th, 0)))
         # a lever box beside the switch
-        hazard_objs.append(obj(f"SwitchStand{k + 1}", [mesh("box", "#444444", (0.6, 1.2, 0.6))],
+        # With the colour-blind aid, an arrow on the flag points the branch's way.
+        turn = -1 if sidename == "right" else 1
+        chevron = obj("Mark", None, [obj(f"Bar{n + 1}", [mesh("box", "#ffffff", (0.3, 0.07, 0.14), unlit=True)],
+                                         position=(0, 0.065 * dy, 0), rotation=(0, 0, -32 * dy * turn))
+                                     for n, dy in enumerate((1, -1))], active=False)
+        hazard_objs.append(obj(f"SwitchStand{k + 1}", [mesh("box", "#444444", (0.6, 1.2, 0.6)),
+                                                       {"type": "ColourBlindMarks",
+                                                        "marks": [f"SwitchStand{k + 1}/Flag/Mark"]}],
                                children=[obj("Flag", [mesh("box", "#f2c14e" if sidename == "right" else "#3a86ff",
-                                                           (0.8, 0.5, 0.1), unlit=True)], position=(0, 0.9, 0))],
+                                                           (0.8, 0.5, 0.1), unlit=True)], [chevron],
+                                             position=(0, 0.9, 0))],
                                position=side(jp, jh, -3.2 if sidename == "right" else 3.2), rotation=(0, jh, 0)))
 
     # signals with the crossing traffic that releases them
@@ -786,11 +794,18 @@ def build_level(n, desc):
         sp, sh = point_at(main_pts, main_acc, s)
         cp, ch = point_at(main_pts, main_acc, s + CROSSING_AFTER_SIGNAL)
         # the lamps face the oncoming train, on the near side of the head
-        lamp_red = obj("Red", [mesh("sphere", "#ff2a2a", (0.55, 0.55, 0.55), unlit=True)], position=(0, 3.75, -0.15))
-        lamp_green = obj("Green", [mesh("sphere", "#2aff6a", (0.55, 0.55, 0.55), unlit=True)], position=(0, 2.9, -0.15),
-                         active=False)
+        # With the colour-blind aid, a bar across the red lamp says stop and an upright one on the
+        # green lamp says go, as position lights do.
+        lamp_red = obj("Red", [mesh("sphere", "#ff2a2a", (0.55, 0.55, 0.55), unlit=True)],
+                       [obj("Mark", [mesh("box", "#ffffff", (0.66, 0.15, 0.08), unlit=True)], position=(0, 0, -0.3),
+                            active=False)], position=(0, 3.75, -0.15))
+        lamp_green = obj("Green", [mesh("sphere", "#2aff6a", (0.55, 0.55, 0.55), unlit=True)],
+                         [obj("Mark", [mesh("box", "#ffffff", (0.15, 0.66, 0.08), unlit=True)], position=(0, 0, -0.3),
+                              active=False)], position=(0, 2.9, -0.15), active=False)
         signal_objs.append(obj(f"Signal{k + 1}", [{"type": "SignalManager", "Green": f"Signal{k + 1}/Green",
-                                                   "Red": f"Signal{k + 1}/Red"}],
+                                                   "Red": f"Signal{k + 1}/Red"},
+                                                  {"type": "ColourBlindMarks",
+                                                   "marks": [f"Signal{k + 1}/Red/Mark", f"Signal{k + 1}/Green/Mark"]}],
                                children=[obj("Post", [mesh("cylinder", "#3a3a3a", (0.25, 4.0, 0.25))], position=(0, 2, 0)),
                                          obj("Head", [mesh("box", "#1a1a1a", (0.8, 1.6, 0.4))], position=(0, 3.3, 0.1)),
                                          lamp_red, lamp_green],

@@ -217,6 +217,15 @@ class Level:
         names = []
         for b, tokens in enumerate(branches, start=1):
             names.append(self.lay(f"{line_id}{b}", x, z, h, tokens, first_name=f"Switch{k}Branch{b}", bright=True))
+        # With the colour-blind aid, arrows on the branch that is set point the way a train goes.
+        for p in self.pieces:
+            if p["name"] in (f"Switch{k}Branch1", f"Switch{k}Branch2"):
+                rails = next(c for c in p["children"] if c["name"] == "Rails")
+                rails["children"] = [obj("Mark", None, [
+                    obj(f"Arrow{n + 1}", None, [obj(f"Bar{m + 1}", [mesh("box", "#1d2b3a", (0.16, 0.08, 0.9), unlit=True)],
+                                                     position=(0.3 * side, 0.2, 0), rotation=(0, -35 * side, 0))
+                                                 for m, side in enumerate((1, -1))], position=(0, 0, 1.2 + 1.3 * n))
+                    for n in range(2)], active=False)]
         self.switches.append((k, x, z, h, names))
 
 
@@ -290,6 +299,8 @@ def switch_objects(k, x, z, h, names, scale):
         {"type": "SwithchManager", "track1": f"Track/Switch{k}Branch1", "track2": f"Track/Switch{k}Branch2",
          "track1_render": f"Track/Switch{k}Branch1/Rails", "track2_render": f"Track/Switch{k}Branch2/Rails",
          "Help": f"Switches/SwitchHelp{k}"},
+        {"type": "ColourBlindMarks",
+         "marks": [f"Track/Switch{k}Branch1/Rails/Mark", f"Track/Switch{k}Branch2/Rails/Mark"]},
         mesh("cylinder", "#ff0000", (1.7 * scale, 0.9 * scale, 1.7 * scale), unlit=True),
         box((3.4 * scale, 3.0, 3.4 * scale), (0, 0.6, 0), trigger=True),
     ], [obj("Base", [mesh("box", "#3b3f45", (2.3 * scale, 0.3, 2.3 * scale))], position=(0, 0.15 - 1.0, 0))] + fork,

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "platform/colour_aid.h"
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "platform/object.h"
@@ -40,4 +41,5 @@ void registerWiringComponents() {
   auto& r = ComponentRegistry::get();
   r.add<ActiveSwitch>("ActiveSwitch");
   r.add<KeyShortcut>("KeyShortcut");
+  r.add<ColourBlindMarks>("ColourBlindMarks");
 }

@@ -5,6 +5,7 @@
 
 #include "platform/frame_stats.h"
 #include "platform/render.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/window.h"
 #include "render/render_support.h"
@@ -46,7 +47,8 @@ TEST_F(CullingTest, TheLargestLevelLooksTheSameFromEveryCamera) {
   ASSERT_NE(cam, nullptr);
   auto [culled, all] = compare("chase view");
   if (culled < 0) GTEST_SKIP() << "no GL on this machine";
-  EXPECT_LT(culled * 2, all) << "most of the level lies outside the chase view";
+  // Both leave out what lies beyond the fog; culling also leaves out what lies beside the view.
+  EXPECT_LT(culled * 3, all * 2) << "much of what is nearer than the fog lies outside the chase view";
   // Looking along the line, across it and down on it from high above.
   Transform& t = cam->transform();
   Vec3 eye = t.position();
@@ -90,4 +92,20 @@ TEST_F(CullingTest, AMenuDrawnAgainOnlyWhereItChangedLooksAsIfDrawnWhole) {
     ok("frames 1");
     compare(change);
   }
+}
+
+TEST_F(CullingTest, TheDrawDistanceLeavesOutWhatLiesBeyondIt) {
+  startGame("Level16");
+  ok("frames 30");
+  std::string shot = dataDir_ + "/shot.png";
+  std::string r = cmd("screenshot " + shot);
+  if (r.find("no OpenGL") != std::string::npos) GTEST_SKIP() << "no GL on this machine";
+  int64_t full = FrameStats::summary(1).triangles;
+  Settings::choose("render_draw_distance", "0.2");
+  ok("screenshot " + shot);
+  int64_t near = FrameStats::summary(1).triangles;
+  Settings::choose("render_draw_distance", "1");
+  ok("screenshot " + shot);
+  EXPECT_LT(near * 3, full * 2) << "the line beyond the nearer fog is left out";
+  EXPECT_EQ(FrameStats::summary(1).triangles, full) << "the whole reach draws all again";
 }

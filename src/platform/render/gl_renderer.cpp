@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "platform/ads.h"
@@ -189,7 +190,7 @@ void main() {
   vColor = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 5.0, 0.0, 1.0));
   vColor += uSunColor * (pow(max(dot(d, uSunDir), 0.0), 40.0) * 0.35);
   vDir = d;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // at the far plane: drawn only where nothing stands
 })";
 
 const char* kSkyFs = R"(#version 330 core
@@ -245,6 +246,7 @@ void main() {
   float haze = far > 0.5 ? 0.72 : 0.5;
   vColor = top ? mix(uRidge, uHaze, haze) : uHaze;
   gl_Position = uViewRot * vec4(p, 1.0);
+  gl_Position.z = gl_Position.w * 0.9999995;  // behind every mesh, in front of the sky
 })";
 
 const char* kHillsFs = R"(#version 330 core
@@ -670,6 +672,13 @@ bool GlRenderer::inView(const Vec3& lo, const Vec3& hi, const Mat4& model) const
   return true;
 }
 
+bool GlRenderer::beyond(const Vec3& lo, const Vec3& hi, const Mat4& model, const Vec3& eye, float limit) {
+  Vec3 c = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
+  Vec3 h = (hi - lo) * 0.5f;
+  float reach = glm::length(Vec3(model[0]) * h.x) + glm::length(Vec3(model[1]) * h.y) + glm::length(Vec3(model[2]) * h.z);
+  return glm::distance(c, eye) - reach > limit;
+}
+
 void GlRenderer::evictMeshes() {
   for (auto it = groups_.begin(); it != groups_.end();) it = it->second.empty() ? groups_.erase(it) : std::next(it);
   for (auto it = meshes_.begin(); it != meshes_.end();) {
@@ -717,42 +726,6 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     const Color& bg = cam.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (cam.clearFlags == CameraClear::Skybox && !cam.orthographic) {
-      glDisable(GL_DEPTH_TEST);
-      glUseProgram(skyProg_);
-      Mat4 inv = glm::inverse(proj * Mat4(glm::mat3(view)));
-      glUniformMatrix4fv(loc(skyProg_, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
-      setColor(skyProg_, "uTop", env.skyTopColor);
-      setColor(skyProg_, "uHorizon", env.fog ? env.fogColor : env.skyHorizonColor);
-      setColor(skyProg_, "uGround", env.groundColor);
-      Light* sunLight = scene_.sun;
-      Vec3 toSun = -(sunLight ? glm::normalize(sunLight->transform().forward()) : glm::normalize(Vec3(-0.4f, -1, 0.5f)));
-      setVec3(skyProg_, "uSunDir", toSun);
-      setColor(skyProg_, "uSunColor", sunLight ? sunLight->color : Color(1, 0.96f, 0.9f, 1), toSun.y > -0.05f ? 1.f : 0.f);
-      // The clouds drift with scaled time, so that they hold still while the game is paused.
-      float drift = float(std::fmod(Time::time, 4000.0));
-      glUniform2f(loc(skyProg_, "uCloudDrift"), drift * 0.0011f, drift * 0.0004f);
-      glUniform1f(loc(skyProg_, "uCloudsOn"), textured_ ? 1.f : 0.f);
-      glUniform1i(loc(skyProg_, "uClouds"), 4);
-      glActiveTexture(GL_TEXTURE4);
-      glBindTexture(GL_TEXTURE_2D, cloudTex_);
-      glActiveTexture(GL_TEXTURE0);
-      glBindVertexArray(skyVao_);
-      glDisable(GL_CULL_FACE);
-      glDrawArrays(GL_TRIANGLES, 0, 24 * 24 * 6);
-      counted(24 * 24 * 2);
-      if (hillsProg_ && cam.farClipPlane > 20) {
-        Color haze = env.fog ? env.fogColor : env.skyHorizonColor;
-        glUseProgram(hillsProg_);
-        Mat4 rot = proj * Mat4(glm::mat3(view));
-        glUniformMatrix4fv(loc(hillsProg_, "uViewRot"), 1, GL_FALSE, &rot[0][0]);
-        glUniform1f(loc(hillsProg_, "uRadius"), std::min(400.f, cam.farClipPlane * 0.5f));
-        setColor(hillsProg_, "uRidge", Color(0.3f, 0.42f, 0.36f, 1));
-        setColor(hillsProg_, "uHaze", haze);
-        glDrawArrays(GL_TRIANGLES, 0, 144 * 6 * 2);
-        counted(144 * 2 * 2);
-      }
-    }
   }
 
   // Opaque meshes, grouped by shared geometry.
@@ -770,15 +743,19 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     planes_[i * 2] = w + row;
     planes_[i * 2 + 1] = w - row;
   }
+  const Vec3 eye = Interpolation::drawnPosition(cam.transform());
+  // Nothing but the ground is drawn beyond the fog's end, where it would show only the fog's
+  // colour (the ground goes on to the horizon, where the sky beneath it is not quite that colour).
+  const float fogged = fogEnd > fogStart ? fogEnd : 1e30f;
   for (MeshRenderer* m : scene_.meshes) {
     Mat4 model = Interpolation::drawnMatrix(*m->gameObject());
     if (meshIsScaled(*m)) model = glm::scale(model, m->size);
     std::string key = meshKey(*m);
     ++keyCount_[key];
-    if (culling_) {
-      GpuMesh& g = meshFor(*m, key);
-      if (!inView(g.lo, g.hi, model)) continue;
-    }
+    GpuMesh& g = meshFor(*m, key);
+    g.lastUsed = frame_;
+    if (!g.ground && beyond(g.lo, g.hi, model, eye, fogged)) continue;
+    if (culling_ && !inView(g.lo, g.hi, model)) continue;
     Instance in;
     std::memcpy(in.m, &model[0][0], sizeof in.m);
     Color c = meshHasOwnColours(*m) ? Color(1, 1, 1, 1) : m->color;
@@ -835,7 +812,6 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     }
     glActiveTexture(GL_TEXTURE0);
     unsigned bound = plainProg;
-    Vec3 eye = Interpolation::drawnPosition(cam.transform());
     // Small meshes in numbers (boxes, posts, trees) are merged into one pre-transformed batch:
     // one draw instead of many instances, which a software rasteriser handles far faster.
     Vec3 viewDir = Interpolation::drawnRotation(cam.transform()) * Vec3(0, 0, 1);
@@ -953,6 +929,46 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   }
 
   glDisable(GL_CULL_FACE);
+  if (cam.clearFlags == CameraClear::Skybox && !cam.orthographic) {
+    // After the meshes, tested against their depth, so that the hills and the sky are shaded
+    // only where they show: the hills lie just in front of the far plane, the sky on it.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(skyVao_);
+    if (hillsProg_ && cam.farClipPlane > 20) {
+      Color haze = env.fog ? env.fogColor : env.skyHorizonColor;
+      glUseProgram(hillsProg_);
+      Mat4 rot = proj * Mat4(glm::mat3(view));
+      glUniformMatrix4fv(loc(hillsProg_, "uViewRot"), 1, GL_FALSE, &rot[0][0]);
+      glUniform1f(loc(hillsProg_, "uRadius"), std::min(400.f, cam.farClipPlane * 0.5f));
+      setColor(hillsProg_, "uRidge", Color(0.3f, 0.42f, 0.36f, 1));
+      setColor(hillsProg_, "uHaze", haze);
+      glDrawArrays(GL_TRIANGLES, 0, 144 * 6 * 2);
+      counted(144 * 2 * 2);
+    }
+    glUseProgram(skyProg_);
+    Mat4 inv = glm::inverse(proj * Mat4(glm::mat3(view)));
+    glUniformMatrix4fv(loc(skyProg_, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+    setColor(skyProg_, "uTop", env.skyTopColor);
+    setColor(skyProg_, "uHorizon", env.fog ? env.fogColor : env.skyHorizonColor);
+    setColor(skyProg_, "uGround", env.groundColor);
+    Light* sunLight = scene_.sun;
+    Vec3 toSun = -(sunLight ? glm::normalize(sunLight->transform().forward()) : glm::normalize(Vec3(-0.4f, -1, 0.5f)));
+    setVec3(skyProg_, "uSunDir", toSun);
+    setColor(skyProg_, "uSunColor", sunLight ? sunLight->color : Color(1, 0.96f, 0.9f, 1), toSun.y > -0.05f ? 1.f : 0.f);
+    // The clouds drift with scaled time, so that they hold still while the game is paused.
+    float drift = float(std::fmod(Time::time, 4000.0));
+    glUniform2f(loc(skyProg_, "uCloudDrift"), drift * 0.0011f, drift * 0.0004f);
+    glUniform1f(loc(skyProg_, "uCloudsOn"), textured_ ? 1.f : 0.f);
+    glUniform1i(loc(skyProg_, "uClouds"), 4);
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, cloudTex_);
+    glActiveTexture(GL_TEXTURE0);
+    glDrawArrays(GL_TRIANGLES, 0, 24 * 24 * 6);
+    counted(24 * 24 * 2);
+  }
 
   // World sprites: by sorting order, then far to near.
   std::vector<SpriteRenderer*> sprites;

@@ -65,6 +65,9 @@ class GlRenderer {
   };
   // Whether a box of the mesh's space, placed by `model`, reaches into the view volume.
   bool inView(const Vec3& lo, const Vec3& hi, const Mat4& model) const;
+  // Whether every point of the placed box lies farther than `limit` from `eye`.
+  static bool beyond(const Vec3& lo, const Vec3& hi, const Mat4& model, const Vec3& eye, float limit);
+
   Vec4 planes_[6];
   struct Instance {
     float m[16];
