@@ -29,12 +29,23 @@ function(railhaul_pch target)
     target_precompile_headers(${target} REUSE_FROM ${P_FROM})
   else()
     target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <spdlog/spdlog.h> <algorithm>
-      <functional> <map> <memory> <string> <unordered_map> <vector> ${P_EXTRA})
+      <functional> <map> <memory> <string> <unordered_map> <vector>
+      ${PROJECT_SOURCE_DIR}/src/platform/registry.h ${PROJECT_SOURCE_DIR}/src/platform/scene.h ${P_EXTRA})
   endif()
 endfunction()
 
-# The libraries that hold the loaders and parsers the fuzz targets read through.
-set(RAILHAUL_FUZZED_MODULES platform puzzle weather promo)
+# The files that hold the loaders and parsers the fuzz targets read through: only they get the
+# fuzzers' coverage (it slows every compile and test), without the precompiled header, whose
+# options would differ (only the fuzz targets link libFuzzer).
+function(railhaul_fuzz_coverage target)
+  cmake_parse_arguments(F "" "" "FILES" ${ARGN})
+  if(NOT RAILHAUL_FUZZ)
+    return()
+  endif()
+  list(TRANSFORM F_FILES PREPEND ${PROJECT_SOURCE_DIR}/src/)
+  set_source_files_properties(${F_FILES} TARGET_DIRECTORY ${target} PROPERTIES
+    COMPILE_OPTIONS -fsanitize=fuzzer-no-link SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
 
 # railhaul_module(NAME folder DEPS lib...): a static library of every .cpp in src/<folder>.
 function(railhaul_module name)
@@ -44,17 +55,9 @@ function(railhaul_module name)
   target_include_directories(railhaul_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(railhaul_${name} PUBLIC ${M_DEPS})
   railhaul_warnings(railhaul_${name})
-  if(RAILHAUL_FUZZ AND name IN_LIST RAILHAUL_FUZZED_MODULES)
-    # Coverage for the fuzzers in the libraries that hold what they read (only the fuzz targets
-    # link libFuzzer); it slows every compile and test, so the other libraries go without.
-    target_compile_options(railhaul_${name} PRIVATE -fsanitize=fuzzer-no-link)
-  endif()
-  # The game's modules all build on core and platform alone, so they share core's header (or,
-  # with fuzzer coverage, puzzle's).
+  # The game's modules all build on core and platform alone, so they share core's header.
   if(name STREQUAL "platform" OR name STREQUAL "core")
     railhaul_pch(railhaul_${name})
-  elseif(RAILHAUL_FUZZ AND name IN_LIST RAILHAUL_FUZZED_MODULES)
-    railhaul_pch(railhaul_${name} FROM railhaul_puzzle)
   else()
     railhaul_pch(railhaul_${name} FROM railhaul_core)
   endif()

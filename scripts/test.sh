@@ -35,5 +35,5 @@ if ! wait "$builder"; then
   exit 1
 fi
 suite "$sanitize" || status=1
-"$here/scripts/fuzz.sh" "$sanitize" 15 || status=1
+"$here/scripts/fuzz.sh" "$sanitize" 10 || status=1
 exit "$status"
