@@ -35,10 +35,18 @@ void BM_FrameOfBusiestLevel(benchmark::State& st) {
   ManageTrainPlanner planner;
   planner.plan();
   for (int i = 0; i < 60 * 45; ++i) playFrame(planner);  // several trains under way
-  int rolling = 0;
-  for (AddForce* a : World::findObjectsOfType<AddForce>()) rolling += a->TrainStart;
+  if (AddForce::Traincrash) {
+    st.SkipWithError("the planner crashed the level");
+    return;
+  }
+  // Both counted at the moment the timed frames begin.
+  int cars = 0, rolling = 0;
+  for (AddForce* a : World::findObjectsOfType<AddForce>()) {
+    ++cars;
+    rolling += a->TrainStart;
+  }
   for (auto _ : st) Engine::frame(1.f / 60);
-  st.counters["cars"] = double(World::findObjectsOfType<AddForce>().size());
+  st.counters["cars"] = cars;
   st.counters["cars_rolling"] = rolling;
 }
 BENCHMARK(BM_FrameOfBusiestLevel)->Unit(benchmark::kMicrosecond)->Iterations(600);

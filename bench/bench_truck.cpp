@@ -49,7 +49,9 @@ void BM_LoadTruckLevelFirstTime(benchmark::State& st) {
   start();
   MM_Manager::lvlnumber = 1;
   for (auto _ : st) {
-    World::forgetParsedScenes();
+    st.PauseTiming();
+    World::forgetParsedScenes();  // the game's first load has no document to let go of
+    st.ResumeTiming();
     if (!World::loadSceneNow("TruckLevel").empty()) std::abort();
   }
 }

@@ -88,6 +88,14 @@ def button(name, calls, caption=None, anchor=CENTER, pos=(0, 0), size=(260, 76),
     return obj(name, *comps, children=kids, active=active)
 
 
+def level_button(n, target, pos, size, font):
+    """A numbered button of a level grid (the manage-train grid draws its buttons with it too):
+    its controller `target` opens level n."""
+    return obj(f"LevelButton{n}", rect(CENTER, pos, size), image("button", "#ffffff"),
+               {"type": "Button", "onClick": [call(target, target, "OnLevelClick", str(n))]},
+               children=[obj("Text", stretch(), text(str(n), font, INK, True))])
+
+
 def portrait(o, anchor=None, pos=None, size=None, pivot=None, scale=1.0):
     """Lays `o` out again in a window taller than wide (a PortraitRect): what is not given keeps
     the landscape rectangle; `scale` grows the widget and all it holds there."""
@@ -471,9 +479,7 @@ def level_selection():
     levels = []
     for n in range(1, 17):
         row, col = divmod(n - 1, 8)
-        b = obj(f"LevelButton{n}", rect(CENTER, (-455 + col * 130, 150 - row * 130), (112, 112)),
-                image("button", "#ffffff"), {"type": "Button", "onClick": [call(ls, ls, "OnLevelClick", str(n))]},
-                children=[obj("Text", stretch(), text(str(n), 44, INK, True))])
+        b = level_button(n, ls, (-455 + col * 130, 150 - row * 130), (112, 112), 44)
         # A tall window shows four columns of larger buttons.
         trow, tcol = divmod(n - 1, 4)
         levels.append(portrait(b, pos=(-390 + tcol * 260, 450 - trow * 230), scale=1.7))

@@ -21,6 +21,11 @@ import math
 import os
 import sys
 
+from frontend_scenes import (BLUE, BOTTOM, BOTTOM_RIGHT, CENTER, GREEN, INK, ORANGE, PAPER, RED, SHADE, TOP,
+                             TOP_LEFT, TOP_RIGHT, background, call, fade_in, image, level_button, pop_in, portrait, rect,
+                             stretch, title_text)
+from frontend_scenes import obj as ui
+from frontend_scenes import text as frontend_text
 from scene_kit import box, mesh, obj, r3
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -351,49 +356,11 @@ def obstacle_object(i, x, z, h):
 # ---------------------------------------------------------------------------------------------
 # Screens (reference pixels of a 1280x720 canvas).
 
-CENTER = (0.5, 0.5)
-TOP_LEFT, TOP, TOP_RIGHT = (0, 1), (0.5, 1), (1, 1)
-BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT = (0, 0), (0.5, 0), (1, 0)
-
-
-def rect(anchor=CENTER, pos=(0, 0), size=(100, 100), pivot=None):
-    return {"type": "UIRect", "anchorMin": list(anchor), "anchorMax": list(anchor),
-            "pivot": list(pivot or anchor), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def stretch(inset=0):
-    return {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
-            "anchoredPosition": [0, 0], "sizeDelta": [-2 * inset, -2 * inset]}
-
-
-def image(sprite="", color="#ffffff", raycast=True):
-    c = {"type": "Image", "color": color}
-    if sprite:
-        c["sprite"] = sprite
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
 
 
 def text(t, size=30, color="#ffffff", bold=True, align=4):
-    return {"type": "Text", "text": t, "fontSize": size, "color": color, "bold": bold, "alignment": align}
-
-
-def ui(name, *components, children=(), active=True):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def call(target, component, op, arg=None):
-    c = {"target": target, "component": component, "op": op}
-    if arg is not None:
-        c["arg"] = arg
-    return c
+    """The overlay's texts are bold unless told otherwise."""
+    return frontend_text(t, size, color, bold, align)
 
 
 def button(name, calls, caption=None, anchor=CENTER, pos=(0, 0), size=(240, 76), color=GREEN, icon=None,
@@ -420,14 +387,6 @@ def button(name, calls, caption=None, anchor=CENTER, pos=(0, 0), size=(240, 76),
     return ui(name, *comps, children=kids)
 
 
-def pop_in(time=0.35, delay=0.0):
-    return {"type": "ScaleEffectHandler", "scaleTime": time, "scaleDelay": delay}
-
-
-def fade_in(time=0.4, amount=1.0, delay=0.0):
-    return {"type": "FadeEffectHandler", "_fademode": 0, "fadeAmount": amount, "fadeTime": time, "fadeDelay": delay}
-
-
 def canvas(*children, name="Canvas", order=0, reference=(1280, 720)):
     return ui(name, {"type": "Canvas", "referenceResolution": list(reference), "matchWidthOrHeight": 0.5,
                      "screenMatchMode": "Expand", "sortingOrder": order}, stretch(), children=children)
@@ -443,7 +402,7 @@ def result_screen(name, comp, title, colour, lines, buttons):
 def screen_buttons(target, comp, specs):
     """Buttons side by side along the panel's bottom: (identifier, caption, icon, colour)."""
     out = []
-    w = 196
+    w = 188
     x0 = -(len(specs) - 1) * (w + 16) / 2
     for i, (ident, caption, icon, colour) in enumerate(specs):
         out.append(button(ident, [call(target, comp, "OnButtonClick", ident)], caption, BOTTOM,
@@ -489,7 +448,7 @@ def level_ui(n, has_help1, has_help3, hint):
                children=[ui("Text", stretch(8), text("Tap the signal: red holds the train, green lets it go.", 24))]),
             ui("HelpArrow", rect(CENTER, (0, 0), (70, 70)), image("arrow_right", "#ffd23f", raycast=False),
                {"type": "UIAnimator", "amplitude": 0.12, "period": 0.8},
-               {"type": "HelpPin", "target": "Signals/Signal", "offset": [-70, 0]}),
+               {"type": "HelpPin", "target": "Signals/Signal", "offset": [0, 90]}, rotation=(0, 0, -90)),
             ui("Help4", rect(BOTTOM_RIGHT, (-20, 140), (220, 56), pivot=BOTTOM_RIGHT), image("panel", "#1d2b3acc", raycast=False),
                children=[ui("Text", stretch(6), text("Hold for speed", 24))]),
             ui("HelpArrow1", rect(BOTTOM_RIGHT, (-176, 45), (60, 60), pivot=BOTTOM_RIGHT), image("arrow_right", "#ffd23f", raycast=False),
@@ -501,7 +460,7 @@ def level_ui(n, has_help1, has_help3, hint):
                children=[ui("Text", stretch(8), text("Tap the switch to send trains the other way.", 24))]),
             ui("HelpArrow", rect(CENTER, (0, 0), (70, 70)), image("arrow_right", "#ffd23f", raycast=False),
                {"type": "UIAnimator", "amplitude": 0.12, "period": 0.8},
-               {"type": "HelpPin", "target": "Switches/Switch1", "offset": [-80, 0]}),
+               {"type": "HelpPin", "target": "Switches/Switch1", "offset": [0, 90]}, rotation=(0, 0, -90)),
         ]
     if hint:
         helps += [ui("SignalTip", rect(BOTTOM, (-110, 24), (640, 60), pivot=BOTTOM), image("panel", "#1d2b3acc", raycast=False),
@@ -650,9 +609,10 @@ def level_selection(scene):
     buttons = []
     for n in range(1, 16):
         row, col = divmod(n - 1, 5)
-        buttons.append(ui(f"LevelButton{n}", rect(CENTER, (-300 + col * 150, 140 - row * 140), (124, 124)),
-                          image("button", "#ffffff"), {"type": "Button", "onClick": [call(s, s, "OnLevelClick", str(n))]},
-                          children=[ui("Text", stretch(), text(str(n), 48, INK))]))
+        b = level_button(n, s, (-300 + col * 150, 140 - row * 140), (124, 124), 48)
+        # A tall window shows four columns of larger buttons, as the driving grid does.
+        trow, tcol = divmod(n - 1, 4)
+        buttons.append(portrait(b, pos=(-390 + tcol * 260, 450 - trow * 230), scale=1.7))
     return {
         "scene": scene,
         "comment": "Written by tools/make_manage_train_levels.py.",
@@ -660,13 +620,16 @@ def level_selection(scene):
             obj("GameManager1", [{"type": "GameManager1"}]),
             obj(s, [{"type": s, "LevelButton": [f"Canvas/Levels/LevelButton{n}" for n in range(1, 16)],
                      "_sprites": ["button", "lock"]}]),
-            canvas(ui("Background", stretch(), image("sky_gradient", raycast=False)),
-                   ui("Title", rect(TOP, (0, -60), (800, 70), pivot=CENTER), text("Manage Trains", 48)),
-                   ui("Subtitle", rect(TOP, (0, -112), (800, 40), pivot=CENTER),
-                      text("Tap signals and switches so every train gets home", 26, "#e8f0ff", False)),
-                   button("OnBackClick", [call(s, s, "OnBackClick")], None, TOP_LEFT, (24, -24), (84, 84), BLUE,
-                          icon="icon_back", escape=True),
-                   ui("Levels", rect(CENTER, (0, -40), (800, 440)), pop_in(0.4), children=buttons)),
+            canvas(background(),
+                   portrait(ui("Title", rect(TOP, (0, -60), (800, 70), pivot=CENTER), title_text("Manage Trains", 48)),
+                            pos=(0, -90), scale=1.4),
+                   portrait(ui("Subtitle", rect(TOP, (0, -112), (800, 40), pivot=CENTER),
+                               text("Tap signals and switches so every train gets home", 26, "#e8f0ff", False)),
+                            pos=(0, -170), scale=1.4),
+                   portrait(button("OnBackClick", [call(s, s, "OnBackClick")], None, TOP_LEFT, (24, -24), (84, 84), BLUE,
+                                   icon="icon_back", escape=True), scale=1.5),
+                   portrait(ui("Levels", rect(CENTER, (0, -40), (800, 440)), pop_in(0.4), children=buttons),
+                            pos=(0, 0), size=(1200, 1200))),
         ],
     }
 

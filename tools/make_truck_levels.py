@@ -884,7 +884,7 @@ def main_menu():
                                            {"type": "Text", "text": str(i + 1), "fontSize": 54, "bold": True, "alignment": 4}]),
                             obj("Lock", [rect((1, 1), (1, 1), (-28, -28), (44, 44)), {"type": "Image", "sprite": "lock",
                                                                                    "raycastTarget": False}])]))
-    levels_panel = obj("levels_panel", [rect((0, 0), (1, 1), size=(0, 0)), {"type": "Image", "color": "#0b1624d0"}],
+    levels_panel = obj("levels_panel", [rect((0, 0), (1, 1), size=(0, 0)), {"type": "Image", "color": "#0b1624f2"}],
                        [text("Title", "Choose a level", (0.5, 1), (0, -60), (800, 70), 46, "#f2c14e", True),
                         obj("Grid", [rect((0.5, 0.5), (0.5, 0.5), (0, -10), (1060, 400))], buttons),
                         button("CloseLevels", (0, 1), (70, -60), (90, 90), "icon_back", "#ffffff", key="Escape",

@@ -46,16 +46,34 @@ void ManageTrainKeys::Update() {
     return;
   }
   UIFocus::claimPad();
+  // Tab shows the buttons' focus, as on every screen: while it shows, the arrow keys and Return
+  // are the buttons'. The flip key takes the keys back to the signals and switches.
+  bool flip = KeyBindings::down("signal_flip");
+  if (UIFocus::current()) {
+    if (!flip) {
+      place(nullptr);
+      return;
+    }
+    UIFocus::clear();
+    flip = false;
+    if (focus < 0) focus = 0;
+  }
   int n = int(all.size());
-  if (KeyBindings::down("signal_next")) focus = (focus + 1) % n;
-  if (KeyBindings::down("signal_previous")) focus = focus < 0 ? n - 1 : (focus + n - 1) % n;
-  if (focus >= n) focus = n - 1;
-  if (focus < 0) {
-    place(nullptr);
+  bool next = KeyBindings::down("signal_next"), prev = KeyBindings::down("signal_previous");
+  if (focus < 0 || focus >= n) {
+    // The first key only shows where the focus is.
+    if (!(next || prev || flip)) {
+      place(nullptr);
+      return;
+    }
+    focus = prev ? n - 1 : 0;
+    place(all[size_t(focus)]);
     return;
   }
+  if (next) focus = (focus + 1) % n;
+  if (prev) focus = (focus + n - 1) % n;
   GameObject* target = all[size_t(focus)];
-  if (KeyBindings::down("signal_flip")) {
+  if (flip) {
     if (auto* s = target->getComponent<SignalManagerPaperTrain>()) s->OnTap();
     if (auto* s = target->getComponent<SwithchManager>()) s->OnTap();
   }
@@ -77,8 +95,8 @@ void ManageTrainKeys::OnDisable() { holdBoost(false); }
 
 void ManageTrainKeys::defineKeys() {
   const KeyAction actions[] = {
-      {"manage_train", "signal_next", "Next signal or switch", "Right", {"Tab"}, "Pad Right"},
-      {"manage_train", "signal_previous", "Previous signal or switch", "Left", {}, "Pad Left"},
+      {"manage_train", "signal_next", "Next signal or switch", "Right", {"Down"}, "Pad Right"},
+      {"manage_train", "signal_previous", "Previous signal or switch", "Left", {"Up"}, "Pad Left"},
       {"manage_train", "signal_flip", "Flip signal or switch", "Space", {"Return"}, "Pad A"},
       {"manage_train", "signal_boost", "Boost (hold)", "B", {}, "Pad RB"},
   };

@@ -1,7 +1,9 @@
-// Keyboard and gamepad play of a manage-train level: Right or Tab (d-pad right) and Left (d-pad
-// left) move a focus over the level's signals and switches, Space or Return (A) flips the focused
-// one, B (RB) holds the boost; all are actions of the key-binding service. The focus rests while
-// the pause or a result screen covers the world, and then the gamepad works their buttons.
+// Keyboard and gamepad play of a manage-train level: Right or Down (d-pad right) and Left or Up
+// (d-pad left) move a focus over the level's signals and switches, the first key only showing it;
+// Space or Return (A) flips the focused one, B (RB) holds the boost; all are actions of the
+// key-binding service. Tab shows the buttons' focus as on every screen, and the keys are the
+// buttons' until the flip key takes them back. The focus rests while the pause or a result screen
+// covers the world, and then the gamepad works their buttons.
 #pragma once
 #include <string>
 #include <vector>

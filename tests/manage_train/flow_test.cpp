@@ -118,15 +118,24 @@ TEST_F(ManageTrainTest, TheKeyboardCyclesAFocusAndFlipsTheFocusedSignal) {
   startLevel(4);
   auto* keys = World::findObjectOfType<ManageTrainKeys>();
   ASSERT_EQ(keys->targets().size(), 2u);
+  auto* a = keys->targets()[0]->getComponent<SignalManagerPaperTrain>();
+  auto* b = keys->targets()[1]->getComponent<SignalManagerPaperTrain>();
+  bool redA = a->SignalOff, redB = b->SignalOff;
+  key("Right");
+  EXPECT_TRUE(shows("FocusRing")) << "the first key shows the focus";
+  EXPECT_EQ(a->SignalOff, redA);
+  key("Space");
+  EXPECT_NE(a->SignalOff, redA);
+  key("Right");
+  key("Return");
+  EXPECT_NE(b->SignalOff, redB);
+  // Tab hands the keys to the buttons: Return then presses the focused button, not a signal.
   key("Tab");
-  GameObject* first = keys->targets()[0];
-  EXPECT_TRUE(shows("FocusRing"));
-  auto* s = first->getComponent<SignalManagerPaperTrain>();
-  bool red = s->SignalOff;
+  EXPECT_FALSE(shows("FocusRing"));
+  key("Return");
+  EXPECT_NE(b->SignalOff, redB);
+  EXPECT_TRUE(shows("Canvas/Pause")) << "the pause button had the focus";
   key("Space");
-  EXPECT_NE(s->SignalOff, red);
-  ok("press PauseBtn");
-  key("Space");
-  EXPECT_NE(s->SignalOff, red) << "the world is covered while paused";
+  EXPECT_NE(a->SignalOff, redA) << "the world is covered while paused";
   EXPECT_FALSE(shows("FocusRing"));
 }

@@ -32,8 +32,9 @@ TEST_F(TruckTest, TwoStonesGiveTwoExplosionsOneFailAndRestartShowsTheTruckWhite)
     rb->useGravity = true;
   }
   ok("seconds 1.5");
-  EXPECT_GE(truck->getComponent<PlayerScript>()->blasts(), 2) << "one explosion for every stone that hits";
-  EXPECT_FALSE(World::findObjectsOfType<ExplosionFlash>().empty());
+  int blasts = truck->getComponent<PlayerScript>()->blasts();
+  EXPECT_GE(blasts, 2) << "one explosion for every stone that hits";
+  EXPECT_EQ(int(World::findObjectsOfType<ExplosionFlash>().size()), blasts) << "each one is in the world";
   EXPECT_FALSE(shows("Canvas/levelfailed_panel")) << "the fail screen waits 3 s";
   EXPECT_EQ(World::resolvePath("trailor/Truck/Cab")->getComponent<MeshRenderer>()->color, Color(0, 0, 0, 1));
   ok("seconds 2.5");
