@@ -46,6 +46,12 @@ seconds 1.5
 screenshot $out/puzzle-level.png
 quit
 CMDS
+"$bin" --headless --data-dir "$data" --size 720x1280 <<CMDS
+load LevelSelection
+seconds 1.5
+screenshot $out/level-selection-720x1280.png
+quit
+CMDS
 "$bin" --headless --data-dir "$data" --size 800x480 <<CMDS
 seconds 1.5
 screenshot $out/start-800x480.png

@@ -26,9 +26,11 @@ class Behaviour {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The engine's own versions do nothing but note that a class has none of its own, so that
+  // the per-frame passes skip it from then on (most components, meshes and colliders among them).
+  virtual void FixedUpdate() { idle_ |= kIdleFixed; }
+  virtual void Update() { idle_ |= kIdleUpdate; }
+  virtual void LateUpdate() { idle_ |= kIdleLate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // Contacts and taps.
@@ -92,6 +94,8 @@ class Behaviour {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
+  static constexpr uint8_t kIdleFixed = 1, kIdleUpdate = 2, kIdleLate = 4;
+  uint8_t idle_ = 0;  // passes this component has no code for
   bool onEnabled_ = false;  // OnEnable ran and OnDisable has not
   bool dead_ = false;
   bool defaultsApplied_ = false;

@@ -187,7 +187,7 @@ void Engine::frame(float unscaledDt) {
       Time::fixedTime += Time::fixedDeltaTime;
       Time::deltaTime = Time::fixedDeltaTime;
       forEachLive("FixedUpdate", [](Behaviour* b) {
-        if (b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
+        if (!(b->idle_ & Behaviour::kIdleFixed) && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
       });
       for (auto& s : ws.systems) s->fixedStep(Time::fixedDeltaTime);
       Interpolation::afterStep();
@@ -202,12 +202,12 @@ void Engine::frame(float unscaledDt) {
   for (auto& s : ws.systems) s->routeInput();
   flushStarts();
   forEachLive("Update", [](Behaviour* b) {
-    if (b->started_ && b->isActiveAndEnabled()) b->Update();
+    if (!(b->idle_ & Behaviour::kIdleUpdate) && b->started_ && b->isActiveAndEnabled()) b->Update();
   });
   runSequences();
   runDelayedCalls();
   forEachLive("LateUpdate", [](Behaviour* b) {
-    if (b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
+    if (!(b->idle_ & Behaviour::kIdleLate) && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
   });
   for (auto& s : ws.systems) s->lateUpdate();
 

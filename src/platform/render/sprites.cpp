@@ -483,14 +483,6 @@ void paint(const std::string& name, Painter& p) {
       Vec2 m(q.y, q.x);  // the arrow along x, turned to point up
       return sdArrow(m, 1);
     });
-  } else if (name == "icon_hint") {  // a light bulb
-    icon(p, [](Vec2 q) {
-      float bulb = sdCircle(q, {64, 76}, 32);
-      float neck = sdBox(q, {64, 40}, {16, 12}, 4);
-      float base = std::min(sdBox(q, {64, 22}, {13, 4}, 2), sdBox(q, {64, 13}, {8, 3}, 2));
-      float shine = sdArc(q, {64, 76}, 20, 4, 1.7f, 2.9f);
-      return std::max(std::min({bulb, neck, base}), -shine);
-    });
   } else if (name.rfind("hud_", 0) == 0) {
     // A driving control: its white icon on a dark, see-through disc with a light rim, so that it
     // reads over bright sky and dark tunnels alike.
@@ -523,7 +515,7 @@ const Entry kSprites[] = {
     {"stamp", 128, 128, 0},      {"icon_calendar", 128, 128, 0},
     {"icon_train", 128, 128, 0}, {"icon_signal", 128, 128, 0},  {"icon_truck", 128, 128, 0},
     {"icon_weather", 128, 128, 0}, {"icon_modes", 128, 128, 0}, {"icon_close", 128, 128, 0},
-    {"icon_straight", 128, 128, 0}, {"icon_hint", 128, 128, 0},
+    {"icon_straight", 128, 128, 0},
     // The driving controls: the same icons on discs.
     {"hud_arrow_left", 128, 128, 0}, {"hud_arrow_right", 128, 128, 0}, {"hud_icon_straight", 128, 128, 0},
     {"hud_icon_brake", 128, 128, 0}, {"hud_icon_horn", 128, 128, 0}, {"hud_icon_camera", 128, 128, 0},
