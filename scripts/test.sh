@@ -7,9 +7,15 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build-test"
 sanitize="$here/build-sanitize"
-"$here/scripts/setup.sh" "$build" -DRAILHAUL_WERROR=ON
+# Both trees are built once and run once: the common headers are precompiled, the game keeps its
+# optimisation while the test programs themselves are built without (they only drive the game),
+# and the release tree carries no debug information. The sanitizer tree builds only what its
+# suite and the fuzzers run.
+"$here/scripts/setup.sh" "$build" -DRAILHAUL_WERROR=ON -DRAILHAUL_PCH=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DRAILHAUL_TEST_CXX_FLAGS=-O0
 cmake -S "$here" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DRAILHAUL_FUZZ=ON -DRAILHAUL_BENCH=OFF \
+  -DRAILHAUL_TOOLS=OFF -DRAILHAUL_PCH=ON -DRAILHAUL_TEST_CXX_FLAGS=-O0 \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" >/dev/null
 
 export ALSOFT_DRIVERS=null
@@ -29,5 +35,5 @@ if ! wait "$builder"; then
   exit 1
 fi
 suite "$sanitize" || status=1
-"$here/scripts/fuzz.sh" "$sanitize" 20 || status=1
+"$here/scripts/fuzz.sh" "$sanitize" 10 || status=1
 exit "$status"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/log.h"
+#include "platform/paths.h"
 
 namespace {
 std::string gFolder;
@@ -31,7 +32,7 @@ std::string OfflineCopies::path(const std::string& name) { return gFolder + "/" 
 bool OfflineCopies::save(const std::string& name, const std::string& key, const std::string& body) {
   if (gFolder.empty()) return false;
   std::error_code ec;
-  std::filesystem::create_directories(gFolder, ec);
+  makePrivateDirs(gFolder, ec);
   std::string file = path(name), tmp = file + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);

@@ -64,7 +64,10 @@ bool makePrivateDirs(const std::string& dir, std::error_code& ec) {
   for (const auto& part : full) {
     sofar /= part;
     if (part.empty() || part == sofar.root_path()) continue;
-    if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (::mkdir(sofar.c_str(), 0700) == 0) {
+      // The umask may take the owner's own bits away as well: a folder the game made is 0700.
+      ::chmod(sofar.c_str(), 0700);
+    } else if (errno != EEXIST) {
       ec = std::error_code(errno, std::generic_category());
       return false;
     }

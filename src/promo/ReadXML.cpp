@@ -58,31 +58,50 @@ void ReadXML::Start() {
   });
 }
 
-bool ReadXML::readFeed(const std::string& text, bool portrait, int gameId) {
-  XmlDocument doc;
-  std::string error;
+bool ReadXML::parseFeed(const std::string& text, bool portrait, int gameId, XmlDocument& doc, FeedEntry& out,
+                        std::string& error) {
+  out = FeedEntry{};
   if (!parseXml(doc, text, error)) {
-    LOG_WARN("the promotion feed cannot be read: {}", error);
+    error = "the promotion feed cannot be read: " + error;
     return false;
   }
   pugi::xml_node root = doc.child("vellor");
   if (!root) {
-    LOG_WARN("the promotion feed has no root element 'vellor'");
+    error = "the promotion feed has no root element 'vellor'";
     return false;
   }
   pugi::xml_node entry = root.child(("g" + std::to_string(gameId)).c_str());
+  if (!entry) return true;
+  out.found = true;
+  out.largePicture = entry.attribute(portrait ? "imagep" : "imagel").value();
+  out.link = checkedLink("linkto", entry.attribute("linkto").value());
+  out.promocode = root.attribute("promo").value();
+  out.rateText = entry.attribute("ratetext").value();
+  out.rateId = entry.attribute("unlockmode").value();
+  out.smallPicture = entry.attribute("downloadnow").value();
+  out.downloadLink = checkedLink("downloadnow_goto", entry.attribute("downloadnow_goto").value());
+  return true;
+}
+
+bool ReadXML::readFeed(const std::string& text, bool portrait, int gameId) {
+  XmlDocument doc;
+  FeedEntry e;
+  std::string error;
+  if (!parseFeed(text, portrait, gameId, doc, e, error)) {
+    LOG_WARN("{}", error);
+    return false;
+  }
   xmlDoc.reset(doc);
-  if (!entry) {
+  if (!e.found) {
     LOG_INFO("the promotion feed has no entry for game {}", gameId);
     return true;
   }
-  const std::string large = entry.attribute(portrait ? "imagep" : "imagel").value();
-  crossPromoLink = checkedLink("linkto", entry.attribute("linkto").value());
-  promocode = root.attribute("promo").value();
-  rateme_text = entry.attribute("ratetext").value();
-  rateme_id = entry.attribute("unlockmode").value();
-  const std::string small = entry.attribute("downloadnow").value();
-  downloadNow_gotolink = checkedLink("downloadnow_goto", entry.attribute("downloadnow_goto").value());
+  const std::string large = e.largePicture, small = e.smallPicture;
+  crossPromoLink = e.link;
+  promocode = e.promocode;
+  rateme_text = e.rateText;
+  rateme_id = e.rateId;
+  downloadNow_gotolink = e.downloadLink;
   if (instance) {
     instance->crossPromoImage = large;
     instance->downloadnow_link = small;

@@ -35,14 +35,24 @@ class ReadXML : public Behaviour {
   static constexpr const char* kSavedLarge = "promo_large";
   static constexpr const char* kSavedSmall = "promo_small";
 
+  // What a feed says for one game; links that the safe opener would refuse are left empty.
+  struct FeedEntry {
+    bool found = false;  // the feed has an entry for the game
+    std::string largePicture, smallPicture, link, downloadLink, promocode, rateText, rateId;
+  };
+
   void Awake() override;
   void Start() override;
   // Forgets what the feed gave (a new run, in tests).
   static void resetRun();
+  // Reads a feed into `doc` and the entry of game `gameId`; false, with the reason in `error`,
+  // when it is not a feed at all. Touches nothing else.
+  static bool parseFeed(const std::string& text, bool portrait, int gameId, XmlDocument& doc, FeedEntry& entry,
+                        std::string& error);
   static void describe(Describe<ReadXML>& d);
 
  private:
-  // Reads the shared values from a feed; false when it is not a feed at all.
+  // Reads the shared values from a feed and fetches its pictures; false when it is not a feed.
   static bool readFeed(const std::string& text, bool portrait, int gameId);
   void showLarge(const std::string& picture);
 };

@@ -82,14 +82,21 @@ void FetchXML::received(const WebReply& reply) {
   }
 }
 
-bool FetchXML::read(const std::string& text, std::string& error) {
-  XmlDocument doc;
+bool FetchXML::parseReply(const std::string& text, XmlDocument& doc, std::vector<std::string>& values,
+                          std::string& error) {
   if (!parseXml(doc, text, error)) return false;
-  std::vector<std::string> v = xmlTextsByTag(doc, "value", 7);
-  if (v.size() < 7) {
-    error = "it holds " + std::to_string(v.size()) + " values, not 7";
+  values = xmlTextsByTag(doc, "value", 7);
+  if (values.size() < 7) {
+    error = "it holds " + std::to_string(values.size()) + " values, not 7";
     return false;
   }
+  return true;
+}
+
+bool FetchXML::read(const std::string& text, std::string& error) {
+  XmlDocument doc;
+  std::vector<std::string> v;
+  if (!parseReply(text, doc, v, error)) return false;
   xmlDoc.reset(doc);
   windspeed = v[0];
   winddir = v[1];

@@ -3,6 +3,7 @@
 // any reason falls back on the last good reply kept in the data folder.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/registry.h"
 #include "platform/xml.h"
@@ -27,6 +28,10 @@ class FetchXML : public Behaviour {
   void addressReady();
   // No position will come: stop waiting and show what was saved, if anything.
   void noAddress();
+  // Reads a reply into `doc` and its first seven values, in the order of the fields above; false,
+  // with the reason in `error`, when it does not hold seven. Touches nothing else.
+  static bool parseReply(const std::string& text, XmlDocument& doc, std::vector<std::string>& values,
+                         std::string& error);
   static void describe(Describe<FetchXML>& d);
 
  private:

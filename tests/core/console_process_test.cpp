@@ -1,5 +1,6 @@
 // The railhaul program itself: command line and the console over standard input and output.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -43,6 +44,34 @@ TEST(ConsoleProcessTest, HelpVersionAndBadOptions) {
   EXPECT_EQ(version.out.rfind("railhaul ", 0), 0u);
   EXPECT_EQ(run("--frobnicate").status, 2);
   EXPECT_EQ(run("--size 12").status, 2);
+  // An empty folder name is refused, never taken as "use the home folders".
+  ProcessRun empty = run("--headless --data-dir ''", "scene\nquit\n");
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.out.find("ok"), std::string::npos) << empty.out;
+}
+
+// The data, configuration and state folders the game makes under the XDG homes are 0700 even
+// under a umask that would leave them open to everyone.
+TEST(ConsoleProcessTest, TheFoldersItMakesAreOwnerOnly) {
+  std::string dir = freshTempDir("proc-xdg");
+  std::string cmd = "cd " + dir + " && umask 0 && printf 'bind brake J\\nquit\\n' | env HOME=" + dir +
+                    "/home XDG_DATA_HOME=" + dir + "/data XDG_CONFIG_HOME=" + dir + "/config XDG_STATE_HOME=" + dir +
+                    "/state XDG_CACHE_HOME=" + dir + "/cache " + RAILHAUL_BINARY + " --headless 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::array<char, 4096> buf;
+  std::string out;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_EQ(out, "ok brake=J\nok\n");
+  for (const char* sub : {"/data", "/data/railhaul", "/config/railhaul", "/state/railhaul"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + sub).c_str(), &st), 0) << sub << " was not made";
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << sub;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir + "/config/railhaul/settings.toml"));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ConsoleProcessTest, AnswersOneLinePerCommandAndSurvivesBadOnes) {

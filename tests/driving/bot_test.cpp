@@ -21,7 +21,7 @@ TEST_P(BotTest, WinsTheLevelWithinItsClock) {
   EXPECT_EQ(World::activeSceneName(), n == 16 ? "Level1" : "Level" + std::to_string(n + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, BotTest, ::testing::Range(1, 17));
+INSTANTIATE_TEST_SUITE_P(AllLevels, BotTest, ::testing::ValuesIn(levelSweep(1, 16)));
 
 class AutoplayTest : public DrivingTest {};
 

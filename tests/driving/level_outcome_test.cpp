@@ -24,6 +24,20 @@ TEST_F(LevelOutcomeTest, TheClockCountsDownAndFailsTheStepAfterZero) {
   EXPECT_TRUE(shows("LF_PopUp"));
 }
 
+// The clock counts in 32 bits: a level time that would overflow it is refused, from the console
+// as from a file, and the running clock is left as it was.
+TEST_F(LevelOutcomeTest, AClockTooLongForItsArithmeticIsRefused) {
+  startLevel(2);
+  const int before = lm->LevelTime;
+  const std::string path = lm->gameObject()->path();
+  std::string r = cmd("set " + path + " LevelManager.LevelTime 2147483647");
+  EXPECT_EQ(r.rfind("error", 0), 0u) << r;
+  EXPECT_NE(r.find("range"), std::string::npos) << r;
+  EXPECT_EQ(lm->LevelTime, before);
+  ok("set " + path + " LevelManager.LevelTime 600");
+  EXPECT_EQ(lm->LevelTime, 600);
+}
+
 TEST_F(LevelOutcomeTest, TheClockStandsStillWhilePaused) {
   startLevel(2);
   ok("seconds 1");

@@ -28,7 +28,7 @@ TEST_P(PlannerTest, WinsTheLevelAndPaysOnce) {
   EXPECT_EQ(Prefs::getInt("totalCoins"), before + 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, PlannerTest, ::testing::Range(1, kManageTrainLevels + 1));
+INSTANTIATE_TEST_SUITE_P(AllLevels, PlannerTest, ::testing::ValuesIn(levelSweep(1, kManageTrainLevels)));
 
 class UntouchedTest : public ManageTrainTest, public ::testing::WithParamInterface<int> {};
 

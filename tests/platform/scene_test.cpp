@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/engine.h"
+#include "platform/physics/physics.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -165,6 +166,7 @@ struct BadFile {
 };
 
 TEST_F(SceneTest, DamagedFilesAreRefusedWithFileObjectAndFieldAndTheRunningSceneStays) {
+  registerPhysicsComponents();
   write("scenes/First.json", kFirst);
   ASSERT_EQ(World::loadSceneNow("First"), "");
   const BadFile cases[] = {
@@ -184,6 +186,9 @@ TEST_F(SceneTest, DamagedFilesAreRefusedWithFileObjectAndFieldAndTheRunningScene
       {R"({"objects": [{"name": "X", "position": [1e39, 0, 0]}]})", {"'X'", "position", "out of range"}},
       {R"({"objects": [{"name": "X", "components": [{"type": "Text", "fontSize": 100000}]}]})",
        {"'X'", "Text.fontSize", "range"}},
+      // An arc of this angle would ask for hundreds of millions of points.
+      {R"({"objects": [{"name": "X", "components": [{"type": "RailPiece", "angle": 1e9}]}]})",
+       {"'X'", "RailPiece.angle", "range"}},
       {R"({"objects": [{"name": "X", "components": [{"type": "Probe"}, {"type": "GreedyProbe"}]}]})",
        {"Second.json", "waking"}},
   };
@@ -206,8 +211,10 @@ TEST_F(SceneTest, TemplateCyclesAndDeepNestingAreRefused) {
   write("prefabs/ping.json", R"({"name": "Ping", "children": [{"prefab": "pong"}]})");
   write("prefabs/pong.json", R"({"name": "Pong", "children": [{"prefab": "ping"}]})");
   write("prefabs/mirror.json", R"({"name": "Mirror", "components": [{"type": "Probe", "other": "@mirror"}]})");
-  std::string deep = R"({"name": "D0"})";
-  for (int i = 1; i < 20000; ++i) deep = R"({"name": "D", "children": [)" + deep + "]}";
+  std::string deep;
+  for (int i = 1; i < 20000; ++i) deep += R"({"name": "D", "children": [)";
+  deep += R"({"name": "D0"})";
+  for (int i = 1; i < 20000; ++i) deep += "]}";
   struct Case {
     std::string text;
     std::vector<std::string> mentions;

@@ -6,13 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "app/console.h"
@@ -200,6 +204,57 @@ TEST(StoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
       ++kept;
     }
   EXPECT_EQ(kept, 1);
+  fs::remove_all(dir);
+}
+
+// A damaged store in a folder the game may not change cannot be set aside: it is left exactly as
+// it was, and the log and the answer say so instead of claiming a move. Root may change any
+// folder, so the store is opened by a child that runs as nobody.
+TEST(StoreTest, DamagedStoreThatCannotBeMovedIsLeftAndTheLogSaysSo) {
+  std::string dir = freshTempDir("store-stuck");
+  std::string file = dir + "/progress.db";
+  std::ofstream(file) << "not a database, and the folder may not be changed\n";
+  ::chmod(file.c_str(), 0644);
+  ::chmod(dir.c_str(), 0555);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(out[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    std::ostringstream log;
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);
+    spdlog::default_logger()->sinks().push_back(sink);
+    Store s;
+    std::string note = s.open(file);
+    bool saved = s.setInt("totalCoins", 5);
+    std::string report = note + "\n" + (saved ? "saved" : "kept") + " " + std::to_string(s.getInt("totalCoins")) +
+                         "\n" + s.takeNotice() + "\n" + log.str();
+    if (write(out[1], report.data(), report.size()) < 0) _exit(3);
+    _exit(0);
+  }
+  ::close(out[1]);
+  std::string report;
+  char buf[4096];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(n));
+  ::close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ::chmod(dir.c_str(), 0700);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot run a child as nobody here";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+  std::string note = report.substr(0, report.find('\n'));
+  EXPECT_NE(note.find("could not be moved aside (Permission denied)"), std::string::npos) << note;
+  EXPECT_NE(note.find("left as it is"), std::string::npos) << note;
+  EXPECT_EQ(report.find("moved to"), std::string::npos) << report;
+  EXPECT_NE(report.find("kept 5"), std::string::npos) << "the set is kept in memory and answered as not saved\n" << report;
+  EXPECT_NE(report.find("Progress cannot be saved now"), std::string::npos) << report;
+  EXPECT_NE(report.find("[error] " + note), std::string::npos) << "the log says the same\n" << report;
+  EXPECT_EQ(fileBytes(file), "not a database, and the folder may not be changed\n");
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir)) files += e.path() != file;
+  EXPECT_EQ(files, 0) << "nothing was made beside the damaged file";
   fs::remove_all(dir);
 }
 

@@ -14,6 +14,31 @@ std::string freshTempDir(const std::string& tag) {
   return dir.string();
 }
 
+bool underSanitizers() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+std::vector<int> levelSweep(int first, int last, int spread) {
+  std::vector<int> out;
+  const int count = last - first + 1;
+  if (!underSanitizers() || spread < 2 || count <= spread) {
+    for (int n = first; n <= last; ++n) out.push_back(n);
+    return out;
+  }
+  for (int i = 0; i < spread; ++i) out.push_back(first + int((long long)i * (count - 1) / (spread - 1)));
+  return out;
+}
+
 void GameTest::startGame(const std::string& scene, const std::string& dataDir) {
   dataDir_ = dataDir.empty() ? freshTempDir("game") : dataDir;
   AppOptions o;

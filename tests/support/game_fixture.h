@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/console.h"
@@ -28,3 +29,10 @@ class GameTest : public ::testing::Test {
 };
 
 std::string freshTempDir(const std::string& tag);
+
+// True in a build with AddressSanitizer, where the game runs several times slower.
+bool underSanitizers();
+// The numbers first..last; under the sanitizers `spread` of them, evenly apart and with both
+// ends. Sweeps over every shipped level stay whole in the release suite and quick in the
+// sanitizer suite, which looks for memory faults that the same code shows on any level.
+std::vector<int> levelSweep(int first, int last, int spread = 4);

@@ -24,7 +24,7 @@ TEST_P(TruckBotTest, WinsTheLevelBeforeItsClockRunsOut) {
   EXPECT_FLOAT_EQ(Time::timeScale, 1.f);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, TruckBotTest, ::testing::Range(1, 11));
+INSTANTIATE_TEST_SUITE_P(AllLevels, TruckBotTest, ::testing::ValuesIn(levelSweep(1, 10)));
 
 TEST_F(TruckTest, AutoplayOutsideATruckLevelIsLeftToOtherModes) {
   startGame("MainMenu");
