@@ -1,14 +1,20 @@
 // The windowed game: opens its window on a display, runs its frames, ends cleanly when the
-// desktop asks it to (SIGTERM arrives as the window's quit event).
+// desktop asks it to (SIGTERM arrives as the window's quit event), and its first frame without a
+// session bus forks nothing.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/store.h"
 #include "support/game_fixture.h"
@@ -51,4 +57,39 @@ TEST(WindowTest, TheWindowedGameDrawsRunsAndQuitsOnRequest) {
   EXPECT_EQ(s.getInt("privacy"), 1) << "the consent screen ran in the window";
   s.close();
   std::filesystem::remove_all(dir);
+}
+
+// Without a session bus the first frame must not fork the game to launch one: a child forked
+// while the sound threads run can hang before it execs, and the screenshot with it.
+namespace {
+std::atomic<int> forks{0};
+}
+
+class NoSessionBusTest : public GameTest {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) {
+      if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
+      unsetenv(name);
+    }
+  }
+  void TearDown() override {
+    GameTest::TearDown();
+    for (auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+  }
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(NoSessionBusTest, TheFirstFrameLaunchesNoBusAndLeavesTheEnvironmentAsItWas) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the bus library launches a bus only for one)";
+  static bool installed = false;
+  if (!installed) pthread_atfork(nullptr, [] { ++forks; }, nullptr);
+  installed = true;
+  startGame();
+  const int before = forks;
+  std::string r = cmd("screenshot " + dataDir_ + "/shot.png");
+  if (r.find("no OpenGL") != std::string::npos) GTEST_SKIP() << "no GL on this machine";
+  EXPECT_EQ(r, "ok");
+  EXPECT_EQ(forks - before, 0) << "the game forked while its video started";
+  EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
 }

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/engine.h"
 #include "platform/focus.h"
@@ -62,6 +64,37 @@ void setWindowIcon(SDL_Window* w) {
   SDL_FreeSurface(surf);
 }
 
+// SDL's video start asks for the session bus. Without an address and without a bus in
+// $XDG_RUNTIME_DIR, the bus library would autolaunch one: it forks the game with its sound and
+// worker threads running, and a child that forks while another thread holds the allocator's
+// lock (as under AddressSanitizer) never gets to exec, while the game waits on it for ever. A
+// bus launched for the game alone serves it nothing, so for the start the address is one that
+// fails at once; the variable is unset again after it.
+class NoBusAutolaunch {
+ public:
+  NoBusAutolaunch() {
+    if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return;
+    if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && *rt) {
+      std::error_code ec;
+      if (std::filesystem::exists(std::string(rt) + "/bus", ec)) return;
+    }
+    set_ = setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 1) == 0;
+  }
+  ~NoBusAutolaunch() {
+    if (set_) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  NoBusAutolaunch(const NoBusAutolaunch&) = delete;
+  NoBusAutolaunch& operator=(const NoBusAutolaunch&) = delete;
+
+ private:
+  bool set_ = false;
+};
+
+bool startVideo(bool headless) {
+  NoBusAutolaunch noAutolaunch;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO | (headless ? 0 : SDL_INIT_GAMECONTROLLER)) == 0;
+}
+
 bool ensureContext() {
   auto& s = ws();
   if (s.ready) return true;
@@ -69,7 +102,7 @@ bool ensureContext() {
   if (s.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | (s.headless ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {
+  if (!startVideo(s.headless)) {
     LOG_ERROR("the video system cannot start: {}", SDL_GetError());
     s.failed = true;
     return false;
