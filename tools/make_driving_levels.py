@@ -12,7 +12,7 @@ import os
 import sys
 
 import dressing
-from scene_kit import box, mesh, obj, r3
+from scene_kit import box, mesh, obj, r3, write_text
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -1314,18 +1314,7 @@ def dump(v, ind=0):
 
 
 def write(path, data, check, stale):
-    text_ = dump(data) + "\n"
-    if check:
-        try:
-            with open(path, encoding="utf-8") as f:
-                if f.read() != text_:
-                    stale.append(path)
-        except OSError:
-            stale.append(path)
-        return
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text_)
+    write_text(path, dump(data) + "\n", check, stale)
 
 
 def main():

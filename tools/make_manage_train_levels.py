@@ -26,7 +26,7 @@ from frontend_scenes import (BLUE, BOTTOM, BOTTOM_RIGHT, CENTER, GREEN, INK, ORA
                              stretch, title_text)
 from frontend_scenes import obj as ui
 from frontend_scenes import text as frontend_text
-from scene_kit import box, mesh, obj, r3
+from scene_kit import box, mesh, obj, r3, write_text
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -635,18 +635,7 @@ def level_selection(scene):
 
 
 def write(path, data, check, stale):
-    text_out = json.dumps(data, indent=1) + "\n"
-    if check:
-        try:
-            with open(path, encoding="utf-8") as f:
-                if f.read() != text_out:
-                    stale.append(path)
-        except OSError:
-            stale.append(path)
-        return
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text_out)
+    write_text(path, json.dumps(data, indent=1) + "\n", check, stale)
 
 
 def main():

@@ -11,7 +11,7 @@ import math
 import os
 import sys
 
-from scene_kit import box, dumps, mesh, obj, r3
+from scene_kit import box, dumps, mesh, obj, r3, write_text
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
@@ -943,18 +943,7 @@ def lean(v):
 
 
 def write(path, data, check, stale):
-    text_ = dumps(lean(data))
-    if check:
-        try:
-            with open(path, encoding="utf-8") as f:
-                if f.read() != text_:
-                    stale.append(path)
-        except OSError:
-            stale.append(path)
-        return
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text_)
+    write_text(path, dumps(lean(data)), check, stale)
 
 
 def main():

@@ -1,6 +1,7 @@
 """Building blocks of the generated scene files: objects, meshes and box colliders as the
 scene loader reads them, with coordinates rounded so that the output is stable."""
 import json
+import os
 
 
 def r3(v):
@@ -61,3 +62,18 @@ def dumps(doc):
     if objects is None:
         return obj_text(doc, "") + "\n"
     return head + ",\n".join(obj_text(o, " ") for o in objects) + "\n]}\n"
+
+
+def write_text(path, text, check, stale):
+    """Writes a generated file, or with `check` only notes in `stale` that it differs on disk."""
+    if check:
+        try:
+            with open(path, encoding="utf-8") as f:
+                if f.read() != text:
+                    stale.append(path)
+        except OSError:
+            stale.append(path)
+        return
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)

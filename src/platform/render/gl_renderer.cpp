@@ -613,6 +613,20 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::stri
 
 // Streams data into a buffer that keeps its storage from frame to frame (a new allocation per
 // frame costs a software driver page faults).
+// Points every per-instance attribute of the bound vertex array at instance `first` of the bound
+// instance buffer (every attribute the mesh's layout reads, used by the shader or not).
+void GlRenderer::pointInstanceAttributes(size_t first) {
+  size_t base = first * sizeof(Instance);
+  auto at = [&](size_t off) { return reinterpret_cast<void*>(base + off); };
+  for (int i = 0; i < 4; ++i)
+    glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(sizeof(float) * 4 * size_t(i)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+  glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, unlit)));
+  for (int i = 0; i < 3; ++i)
+    glVertexAttribPointer(GLuint(9 + i), 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, n) + sizeof(float) * 3 * size_t(i)));
+  glVertexAttribPointer(13, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, material)));
+}
+
 void GlRenderer::upload(unsigned buffer, const void* data, size_t bytes) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   size_t& cap = capacity_[buffer];
@@ -873,15 +887,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       if (want != bound) glUseProgram(bound = want);
       glBindVertexArray(g.vao);
       glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
-      size_t base = first * sizeof(Instance);
-      auto at = [&](size_t off) { return reinterpret_cast<void*>(base + off); };
-      for (int i = 0; i < 4; ++i)
-        glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(sizeof(float) * 4 * size_t(i)));
-      glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
-      glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, unlit)));
-      for (int i = 0; i < 3; ++i)
-        glVertexAttribPointer(GLuint(9 + i), 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, n) + sizeof(float) * 3 * size_t(i)));
-      glVertexAttribPointer(13, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, material)));
+      pointInstanceAttributes(first);
       if (g.parts.empty() || count != 1 || !culling_) {
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
         counted(int64_t(g.count / 3) * int64_t(count));
@@ -1268,16 +1274,7 @@ void GlRenderer::renderShadowMap() {
     GpuMesh& g = meshFor(*cast[i].m, meshKey(*cast[i].m));
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, shadowInstVbo_);
-    // Every instance attribute the mesh's layout reads points into this buffer, used or not.
-    size_t base = i * sizeof(Instance);
-    auto at = [&](size_t off) { return reinterpret_cast<void*>(base + off); };
-    for (int k = 0; k < 4; ++k)
-      glVertexAttribPointer(GLuint(3 + k), 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(sizeof(float) * 4 * size_t(k)));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
-    glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, unlit)));
-    for (int k = 0; k < 3; ++k)
-      glVertexAttribPointer(GLuint(9 + k), 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, n) + sizeof(float) * 3 * size_t(k)));
-    glVertexAttribPointer(13, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, material)));
+    pointInstanceAttributes(i);
     glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, 1);
     counted(int64_t(g.count / 3));
   }

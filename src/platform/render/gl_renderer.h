@@ -100,6 +100,7 @@ class GlRenderer {
   void evictMeshes();
   void appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir);
   void upload(unsigned buffer, const void* data, size_t bytes);
+  void pointInstanceAttributes(size_t first);
   std::map<unsigned, size_t> capacity_;
   unsigned spriteVao_ = 0, spriteVbo_ = 0;
   unsigned textTexture(const TextImage* t);
