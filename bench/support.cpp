@@ -17,6 +17,7 @@
 
 #include "app/app.h"
 #include "platform/engine.h"
+#include "platform/settings.h"
 
 namespace bench {
 
@@ -69,6 +70,17 @@ void startGame(const Start& how) {
   if (auto err = App::setup(o); !err.empty()) {
     std::fprintf(stderr, "bench: %s\n", err.c_str());
     std::exit(1);
+  }
+  // RAILHAUL_BENCH_SETTINGS="key=value,key=value" measures other settings than the defaults.
+  if (const char* env = std::getenv("RAILHAUL_BENCH_SETTINGS")) {
+    std::string all = env;
+    for (size_t at = 0; at < all.size();) {
+      size_t end = all.find(',', at);
+      if (end == std::string::npos) end = all.size();
+      std::string kv = all.substr(at, end - at);
+      if (size_t eq = kv.find('='); eq != std::string::npos) Settings::set(kv.substr(0, eq), kv.substr(eq + 1));
+      at = end + 1;
+    }
   }
   if (how.scene.empty()) return;  // set up only: the benchmark loads its own scenes
   if (auto err = App::start(); !err.empty()) {
