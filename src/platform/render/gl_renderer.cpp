@@ -502,6 +502,13 @@ void GlRenderer::shutdown() {
   glDeleteTextures(1, &color_);
   unsigned fbs[] = {msFbo_, fbo_};
   glDeleteFramebuffers(2, fbs);
+  if (sceneFbo_) {
+    unsigned sceneFbs[] = {sceneFbo_, sceneMsFbo_};
+    glDeleteFramebuffers(2, sceneFbs);
+    unsigned sceneRbs[] = {sceneDepth_, sceneMsColor_, sceneMsDepth_};
+    glDeleteRenderbuffers(3, sceneRbs);
+    glDeleteTextures(1, &sceneColor_);
+  }
   glDeleteBuffers(1, &quadVbo_);
   glDeleteBuffers(1, &instVbo_);
   glDeleteBuffers(1, &batchVbo_);
@@ -734,7 +741,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   }
 
   glDepthMask(GL_TRUE);
-  if (cam.clearFlags == CameraClear::DepthOnly) {
+  if (cam.clearFlags == CameraClear::DepthOnly || (cam.clearFlags == CameraClear::Skybox && !cam.orthographic)) {
+    // The sky, drawn after the meshes, paints every pixel that they leave.
     glClear(GL_DEPTH_BUFFER_BIT);
   } else {
     const Color& bg = cam.backgroundColor;
@@ -1283,6 +1291,113 @@ void GlRenderer::renderShadowMap() {
   shadowOn_ = true;
 }
 
+// `render_scale` is a share of the window's resolution for the 3D view, or "auto": the full
+// resolution on a GPU and in pictures made without a window, `render_scale_software` in a window
+// on a software rasteriser, whose frame time goes with the number of pixels it shades.
+float GlRenderer::wantedScale() const {
+  std::string v = Settings::get("render_scale", "auto");
+  double s = 1;
+  if (v.empty() || v == "auto") {
+    if (!windowed_ || !software_) return 1;
+    s = Settings::getDouble("render_scale_software", 0.5);
+  } else {
+    char* end = nullptr;
+    s = std::strtod(v.c_str(), &end);
+    if (end == v.c_str()) s = 1;
+  }
+  return std::isfinite(s) ? float(std::clamp(s, 0.25, 1.0)) : 1.f;
+}
+
+void GlRenderer::ensureSceneTarget(int w, int h) {
+  if (w == sw_ && h == sh_ && samples_ == sceneSamples_ && sceneFbo_) return;
+  sw_ = w;
+  sh_ = h;
+  sceneSamples_ = samples_;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenFramebuffers(1, &sceneMsFbo_);
+    glGenTextures(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glGenRenderbuffers(1, &sceneMsColor_);
+    glGenRenderbuffers(1, &sceneMsDepth_);
+  }
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  if (samples_ > 0) {
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneMsColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneMsDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneMsFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneMsColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneMsDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) LOG_ERROR("the scaled 3D frame cannot be made");
+  } else {
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) LOG_ERROR("the scaled 3D frame cannot be made");
+}
+
+// The cameras draw at sw x sh; the picture is then stretched, filtered, over the whole w x h
+// frame in `target`, under the UI that follows at full resolution.
+void GlRenderer::drawScaledScene(const std::vector<Camera*>& cams, int sw, int sh, unsigned target, int w, int h) {
+  ensureSceneTarget(sw, sh);
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? sceneMsFbo_ : sceneFbo_);
+  glViewport(0, 0, sw, sh);
+  clearUnlessCovered(cams, sw, sh);
+  for (Camera* cam : cams) drawCamera(*cam, sw, sh);
+  if (samples_ > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneMsFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  const float W = float(w), H = float(h);
+  const UIVertex quad[6] = {{0, 0, 0, 0, 255, 255, 255, 255}, {W, 0, 1, 0, 255, 255, 255, 255},
+                            {W, H, 1, 1, 255, 255, 255, 255}, {0, 0, 0, 0, 255, 255, 255, 255},
+                            {W, H, 1, 1, 255, 255, 255, 255}, {0, H, 0, 1, 255, 255, 255, 255}};
+  glUseProgram(quadProg_);
+  Mat4 proj = glm::ortho(0.f, W, 0.f, H, -1.f, 1.f);
+  glUniformMatrix4fv(loc(quadProg_, "uProj"), 1, GL_FALSE, &proj[0][0]);
+  glBindVertexArray(quadVao_);
+  upload(quadVbo_, quad, sizeof quad);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, r)));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  counted(2);
+}
+
+// The frame is cleared only where no camera clears it: the first camera that covers the frame
+// and clears its colour paints every pixel itself.
+void GlRenderer::clearUnlessCovered(const std::vector<Camera*>& cams, int w, int h) {
+  if (!cams.empty() && cams[0]->clearFlags != CameraClear::DepthOnly) {
+    PixelRect v = viewportOf(*cams[0], w, h);
+    if (v.x <= 0 && v.y <= 0 && v.x + v.w >= w && v.y + v.h >= h) return;
+  }
+  glClearColor(0.06f, 0.09f, 0.13f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   ++frame_;
   drawCalls_ = 0;
@@ -1309,17 +1424,24 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   if (!inWindow_) ensureTargets(w, h);
   if (cams.empty()) shadowOn_ = false;
   else renderShadowMap();
-  glBindFramebuffer(GL_FRAMEBUFFER, inWindow_ ? 0 : samples_ > 0 ? msFbo_ : fbo_);
+  const unsigned target = inWindow_ ? 0 : samples_ > 0 ? msFbo_ : fbo_;
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
-  if (keep) {
-    int left = std::max(0, int(std::floor(lo.x)) - 1), bottom = std::max(0, int(std::floor(lo.y)) - 1);
-    int right = std::min(w, int(std::ceil(hi.x)) + 1), top = std::min(h, int(std::ceil(hi.y)) + 1);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
+  const float scale = cams.empty() ? 1.f : wantedScale();
+  const int sw = std::clamp(int(std::lround(float(w) * scale)), 1, w), sh = std::clamp(int(std::lround(float(h) * scale)), 1, h);
+  sceneScale_ = sw < w || sh < h ? scale : 1.f;
+  if (sceneScale_ < 1) {
+    drawScaledScene(cams, sw, sh, target, w, h);
+  } else {
+    if (keep) {
+      int left = std::max(0, int(std::floor(lo.x)) - 1), bottom = std::max(0, int(std::floor(lo.y)) - 1);
+      int right = std::min(w, int(std::ceil(hi.x)) + 1), top = std::min(h, int(std::ceil(hi.y)) + 1);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
+    }
+    clearUnlessCovered(cams, w, h);
+    for (Camera* cam : cams) drawCamera(*cam, w, h);
   }
-  glClearColor(0.06f, 0.09f, 0.13f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (Camera* cam : cams) drawCamera(*cam, w, h);
   drawUI(w, h);
   glDisable(GL_SCISSOR_TEST);
   if (samples_ > 0) {

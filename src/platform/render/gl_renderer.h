@@ -38,6 +38,12 @@ class GlRenderer {
   // The finished frame, RGBA rows from the top.
   bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h);
   int samples() const { return samples_; }
+  // The share of the window's resolution at which the 3D view of the last frame was drawn (1 at
+  // full resolution; the UI always draws at full resolution).
+  float sceneScale() const { return sceneScale_; }
+  // Frames for a window on screen (not headless pictures): there `render_scale = "auto"` may draw
+  // the 3D view at a reduced resolution.
+  void setWindowed(bool on) { windowed_ = on; }
   // Leaving out what the view cannot show (on unless a test compares against drawing it all).
   void setCulling(bool on) { culling_ = on; }
   size_t meshCount() const { return meshes_.size(); }
@@ -86,6 +92,15 @@ class GlRenderer {
     bool operator==(const BatchInput& o) const;
   };
   void ensureTargets(int w, int h);
+  // The 3D view at a share of the frame's size: drawn there, then stretched over the frame.
+  float wantedScale() const;
+  void ensureSceneTarget(int w, int h);
+  void drawScaledScene(const std::vector<Camera*>& cams, int sw, int sh, unsigned target, int w, int h);
+  void clearUnlessCovered(const std::vector<Camera*>& cams, int w, int h);
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, sceneMsFbo_ = 0, sceneMsColor_ = 0, sceneMsDepth_ = 0;
+  int sw_ = 0, sh_ = 0, sceneSamples_ = -1;
+  float sceneScale_ = 1;
+  bool windowed_ = false;
   void counted(int64_t triangles) {
     ++drawCalls_;
     triangles_ += triangles;
