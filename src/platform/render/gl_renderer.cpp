@@ -1343,14 +1343,15 @@ void GlRenderer::renderShadowMap() {
 }
 
 // `render_scale` is a share of the window's resolution for the 3D view, or "auto": the full
-// resolution on a GPU and in pictures made without a window, `render_scale_software` in a window
-// on a software rasteriser, whose frame time goes with the number of pixels it shades.
-float GlRenderer::wantedScale() const {
+// resolution on a GPU and in pictures made without a window; in a window on a software
+// rasteriser, whose frame time goes with the number of pixels it shades, the share that draws
+// about `render_software_pixels` pixels of world, whatever the window's size.
+float GlRenderer::wantedScale(int w, int h) const {
   std::string v = Settings::get("render_scale", "auto");
   double s = 1;
   if (v.empty() || v == "auto") {
     if (!windowed_ || !software_) return 1;
-    s = Settings::getDouble("render_scale_software", 0.5);
+    s = std::sqrt(Settings::getDouble("render_software_pixels", 230400) / (double(w) * double(h)));
   } else {
     char* end = nullptr;
     s = std::strtod(v.c_str(), &end);
@@ -1479,7 +1480,7 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   const unsigned target = inWindow_ ? 0 : samples_ > 0 ? msFbo_ : fbo_;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
-  const float scale = cams.empty() ? 1.f : wantedScale();
+  const float scale = cams.empty() ? 1.f : wantedScale(w, h);
   const int sw = std::clamp(int(std::lround(float(w) * scale)), 1, w), sh = std::clamp(int(std::lround(float(h) * scale)), 1, h);
   sceneScale_ = sw < w || sh < h ? scale : 1.f;
   if (sceneScale_ < 1) {

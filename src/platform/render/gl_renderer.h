@@ -93,7 +93,7 @@ class GlRenderer {
   };
   void ensureTargets(int w, int h);
   // The 3D view at a share of the frame's size: drawn there, then stretched over the frame.
-  float wantedScale() const;
+  float wantedScale(int w, int h) const;
   void ensureSceneTarget(int w, int h);
   void drawScaledScene(const std::vector<Camera*>& cams, int sw, int sh, unsigned target, int w, int h);
   void clearUnlessCovered(const std::vector<Camera*>& cams, int w, int h);
