@@ -268,7 +268,8 @@ void main() {
 })";
 
 // A quad samples an RGBA texture, a text's coverage (ALPHA_TEX) or nothing at all (SOLID: the
-// sprite is white wherever it would be sampled, so the colour alone is the same picture).
+// sprite is white wherever it would be sampled, so the colour alone is the same picture); COPY
+// takes the texture as it is (the scaled world stretched over the frame).
 const char* kQuadFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -277,6 +278,8 @@ out vec4 frag;
 void main() {
 #if defined(SOLID)
   frag = vColor;
+#elif defined(COPY)
+  frag = texture(uTex, vUv);
 #elif defined(ALPHA_TEX)
   frag = vec4(texture(uTex, vUv).r) * vColor;
 #else
@@ -384,6 +387,7 @@ bool GlRenderer::init() {
   quadProg_ = program(kQuadVs, kQuadFs);
   textProg_ = program(kQuadVs, variant(kQuadFs, "#define ALPHA_TEX\n").c_str());
   solidProg_ = program(kQuadVs, variant(kQuadFs, "#define SOLID\n").c_str());
+  copyProg_ = program(kQuadVs, variant(kQuadFs, "#define COPY\n").c_str());
   if (!meshProg_ || !skyProg_ || !quadProg_ || !textProg_ || !solidProg_) return false;
   // The ground's picture, painted once and filtered through its mipmaps.
   SurfaceTexture ground = groundTexture();
@@ -533,6 +537,7 @@ void GlRenderer::shutdown() {
   glDeleteProgram(quadProg_);
   glDeleteProgram(textProg_);
   glDeleteProgram(solidProg_);
+  glDeleteProgram(copyProg_);
   *this = GlRenderer();
 }
 
@@ -888,40 +893,9 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       std::swap(batchBuilt_, batchNext_);
     }
     if (!inst_.empty()) upload(instVbo_, inst_.data(), inst_.size() * sizeof(Instance));
-    for (size_t k = 0; k < instanced.size(); ++k) {
-      GpuMesh& g = *instanced[k].first;
-      size_t first = instanced[k].second, count = (k + 1 < instanced.size() ? instanced[k + 1].second : inst_.size()) - first;
-      unsigned want = g.ground && textured_ && groundProg ? groundProg : plainProg;
-      if (want != bound) glUseProgram(bound = want);
-      glBindVertexArray(g.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
-      pointInstanceAttributes(first);
-      if (g.parts.empty() || count != 1 || !culling_) {
-        glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
-        counted(int64_t(g.count / 3) * int64_t(count));
-        continue;
-      }
-      // A tiled mesh (terrain) draws the tiles in view, neighbouring ones in one call.
-      Mat4 model;
-      std::memcpy(&model[0][0], inst_[first].m, sizeof inst_[first].m);
-      auto flush = [&](uint32_t from, uint32_t n) {
-        if (!n) return;
-        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(from) * 4), 1);
-        counted(int64_t(n / 3));
-      };
-      uint32_t runFrom = 0, runCount = 0;
-      for (const MeshPart& part : g.parts) {
-        if (!inView(part.lo, part.hi, model)) continue;
-        if (runCount && runFrom + runCount == part.first) {
-          runCount += part.count;
-          continue;
-        }
-        flush(runFrom, runCount);
-        runFrom = part.first;
-        runCount = part.count;
-      }
-      flush(runFrom, runCount);
-    }
+    // Near things first, so that the early depth test spares the fragments they hide: the merged
+    // batch (the trains, the dressing) and the instanced meshes, then the ground, which loses
+    // every tie with what stands on it.
     if (!batch_.empty()) {
       if (bound != plainProg) glUseProgram(bound = plainProg);
       glBindVertexArray(batchVao_);
@@ -940,6 +914,47 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
       counted(int64_t(batch_.size() / 3));
     }
+    auto drawInstanced = [&](bool groundPass) {
+      for (size_t k = 0; k < instanced.size(); ++k) {
+        GpuMesh& g = *instanced[k].first;
+        if (g.ground != groundPass) continue;
+        size_t first = instanced[k].second, count = (k + 1 < instanced.size() ? instanced[k + 1].second : inst_.size()) - first;
+        unsigned want = g.ground && textured_ && groundProg ? groundProg : plainProg;
+        if (want != bound) glUseProgram(bound = want);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
+        pointInstanceAttributes(first);
+        if (g.parts.empty() || count != 1 || !culling_) {
+          glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+          counted(int64_t(g.count / 3) * int64_t(count));
+          continue;
+        }
+        // A tiled mesh (terrain) draws the tiles in view, neighbouring ones in one call.
+        Mat4 model;
+        std::memcpy(&model[0][0], inst_[first].m, sizeof inst_[first].m);
+        auto flush = [&](uint32_t from, uint32_t n) {
+          if (!n) return;
+          glDrawElementsInstanced(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(from) * 4), 1);
+          counted(int64_t(n / 3));
+        };
+        uint32_t runFrom = 0, runCount = 0;
+        for (const MeshPart& part : g.parts) {
+          if (!inView(part.lo, part.hi, model)) continue;
+          if (runCount && runFrom + runCount == part.first) {
+            runCount += part.count;
+            continue;
+          }
+          flush(runFrom, runCount);
+          runFrom = part.first;
+          runCount = part.count;
+        }
+        flush(runFrom, runCount);
+      }
+    };
+    drawInstanced(false);
+    glDepthFunc(GL_LESS);
+    drawInstanced(true);
+    glDepthFunc(GL_LEQUAL);
   }
 
   glDisable(GL_CULL_FACE);
@@ -1033,11 +1048,19 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     counted(int64_t(verts.size() / 3));
     glDepthMask(GL_TRUE);
   }
-  if (!scene_.particles.empty() && !cam.orthographic) drawParticles(view, vp);
+  if (!scene_.particles.empty() && !cam.orthographic) drawParticles(view, vp, proj[1][1]);
   glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::drawParticles(const Mat4& view, const Mat4& vp) {
+// A puff that drifts up to the eye would fill the view and cost the frame many times over for a
+// grey veil: no particle is drawn taller than kMaxShare of the view, and those within a metre
+// or two of the eye fade out.
+namespace {
+constexpr float kMaxShare = 0.35f;
+constexpr float kFadeNear = 0.6f, kFadeFar = 2.0f;
+}  // namespace
+
+void GlRenderer::drawParticles(const Mat4& view, const Mat4& vp, float focal) {
   // The camera's right and up in the world: each particle is a square facing the eye.
   Vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
   SpriteAtlas& atlas = SpriteAtlas::get();
@@ -1051,8 +1074,10 @@ void GlRenderer::drawParticles(const Mat4& view, const Mat4& vp) {
     for (size_t i = 0; i < ps->count(); ++i) {
       const Particle& p = ps->particles()[i];
       Color c = ps->colorOf(p);
+      float depth = -(view[0][2] * p.pos.x + view[1][2] * p.pos.y + view[2][2] * p.pos.z + view[3][2]);
+      if (depth < kFadeFar) c.a *= clamp01((depth - kFadeNear) / (kFadeFar - kFadeNear));
       if (c.a <= 0.004f) continue;
-      float h = ps->sizeOf(p) * 0.5f;
+      float h = std::min(ps->sizeOf(p) * 0.5f, kMaxShare * depth / std::max(focal, 1e-3f));
       Vec3 rx = right * h, uy = up * h;
       uint8_t r = b8(c.r), g = b8(c.g), b = b8(c.b), a = b8(c.a);
       auto P = [&](const Vec3& q, float u, float v) { return SpriteVertex{q.x, q.y, q.z, u, v, r, g, b, a}; };
@@ -1370,9 +1395,10 @@ void GlRenderer::drawScaledScene(const std::vector<Camera*>& cams, int sw, int s
   const UIVertex quad[6] = {{0, 0, 0, 0, 255, 255, 255, 255}, {W, 0, 1, 0, 255, 255, 255, 255},
                             {W, H, 1, 1, 255, 255, 255, 255}, {0, 0, 0, 0, 255, 255, 255, 255},
                             {W, H, 1, 1, 255, 255, 255, 255}, {0, H, 0, 1, 255, 255, 255, 255}};
-  glUseProgram(quadProg_);
+  unsigned cp = copyProg_ ? copyProg_ : quadProg_;
+  glUseProgram(cp);
   Mat4 proj = glm::ortho(0.f, W, 0.f, H, -1.f, 1.f);
-  glUniformMatrix4fv(loc(quadProg_, "uProj"), 1, GL_FALSE, &proj[0][0]);
+  glUniformMatrix4fv(loc(cp, "uProj"), 1, GL_FALSE, &proj[0][0]);
   glBindVertexArray(quadVao_);
   upload(quadVbo_, quad, sizeof quad);
   glEnableVertexAttribArray(0);

@@ -122,10 +122,11 @@ class GlRenderer {
   unsigned pictureTexture(const Picture* p);
   void drawQuads2D(const UIDrawList& list, const Mat4& proj);
   // Every world emitter's particles as camera-facing quads: blended ones, then glowing ones.
-  void drawParticles(const Mat4& view, const Mat4& vp);
+  // `focal` is the projection's vertical scale (1 / tan of half the field of view).
+  void drawParticles(const Mat4& view, const Mat4& vp, float focal);
   std::vector<SpriteVertex> particleVerts_[2];
 
-  unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0;
+  unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0, copyProg_ = 0;
   unsigned groundTex_ = 0;
   unsigned materialTex_ = 0;  // every material's picture, a layer each
   unsigned cloudTex_ = 0;
