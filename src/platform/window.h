@@ -25,6 +25,7 @@ class Window {
   static void setCulling(bool on);
   static int samples();  // samples per pixel of the offscreen frame last drawn (antialiasing)
   static size_t meshesKept();  // meshes the renderer holds on the GPU
+  static float sceneScale();  // share of the resolution the last frame's 3D view was drawn at
 };
 
 void installWindowSystems(bool headless, int width, int height);

@@ -40,7 +40,12 @@ class GlRenderer {
   int samples() const { return samples_; }
   // A new scene is in: its first drawn frame lets go of the meshes that only the last one drew.
   void sceneChanged() { sceneChanged_ = true; }
-  size_t meshesKept() const { return meshes_.size(); }
+  // The share of the window's resolution at which the 3D view of the last frame was drawn (1 at
+  // full resolution; the UI always draws at full resolution).
+  float sceneScale() const { return sceneScale_; }
+  // Frames for a window on screen (not headless pictures): there `render_scale = "auto"` may draw
+  // the 3D view at a reduced resolution.
+  void setWindowed(bool on) { windowed_ = on; }
   // Leaving out what the view cannot show (on unless a test compares against drawing it all).
   void setCulling(bool on) { culling_ = on; }
   size_t meshCount() const { return meshes_.size(); }
@@ -89,6 +94,15 @@ class GlRenderer {
     bool operator==(const BatchInput& o) const;
   };
   void ensureTargets(int w, int h);
+  // The 3D view at a share of the frame's size: drawn there, then stretched over the frame.
+  float wantedScale() const;
+  void ensureSceneTarget(int w, int h);
+  void drawScaledScene(const std::vector<Camera*>& cams, int sw, int sh, unsigned target, int w, int h);
+  void clearUnlessCovered(const std::vector<Camera*>& cams, int w, int h);
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, sceneMsFbo_ = 0, sceneMsColor_ = 0, sceneMsDepth_ = 0;
+  int sw_ = 0, sh_ = 0, sceneSamples_ = -1;
+  float sceneScale_ = 1;
+  bool windowed_ = false;
   void counted(int64_t triangles) {
     ++drawCalls_;
     triangles_ += triangles;
@@ -110,10 +124,11 @@ class GlRenderer {
   unsigned pictureTexture(const Picture* p);
   void drawQuads2D(const UIDrawList& list, const Mat4& proj);
   // Every world emitter's particles as camera-facing quads: blended ones, then glowing ones.
-  void drawParticles(const Mat4& view, const Mat4& vp);
+  // `focal` is the projection's vertical scale (1 / tan of half the field of view).
+  void drawParticles(const Mat4& view, const Mat4& vp, float focal);
   std::vector<SpriteVertex> particleVerts_[2];
 
-  unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0;
+  unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0, copyProg_ = 0;
   unsigned groundTex_ = 0;
   unsigned materialTex_ = 0;  // every material's picture, a layer each
   unsigned cloudTex_ = 0;

@@ -16,6 +16,7 @@
 
 #include "platform/log.h"
 #include "platform/math.h"
+#include "platform/paths.h"
 
 namespace {
 constexpr int kCell = 128;
@@ -570,7 +571,8 @@ bool SpriteAtlas::loadCache(const std::string& file) {
 
 void SpriteAtlas::saveCache(const std::string& file) const {
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  // Private to the player like every folder the game makes, whatever the umask.
+  makePrivateDirs(std::filesystem::path(file).parent_path().string(), ec);
   // Written beside and renamed into place, so that a reader never sees half a file.
   std::string tmp = file + ".part-" + std::to_string(getpid());
   {
