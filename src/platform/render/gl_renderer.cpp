@@ -1482,7 +1482,10 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   const unsigned target = inWindow_ ? 0 : samples_ > 0 ? msFbo_ : fbo_;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
-  const float scale = cams.empty() ? 1.f : wantedScale(w, h);
+  // Flat boards under an orthographic camera (the puzzle) stay sharp: only a world in perspective
+  // is drawn at the reduced resolution.
+  const bool perspective = std::any_of(cams.begin(), cams.end(), [](const Camera* c) { return !c->orthographic; });
+  const float scale = perspective ? wantedScale(w, h) : 1.f;
   const int sw = std::clamp(int(std::lround(float(w) * scale)), 1, w), sh = std::clamp(int(std::lround(float(h) * scale)), 1, h);
   sceneScale_ = sw < w || sh < h ? scale : 1.f;
   if (sceneScale_ < 1) {
