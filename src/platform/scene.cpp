@@ -170,6 +170,7 @@ static void wakeAll(const std::vector<GameObject*>& objs) {
       }
       if (b->enabled_ && !b->onEnabled_ && !o->dying_ && o->activeInHierarchy()) {
         b->onEnabled_ = true;
+        Engine::behaviourChanged(b);
         b->OnEnable();
       }
     }
@@ -198,6 +199,7 @@ static void endSubtree(const std::vector<GameObject*>& sub) {
       if (b->dead_) continue;
       if (b->onEnabled_) {
         b->onEnabled_ = false;
+        Engine::behaviourChanged(b);
         b->OnDisable();
       }
     }
@@ -490,6 +492,7 @@ void World::destroy(Behaviour* component) {
   GameObject* o = component->object_;
   if (component->onEnabled_) {
     component->onEnabled_ = false;
+    Engine::behaviourChanged(component);
     component->OnDisable();
   }
   if (component->awoken_) component->OnDestroy();
@@ -715,6 +718,8 @@ void World::shutdown() {
   ws.rootsDirty = false;
   GameObject::worldChanged();
   ws.behaviours.clear();
+  for (auto& list : ws.passes) list.clear();
+  ws.passHoles = 0;
   ws.quit = false;  // a world started again (tests) runs until it is asked to quit again
   ws.behaviourHoles = 0;
   ws.hasPendingLoad = false;
