@@ -18,6 +18,7 @@
 #include "app/app.h"
 #include "platform/engine.h"
 #include "platform/settings.h"
+#include "support/local_addresses.h"
 
 namespace bench {
 
@@ -45,6 +46,8 @@ bool started = false;
 }  // namespace
 
 int runAndReport(int argc, char** argv) {
+  // Before anything starts the game, in this process or as a program of its own.
+  keepWebAddressesLocal(RAILHAUL_SOURCE_DIR "/assets/settings.toml");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -40,18 +40,21 @@ const char* modeTitle(const std::string& mode) {
   return "Other";
 }
 
-// What each quality turns on: shadows, samples per pixel, share of the view distance.
+// What each quality turns on: shadows, samples per pixel, share of the view distance, and the
+// share of the resolution the world is drawn at ("auto": the renderer's choice, lower on a
+// software rasteriser).
 struct Quality {
   const char* name;
   const char* shadows;
   const char* msaa;
   const char* distance;
+  const char* scale;
   const char* note;
 };
 constexpr Quality kQualities[] = {
-    {"low", "off", "0", "0.6", "No shadows or antialiasing, a nearer view."},
-    {"medium", "off", "4", "1.0", "Antialiasing, the full view, no shadows."},
-    {"high", "high", "8", "1.0", "Sharp shadows, the most antialiasing, the full view."},
+    {"low", "off", "0", "0.6", "0.5", "No shadows or antialiasing, a nearer view."},
+    {"medium", "off", "4", "1.0", "auto", "Antialiasing, the full view, no shadows."},
+    {"high", "high", "8", "1.0", "1.0", "Sharp shadows, the most antialiasing, the full view."},
 };
 
 void setText(GameObject* o, const std::string& path, const std::string& text) {
@@ -175,6 +178,7 @@ void SettingsPanel::SetQuality(const std::string& quality) {
     Settings::choose("render_shadows", q.shadows);
     Settings::choose("render_msaa", q.msaa);
     Settings::choose("render_draw_distance", q.distance);
+    Settings::choose("render_scale", q.scale);
   }
   refresh();
 }

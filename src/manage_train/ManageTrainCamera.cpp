@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ads.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/render.h"
+#include "platform/ui_system.h"
 
 namespace {
 // The corners of the network's box, on the ground and at the height of its tallest things.
@@ -25,9 +27,11 @@ float ManageTrainCamera::frame(float heading, float aspect, bool apply) {
   Quat rot = quatFromEuler(Vec3(pitch, heading, 0));
   Vec3 fwd = rot * Vec3(0, 0, 1), up = rot * Vec3(0, 1, 0), right = rot * Vec3(1, 0, 0);
   float ty = std::tan(glm::radians(baseFov) / 2), tx = ty * aspect;
-  // The usable band of the picture, in tangents of the view angle: the overlay keeps its strips
-  // at the top and bottom, and a little room stays free all round.
-  float yLo = -ty * (1 - 2 * bottomBand), yHi = ty * (1 - 2 * topBand);
+  // The usable band of the picture, in tangents of the view angle: a banner advert takes the
+  // top of the window and the overlay's canvas the rest, which keeps its strips at the top and
+  // bottom; a little room stays free all round.
+  float banner = bannerShare_;
+  float yLo = -ty * (1 - 2 * bottomBand * (1 - banner)), yHi = ty * (1 - 2 * (banner + topBand * (1 - banner)));
   float room = 0.96f;
   auto pts = corners(centre, extent, height);
   struct Span {
@@ -71,9 +75,12 @@ float ManageTrainCamera::frame(float heading, float aspect, bool apply) {
 void ManageTrainCamera::LateUpdate() {
   auto* cam = gameObject()->getComponent<Camera>();
   if (!cam || Screen::height <= 0 || Screen::width <= 0) return;
-  if (Screen::width == framedWidth_ && Screen::height == framedHeight_) return;
+  float w = float(Screen::width), h = float(Screen::height);
+  float banner = Ads::bannerShown() ? std::min(0.5f, UILayout::bannerHeight(w, h) / h) : 0.f;
+  if (Screen::width == framedWidth_ && Screen::height == framedHeight_ && banner == bannerShare_) return;
   framedWidth_ = Screen::width;
   framedHeight_ = Screen::height;
+  bannerShare_ = banner;
   cam->fieldOfView = baseFov;
   float aspect = float(Screen::width) / float(Screen::height);
   // In a tall window, look along the long side when that brings the network closer.

@@ -1,7 +1,8 @@
 // The high three-quarter camera of a manage-train level. It frames the level's track network
 // (a box on the ground around `centre`) as large as the window allows, leaving the bands of the
-// overlay at the top and bottom free. In a tall window it looks along the network's long side, so
-// that the network fills the height instead of shrinking to the width.
+// overlay at the top and bottom free, and the banner advert's strip while one is up. In a tall
+// window it looks along the network's long side, so that the network fills the height instead of
+// shrinking to the width.
 #pragma once
 #include "platform/registry.h"
 
@@ -24,4 +25,5 @@ class ManageTrainCamera : public Behaviour {
   // Places the camera looking along `heading` for a window of `aspect`; returns its distance.
   float frame(float heading, float aspect, bool apply);
   int framedWidth_ = 0, framedHeight_ = 0;  // the window size the camera was last framed for
+  float bannerShare_ = 0;                    // and the share of its height a banner took
 };

@@ -13,6 +13,31 @@ namespace {
 Color mixColor(const Color& a, const Color& b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
+
+// FNV-1a over the emitter's place in the hierarchy (names and positions among siblings, up to
+// the root) and its place among its object's components: the same emitter of the same scene
+// draws the same numbers in every run, however the game got there, and two copies side by side
+// still differ.
+uint32_t placeHash(const GameObject* obj, const Behaviour* self) {
+  uint32_t h = 2166136261u;
+  auto mix = [&h](uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+      h ^= (v >> (8 * i)) & 0xffu;
+      h *= 16777619u;
+    }
+  };
+  const auto& comps = obj->components();
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (comps[i].get() == self) mix(uint32_t(i));
+  for (const GameObject* o = obj; o; o = o->parent()) {
+    for (unsigned char c : o->name) mix(c);
+    if (const GameObject* up = o->parent()) {
+      const auto& sib = up->children();
+      mix(uint32_t(std::find(sib.begin(), sib.end(), o) - sib.begin()));
+    }
+  }
+  return h;
+}
 }  // namespace
 
 float ParticleSystem::random01() {
@@ -34,7 +59,7 @@ void ParticleSystem::reserve() {
 
 void ParticleSystem::Awake() {
   ui_ = gameObject()->getComponent<UIRect>() != nullptr;
-  rng_ ^= uint32_t(reinterpret_cast<uintptr_t>(this) >> 4) * 2654435761u;
+  rng_ ^= placeHash(gameObject(), this);
   if (!rng_) rng_ = 1;
   reserve();
 }

@@ -1,6 +1,7 @@
 // Scenes and the world: the loaded scene's objects, persistent objects, templates, finding,
 // instantiating and destroying objects, and scene loads by name or build position.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,9 @@ class Scene {
   ~Scene();
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
+  // Different for every scene loaded in this run, a reload of the same file included: what was
+  // asked for on one screen can tell whether that screen is still the one showing.
+  uint64_t serial() const { return serial_; }
   const std::vector<GameObject*>& roots() const;
   std::map<std::string, GameObject*>& prefabCache() { return prefabCache_; }
 
@@ -28,6 +32,10 @@ class Scene {
   std::vector<GameObject*> roots_;
   std::vector<std::unique_ptr<GameObject>> templates_;  // template roots and their subtrees
   std::map<std::string, GameObject*> prefabCache_;      // template files loaded for this scene
+
+ private:
+  static inline uint64_t nextSerial_ = 1;
+  const uint64_t serial_ = nextSerial_++;
 };
 
 // The scene files that are known and their order (assets/build_list.json).

@@ -23,6 +23,7 @@ class Window {
   // Culling of what the view cannot show; on unless a test draws everything to compare.
   static void setCulling(bool on);
   static int samples();  // samples per pixel of the offscreen frame last drawn (antialiasing)
+  static float sceneScale();  // share of the resolution the last frame's 3D view was drawn at
 };
 
 void installWindowSystems(bool headless, int width, int height);

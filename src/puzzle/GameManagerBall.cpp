@@ -528,7 +528,16 @@ void GameManagerBall::ShowLevelCompletedDialog(int starCount) {
 }
 
 void GameManagerBall::FinishLevel() {
-  if (++adcount % 3 == 0) invoke("ShowAds", 2.f);
+  // The advert belongs to this screen: a player who moves on within the delay (to the driving
+  // level after a bonus group, home, or the same level again) does not get it over the next one.
+  if (++adcount % 3 == 0) {
+    Scene* here = World::activeScene();
+    uint64_t serial = here ? here->serial() : 0;
+    invoke("ShowAds", 2.f, [this, serial] {
+      Scene* now = World::activeScene();
+      if (now && now->serial() == serial && !World::loadPending()) ShowAds();
+    });
+  }
   // A bonus puzzle belongs to no pack: its result is not written into the progress of
   // whichever pack and level were played last.
   if (inBonusScene()) return;

@@ -50,13 +50,14 @@ TEST(ConsoleProcessTest, HelpVersionAndBadOptions) {
   EXPECT_EQ(empty.out.find("ok"), std::string::npos) << empty.out;
 }
 
-// The data, configuration and state folders the game makes under the XDG homes are 0700 even
-// under a umask that would leave them open to everyone.
+// The data, configuration, state and cache folders the game makes under the XDG homes are 0700
+// even under a umask that would leave them open to everyone.
 TEST(ConsoleProcessTest, TheFoldersItMakesAreOwnerOnly) {
   std::string dir = freshTempDir("proc-xdg");
-  std::string cmd = "cd " + dir + " && umask 0 && printf 'bind brake J\\nquit\\n' | env HOME=" + dir +
-                    "/home XDG_DATA_HOME=" + dir + "/data XDG_CONFIG_HOME=" + dir + "/config XDG_STATE_HOME=" + dir +
-                    "/state XDG_CACHE_HOME=" + dir + "/cache " + RAILHAUL_BINARY + " --headless 2>/dev/null";
+  std::string cmd = "cd " + dir + " && umask 0 && printf 'bind brake J\\nsprite coin " + dir +
+                    "/coin.png\\nquit\\n' | env HOME=" + dir + "/home XDG_DATA_HOME=" + dir +
+                    "/data XDG_CONFIG_HOME=" + dir + "/config XDG_STATE_HOME=" + dir + "/state XDG_CACHE_HOME=" + dir +
+                    "/cache " + RAILHAUL_BINARY + " --headless 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::array<char, 4096> buf;
@@ -64,8 +65,9 @@ TEST(ConsoleProcessTest, TheFoldersItMakesAreOwnerOnly) {
   size_t n;
   while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
   EXPECT_EQ(pclose(p), 0);
-  EXPECT_EQ(out, "ok brake=J\nok\n");
-  for (const char* sub : {"/data", "/data/railhaul", "/config/railhaul", "/state/railhaul"}) {
+  EXPECT_EQ(out, "ok brake=J\nok\nok\n");
+  for (const char* sub :
+       {"/data", "/data/railhaul", "/config/railhaul", "/state/railhaul", "/cache", "/cache/railhaul"}) {
     struct stat st {};
     ASSERT_EQ(::stat((dir + sub).c_str(), &st), 0) << sub << " was not made";
     EXPECT_EQ(st.st_mode & 0777, 0700u) << sub;
@@ -77,8 +79,8 @@ TEST(ConsoleProcessTest, TheFoldersItMakesAreOwnerOnly) {
 TEST(ConsoleProcessTest, AnswersOneLinePerCommandAndSurvivesBadOnes) {
   std::string dir = freshTempDir("proc-data");
   ProcessRun r = run("--headless --data-dir " + dir,
-              "scene\nfly to the moon\nframes x\nget Nowhere\npress Nothing\npref set a int 5\npref get a\n"
-              "load NoSuchScene\nscene\nquit\nscene\n");
+                     "scene\nfly to the moon\nframes x\nget Nowhere\npress Nothing\npref set a int 5\npref get a\n"
+                     "load NoSuchScene\nscene\nquit\nscene\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             "ok Consent\n"
@@ -98,8 +100,8 @@ TEST(ConsoleProcessTest, NoSoundDeviceIsSaidInOneLine) {
   // ALSA with no card behind it (as on a server): the sound library's own errors stay quiet.
   std::string dir = freshTempDir("proc-sound");
   std::string err = dir + "/err.txt";
-  std::string cmd = "env -u ALSOFT_LOGLEVEL ALSOFT_DRIVERS=alsa " +
-                    std::string(RAILHAUL_BINARY) + " --headless --data-dir " + dir + " <<< quit >/dev/null 2>" + err;
+  std::string cmd = "env -u ALSOFT_LOGLEVEL ALSOFT_DRIVERS=alsa " + std::string(RAILHAUL_BINARY) +
+                    " --headless --data-dir " + dir + " <<< quit >/dev/null 2>" + err;
   ASSERT_EQ(std::system(("bash -c '" + cmd + "'").c_str()), 0);
   std::ifstream in(err);
   int soundLines = 0, libraryLines = 0;

@@ -50,8 +50,10 @@ TEST_F(SettingsPanelTest, ChoicesActAtOnceAndAreReadBackAtTheNextStart) {
   ok("press Quality_low");
   EXPECT_EQ(Settings::get("render_shadows"), "off");
   EXPECT_EQ(Settings::get("render_draw_distance"), "0.6");
+  EXPECT_EQ(Settings::get("render_scale"), "0.5");
   ok("press Quality_high");
   EXPECT_EQ(Settings::get("render_shadows"), "high");
+  EXPECT_EQ(Settings::get("render_scale"), "1.0");
   EXPECT_EQ(Settings::get("graphics_quality"), "high");
 
   ok("press Rebind_brake");

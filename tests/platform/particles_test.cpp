@@ -1,9 +1,11 @@
 // Particle emitters, simulated without drawing: release rate and lifetime, the fixed pool,
 // bursts, gravity and spread, size and colour over life, trails of a moving emitter, and the
-// pause at time scale 0.
+// pause at time scale 0; the same frames give the same particles in every run.
 #include "platform/particles.h"
 
 #include <algorithm>
+#include <memory>
+#include <sstream>
 
 #include "platform/engine.h"
 #include "platform/object.h"
@@ -128,5 +130,40 @@ TEST_F(ParticlesTest, AMovingEmitterLeavesATrailAndTimeScaleZeroHoldsEverything)
   Time::timeScale = 1;
   ASSERT_EQ(ps->count(), before.size()) << "no particle is born or dies while paused";
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(ps->particles()[i].pos, before[i]);
+}
+// Every particle of every emitter in the scene, by the emitter's path.
+std::string particleState() {
+  std::ostringstream out;
+  for (ParticleSystem* p : World::findObjectsOfType<ParticleSystem>(true)) {
+    out << p->gameObject()->path() << " " << p->count() << ":";
+    for (size_t i = 0; i < p->count(); ++i) {
+      const Particle& q = p->particles()[i];
+      out << " " << q.pos.x << "," << q.pos.y << "," << q.pos.z << "," << q.life << "," << q.spin;
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+class ParticleRunsTest : public GameTest {};
+
+// Smoke is a function of the frames simulated: a second run of the same level, started on a
+// heap laid out differently (as another process of the game would be), shows the same
+// particles, so screenshots with smoke can be compared between runs.
+TEST_F(ParticleRunsTest, TwoRunsOfALevelShowTheSameSmoke) {
+  auto run = [this] {
+    startGame("Level3");
+    ok("key W down");
+    ok("frames 150");
+    std::string state = particleState();
+    App::shutdown();
+    return state;
+  };
+  std::string first = run();
+  ASSERT_NE(first.find("ExhaustSmoke "), std::string::npos) << first;
+  std::vector<std::unique_ptr<char[]>> elsewhere;
+  for (size_t n = 0; n < 300; ++n) elsewhere.emplace_back(new char[16 + n * 24]);
+  std::string second = run();
+  EXPECT_EQ(first, second);
 }
 }  // namespace

@@ -5,11 +5,33 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <vector>
 
 #include "platform/settings.h"
 #include "support/game_fixture.h"
 
-TEST(SettingsTest, UserFileAndEnvironmentOverrideDefaultsAndSecretsAreMasked) {
+extern char** environ;
+
+// The layers are checked from a clean environment: the test run's own RAILHAUL_ variables (its
+// local stand-ins for outside addresses, a developer's exports) are put back afterwards.
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (char** e = environ; e && *e; ++e)
+      if (std::string_view(*e).rfind("RAILHAUL_", 0) == 0) saved_.emplace_back(*e);
+    for (auto& kv : saved_) unsetenv(kv.substr(0, kv.find('=')).c_str());
+  }
+  void TearDown() override {
+    for (auto& kv : saved_) {
+      size_t eq = kv.find('=');
+      setenv(kv.substr(0, eq).c_str(), kv.substr(eq + 1).c_str(), 1);
+    }
+  }
+  std::vector<std::string> saved_;
+};
+
+TEST_F(SettingsTest, UserFileAndEnvironmentOverrideDefaultsAndSecretsAreMasked) {
   std::string dir = freshTempDir("settings");
   std::ofstream(dir + "/defaults.toml") << "feed_url = \"https://a.example/feed.xml\"\ngame_number = 3\n"
                                            "weather_password = \"\"\nads_enabled = true\n";
@@ -27,7 +49,7 @@ TEST(SettingsTest, UserFileAndEnvironmentOverrideDefaultsAndSecretsAreMasked) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(SettingsTest, ABrokenUserFileIsReportedAndTheDefaultsStay) {
+TEST_F(SettingsTest, ABrokenUserFileIsReportedAndTheDefaultsStay) {
   std::string dir = freshTempDir("settings-bad");
   std::ofstream(dir + "/defaults.toml") << "game_number = 3\n";
   std::ofstream(dir + "/user.toml") << "game_number = = 9 [\n";
@@ -45,7 +67,7 @@ std::string slurp(const std::string& file) {
 }
 }  // namespace
 
-TEST(SettingsTest, ChoicesAreWrittenBackAndReadAtTheNextStartWithTheEnvironmentStillWinning) {
+TEST_F(SettingsTest, ChoicesAreWrittenBackAndReadAtTheNextStartWithTheEnvironmentStillWinning) {
   std::string dir = freshTempDir("settings-write");
   std::ofstream(dir + "/defaults.toml") << "reminders_enabled = true\nmusic_volume = 0.8\nfeed_url = \"a\"\n";
   std::string user = dir + "/config/settings.toml";  // its folder does not exist yet
@@ -78,7 +100,7 @@ TEST(SettingsTest, ChoicesAreWrittenBackAndReadAtTheNextStartWithTheEnvironmentS
   std::filesystem::remove_all(dir);
 }
 
-TEST(SettingsTest, ADamagedUserFileIsKeptAsideWhenTheNextChoiceIsWritten) {
+TEST_F(SettingsTest, ADamagedUserFileIsKeptAsideWhenTheNextChoiceIsWritten) {
   std::string dir = freshTempDir("settings-damaged");
   std::ofstream(dir + "/defaults.toml") << "game_number = 3\n";
   std::ofstream(dir + "/user.toml") << "[keys\nbrake = \"B\"\n";
@@ -91,7 +113,7 @@ TEST(SettingsTest, ADamagedUserFileIsKeptAsideWhenTheNextChoiceIsWritten) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(SettingsTest, AnUnwritableUserFileIsReportedAndTheChoiceStillHoldsForThisRun) {
+TEST_F(SettingsTest, AnUnwritableUserFileIsReportedAndTheChoiceStillHoldsForThisRun) {
   std::string dir = freshTempDir("settings-unwritable");
   std::ofstream(dir + "/defaults.toml") << "game_number = 3\n";
   std::ofstream(dir + "/file") << "x";

@@ -393,6 +393,36 @@ TEST_F(PuzzlePlayTest, EveryThirdWinIsFollowedTwoSecondsLaterByAnInterstitial) {
   EXPECT_EQ(Ads::shownCount(AdKind::Interstitial), before + 1);
 }
 
+// The interstitial due two seconds after a third win belongs to the screen of that win: a
+// player who leaves it sooner (Continue to the driving level, home, or the level again) does
+// not get it over the next screen.
+TEST_F(PuzzlePlayTest, AnInterstitialDueAfterAWinIsDroppedWhenThePlayerLeavesItsScreenFirst) {
+  enterMode();
+  Ads::init("85460dcd");
+  GameEnums1::iCurrentLevel = 13;
+  struct Case {
+    const char* button;
+    const char* lands;
+  } cases[] = {{"playNextBonusLevel", "Level13"}, {"LoadHomeScene", "Menu"}, {"RestartLevelW", "bonuslevel2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    GameManagerBall::bonusLevelCount = 2;
+    ok("load bonuslevel2");
+    ok("seconds 1");
+    GameManagerBall::instance->adcount = 2;  // this win is the third
+    ASSERT_EQ(cmd("autoplay"), "ok complete stars=3");
+    Ads::loadInterstitial();
+    int before = Ads::shownCount(AdKind::Interstitial);
+    ok("seconds 0.3");  // the dialog came 1.2 s after the win: 1.5 s of the 2 have passed
+    ok("press " + std::string(c.button));
+    ok("frames 2");
+    ASSERT_EQ(cmd("scene"), std::string("ok ") + c.lands);
+    ok("seconds 3");
+    EXPECT_EQ(Ads::shownCount(AdKind::Interstitial), before);
+    EXPECT_TRUE(Ads::isInterstitialReady()) << "the loaded advert is kept for a later turn";
+  }
+}
+
 TEST_F(PuzzlePlayTest, TheDialogWaitsOnePointTwoSecondsAndTapsDuringTheRunAreIgnored) {
   enterMode();
   openLevel("RP", 1, 5);

@@ -268,7 +268,8 @@ void main() {
 })";
 
 // A quad samples an RGBA texture, a text's coverage (ALPHA_TEX) or nothing at all (SOLID: the
-// sprite is white wherever it would be sampled, so the colour alone is the same picture).
+// sprite is white wherever it would be sampled, so the colour alone is the same picture); COPY
+// takes the texture as it is (the scaled world stretched over the frame).
 const char* kQuadFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -277,6 +278,8 @@ out vec4 frag;
 void main() {
 #if defined(SOLID)
   frag = vColor;
+#elif defined(COPY)
+  frag = texture(uTex, vUv);
 #elif defined(ALPHA_TEX)
   frag = vec4(texture(uTex, vUv).r) * vColor;
 #else
@@ -412,6 +415,7 @@ bool GlRenderer::ensureWorld() {
   depthProg_ = program(kDepthVs, kDepthFs);
   skyProg_ = program(kSkyVs, kSkyFs);
   hillsProg_ = program(kHillsVs, kHillsFs);
+  copyProg_ = program(kQuadVs, variant(kQuadFs, "#define COPY\n").c_str());
   std::shared_ptr<WorldPictures> w = worldPaint_.get();
   auto upload2D = [](unsigned& tex, int size, const std::vector<std::vector<uint8_t>>& levels) {
     glGenTextures(1, &tex);
@@ -512,6 +516,13 @@ void GlRenderer::shutdown() {
   glDeleteTextures(1, &color_);
   unsigned fbs[] = {msFbo_, fbo_};
   glDeleteFramebuffers(2, fbs);
+  if (sceneFbo_) {
+    unsigned sceneFbs[] = {sceneFbo_, sceneMsFbo_};
+    glDeleteFramebuffers(2, sceneFbs);
+    unsigned sceneRbs[] = {sceneDepth_, sceneMsColor_, sceneMsDepth_};
+    glDeleteRenderbuffers(3, sceneRbs);
+    glDeleteTextures(1, &sceneColor_);
+  }
   glDeleteBuffers(1, &quadVbo_);
   glDeleteBuffers(1, &instVbo_);
   glDeleteBuffers(1, &batchVbo_);
@@ -536,6 +547,7 @@ void GlRenderer::shutdown() {
   glDeleteProgram(quadProg_);
   glDeleteProgram(textProg_);
   glDeleteProgram(solidProg_);
+  glDeleteProgram(copyProg_);
   *this = GlRenderer();
 }
 
@@ -744,7 +756,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   }
 
   glDepthMask(GL_TRUE);
-  if (cam.clearFlags == CameraClear::DepthOnly) {
+  if (cam.clearFlags == CameraClear::DepthOnly || (cam.clearFlags == CameraClear::Skybox && !cam.orthographic)) {
+    // The sky, drawn after the meshes, paints every pixel that they leave.
     glClear(GL_DEPTH_BUFFER_BIT);
   } else {
     const Color& bg = cam.backgroundColor;
@@ -890,40 +903,9 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       std::swap(batchBuilt_, batchNext_);
     }
     if (!inst_.empty()) upload(instVbo_, inst_.data(), inst_.size() * sizeof(Instance));
-    for (size_t k = 0; k < instanced.size(); ++k) {
-      GpuMesh& g = *instanced[k].first;
-      size_t first = instanced[k].second, count = (k + 1 < instanced.size() ? instanced[k + 1].second : inst_.size()) - first;
-      unsigned want = g.ground && textured_ && groundProg ? groundProg : plainProg;
-      if (want != bound) glUseProgram(bound = want);
-      glBindVertexArray(g.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
-      pointInstanceAttributes(first);
-      if (g.parts.empty() || count != 1 || !culling_) {
-        glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
-        counted(int64_t(g.count / 3) * int64_t(count));
-        continue;
-      }
-      // A tiled mesh (terrain) draws the tiles in view, neighbouring ones in one call.
-      Mat4 model;
-      std::memcpy(&model[0][0], inst_[first].m, sizeof inst_[first].m);
-      auto flush = [&](uint32_t from, uint32_t n) {
-        if (!n) return;
-        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(from) * 4), 1);
-        counted(int64_t(n / 3));
-      };
-      uint32_t runFrom = 0, runCount = 0;
-      for (const MeshPart& part : g.parts) {
-        if (!inView(part.lo, part.hi, model)) continue;
-        if (runCount && runFrom + runCount == part.first) {
-          runCount += part.count;
-          continue;
-        }
-        flush(runFrom, runCount);
-        runFrom = part.first;
-        runCount = part.count;
-      }
-      flush(runFrom, runCount);
-    }
+    // Near things first, so that the early depth test spares the fragments they hide: the merged
+    // batch (the trains, the dressing) and the instanced meshes, then the ground, which loses
+    // every tie with what stands on it.
     if (!batch_.empty()) {
       if (bound != plainProg) glUseProgram(bound = plainProg);
       glBindVertexArray(batchVao_);
@@ -942,6 +924,47 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
       counted(int64_t(batch_.size() / 3));
     }
+    auto drawInstanced = [&](bool groundPass) {
+      for (size_t k = 0; k < instanced.size(); ++k) {
+        GpuMesh& g = *instanced[k].first;
+        if (g.ground != groundPass) continue;
+        size_t first = instanced[k].second, count = (k + 1 < instanced.size() ? instanced[k + 1].second : inst_.size()) - first;
+        unsigned want = g.ground && textured_ && groundProg ? groundProg : plainProg;
+        if (want != bound) glUseProgram(bound = want);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
+        pointInstanceAttributes(first);
+        if (g.parts.empty() || count != 1 || !culling_) {
+          glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+          counted(int64_t(g.count / 3) * int64_t(count));
+          continue;
+        }
+        // A tiled mesh (terrain) draws the tiles in view, neighbouring ones in one call.
+        Mat4 model;
+        std::memcpy(&model[0][0], inst_[first].m, sizeof inst_[first].m);
+        auto flush = [&](uint32_t from, uint32_t n) {
+          if (!n) return;
+          glDrawElementsInstanced(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(from) * 4), 1);
+          counted(int64_t(n / 3));
+        };
+        uint32_t runFrom = 0, runCount = 0;
+        for (const MeshPart& part : g.parts) {
+          if (!inView(part.lo, part.hi, model)) continue;
+          if (runCount && runFrom + runCount == part.first) {
+            runCount += part.count;
+            continue;
+          }
+          flush(runFrom, runCount);
+          runFrom = part.first;
+          runCount = part.count;
+        }
+        flush(runFrom, runCount);
+      }
+    };
+    drawInstanced(false);
+    glDepthFunc(GL_LESS);
+    drawInstanced(true);
+    glDepthFunc(GL_LEQUAL);
   }
 
   glDisable(GL_CULL_FACE);
@@ -1035,11 +1058,19 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     counted(int64_t(verts.size() / 3));
     glDepthMask(GL_TRUE);
   }
-  if (!scene_.particles.empty() && !cam.orthographic) drawParticles(view, vp);
+  if (!scene_.particles.empty() && !cam.orthographic) drawParticles(view, vp, proj[1][1]);
   glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::drawParticles(const Mat4& view, const Mat4& vp) {
+// A puff that drifts up to the eye would fill the view and cost the frame many times over for a
+// grey veil: no particle is drawn taller than kMaxShare of the view, and those within a metre
+// or two of the eye fade out.
+namespace {
+constexpr float kMaxShare = 0.35f;
+constexpr float kFadeNear = 0.6f, kFadeFar = 2.0f;
+}  // namespace
+
+void GlRenderer::drawParticles(const Mat4& view, const Mat4& vp, float focal) {
   // The camera's right and up in the world: each particle is a square facing the eye.
   Vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
   SpriteAtlas& atlas = SpriteAtlas::get();
@@ -1053,8 +1084,10 @@ void GlRenderer::drawParticles(const Mat4& view, const Mat4& vp) {
     for (size_t i = 0; i < ps->count(); ++i) {
       const Particle& p = ps->particles()[i];
       Color c = ps->colorOf(p);
+      float depth = -(view[0][2] * p.pos.x + view[1][2] * p.pos.y + view[2][2] * p.pos.z + view[3][2]);
+      if (depth < kFadeFar) c.a *= clamp01((depth - kFadeNear) / (kFadeFar - kFadeNear));
       if (c.a <= 0.004f) continue;
-      float h = ps->sizeOf(p) * 0.5f;
+      float h = std::min(ps->sizeOf(p) * 0.5f, kMaxShare * depth / std::max(focal, 1e-3f));
       Vec3 rx = right * h, uy = up * h;
       uint8_t r = b8(c.r), g = b8(c.g), b = b8(c.b), a = b8(c.a);
       auto P = [&](const Vec3& q, float u, float v) { return SpriteVertex{q.x, q.y, q.z, u, v, r, g, b, a}; };
@@ -1293,6 +1326,114 @@ void GlRenderer::renderShadowMap() {
   shadowOn_ = true;
 }
 
+// `render_scale` is a share of the window's resolution for the 3D view, or "auto": the full
+// resolution on a GPU and in pictures made without a window, `render_scale_software` in a window
+// on a software rasteriser, whose frame time goes with the number of pixels it shades.
+float GlRenderer::wantedScale() const {
+  std::string v = Settings::get("render_scale", "auto");
+  double s = 1;
+  if (v.empty() || v == "auto") {
+    if (!windowed_ || !software_) return 1;
+    s = Settings::getDouble("render_scale_software", 0.5);
+  } else {
+    char* end = nullptr;
+    s = std::strtod(v.c_str(), &end);
+    if (end == v.c_str()) s = 1;
+  }
+  return std::isfinite(s) ? float(std::clamp(s, 0.25, 1.0)) : 1.f;
+}
+
+void GlRenderer::ensureSceneTarget(int w, int h) {
+  if (w == sw_ && h == sh_ && samples_ == sceneSamples_ && sceneFbo_) return;
+  sw_ = w;
+  sh_ = h;
+  sceneSamples_ = samples_;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenFramebuffers(1, &sceneMsFbo_);
+    glGenTextures(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glGenRenderbuffers(1, &sceneMsColor_);
+    glGenRenderbuffers(1, &sceneMsDepth_);
+  }
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  if (samples_ > 0) {
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneMsColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneMsDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneMsFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneMsColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneMsDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) LOG_ERROR("the scaled 3D frame cannot be made");
+  } else {
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) LOG_ERROR("the scaled 3D frame cannot be made");
+}
+
+// The cameras draw at sw x sh; the picture is then stretched, filtered, over the whole w x h
+// frame in `target`, under the UI that follows at full resolution.
+void GlRenderer::drawScaledScene(const std::vector<Camera*>& cams, int sw, int sh, unsigned target, int w, int h) {
+  ensureSceneTarget(sw, sh);
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? sceneMsFbo_ : sceneFbo_);
+  glViewport(0, 0, sw, sh);
+  clearUnlessCovered(cams, sw, sh);
+  for (Camera* cam : cams) drawCamera(*cam, sw, sh);
+  if (samples_ > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneMsFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  const float W = float(w), H = float(h);
+  const UIVertex quad[6] = {{0, 0, 0, 0, 255, 255, 255, 255}, {W, 0, 1, 0, 255, 255, 255, 255},
+                            {W, H, 1, 1, 255, 255, 255, 255}, {0, 0, 0, 0, 255, 255, 255, 255},
+                            {W, H, 1, 1, 255, 255, 255, 255}, {0, H, 0, 1, 255, 255, 255, 255}};
+  unsigned cp = copyProg_ ? copyProg_ : quadProg_;
+  glUseProgram(cp);
+  Mat4 proj = glm::ortho(0.f, W, 0.f, H, -1.f, 1.f);
+  glUniformMatrix4fv(loc(cp, "uProj"), 1, GL_FALSE, &proj[0][0]);
+  glBindVertexArray(quadVao_);
+  upload(quadVbo_, quad, sizeof quad);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, r)));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  counted(2);
+}
+
+// The frame is cleared only where no camera clears it: the first camera that covers the frame
+// and clears its colour paints every pixel itself.
+void GlRenderer::clearUnlessCovered(const std::vector<Camera*>& cams, int w, int h) {
+  if (!cams.empty() && cams[0]->clearFlags != CameraClear::DepthOnly) {
+    PixelRect v = viewportOf(*cams[0], w, h);
+    if (v.x <= 0 && v.y <= 0 && v.x + v.w >= w && v.y + v.h >= h) return;
+  }
+  glClearColor(0.06f, 0.09f, 0.13f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   if (++frame_ == 2) paintWorld();
   drawCalls_ = 0;
@@ -1322,17 +1463,24 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   if (!inWindow_) ensureTargets(w, h);
   if (cams.empty()) shadowOn_ = false;
   else renderShadowMap();
-  glBindFramebuffer(GL_FRAMEBUFFER, inWindow_ ? 0 : samples_ > 0 ? msFbo_ : fbo_);
+  const unsigned target = inWindow_ ? 0 : samples_ > 0 ? msFbo_ : fbo_;
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
-  if (keep) {
-    int left = std::max(0, int(std::floor(lo.x)) - 1), bottom = std::max(0, int(std::floor(lo.y)) - 1);
-    int right = std::min(w, int(std::ceil(hi.x)) + 1), top = std::min(h, int(std::ceil(hi.y)) + 1);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
+  const float scale = cams.empty() ? 1.f : wantedScale();
+  const int sw = std::clamp(int(std::lround(float(w) * scale)), 1, w), sh = std::clamp(int(std::lround(float(h) * scale)), 1, h);
+  sceneScale_ = sw < w || sh < h ? scale : 1.f;
+  if (sceneScale_ < 1) {
+    drawScaledScene(cams, sw, sh, target, w, h);
+  } else {
+    if (keep) {
+      int left = std::max(0, int(std::floor(lo.x)) - 1), bottom = std::max(0, int(std::floor(lo.y)) - 1);
+      int right = std::min(w, int(std::ceil(hi.x)) + 1), top = std::min(h, int(std::ceil(hi.y)) + 1);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
+    }
+    clearUnlessCovered(cams, w, h);
+    for (Camera* cam : cams) drawCamera(*cam, w, h);
   }
-  glClearColor(0.06f, 0.09f, 0.13f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (Camera* cam : cams) drawCamera(*cam, w, h);
   drawUI(w, h);
   glDisable(GL_SCISSOR_TEST);
   if (samples_ > 0) {

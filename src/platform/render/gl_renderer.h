@@ -40,6 +40,12 @@ class GlRenderer {
   // The finished frame, RGBA rows from the top.
   bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h);
   int samples() const { return samples_; }
+  // The share of the window's resolution at which the 3D view of the last frame was drawn (1 at
+  // full resolution; the UI always draws at full resolution).
+  float sceneScale() const { return sceneScale_; }
+  // Frames for a window on screen (not headless pictures): there `render_scale = "auto"` may draw
+  // the 3D view at a reduced resolution.
+  void setWindowed(bool on) { windowed_ = on; }
   // Leaving out what the view cannot show (on unless a test compares against drawing it all).
   void setCulling(bool on) { culling_ = on; }
   size_t meshCount() const { return meshes_.size(); }
@@ -88,6 +94,15 @@ class GlRenderer {
     bool operator==(const BatchInput& o) const;
   };
   void ensureTargets(int w, int h);
+  // The 3D view at a share of the frame's size: drawn there, then stretched over the frame.
+  float wantedScale() const;
+  void ensureSceneTarget(int w, int h);
+  void drawScaledScene(const std::vector<Camera*>& cams, int sw, int sh, unsigned target, int w, int h);
+  void clearUnlessCovered(const std::vector<Camera*>& cams, int w, int h);
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, sceneMsFbo_ = 0, sceneMsColor_ = 0, sceneMsDepth_ = 0;
+  int sw_ = 0, sh_ = 0, sceneSamples_ = -1;
+  float sceneScale_ = 1;
+  bool windowed_ = false;
   void counted(int64_t triangles) {
     ++drawCalls_;
     triangles_ += triangles;
@@ -109,10 +124,11 @@ class GlRenderer {
   unsigned pictureTexture(const Picture* p);
   void drawQuads2D(const UIDrawList& list, const Mat4& proj);
   // Every world emitter's particles as camera-facing quads: blended ones, then glowing ones.
-  void drawParticles(const Mat4& view, const Mat4& vp);
+  // `focal` is the projection's vertical scale (1 / tan of half the field of view).
+  void drawParticles(const Mat4& view, const Mat4& vp, float focal);
   std::vector<SpriteVertex> particleVerts_[2];
 
-  unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0;
+  unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0, copyProg_ = 0;
   // The world's programs and pictures are made when a camera first draws: a screen of UI alone
   // needs none of them, and the first frame comes sooner without. The pictures are painted on a
   // worker thread from the second frame on (or when first needed), off the frame's path.

@@ -18,6 +18,7 @@
 
 #include "platform/log.h"
 #include "platform/math.h"
+#include "platform/paths.h"
 #include "platform/render/textures.h"
 
 namespace {
@@ -645,10 +646,8 @@ bool SpriteAtlas::loadCache(const std::string& file) {
 
 void SpriteAtlas::saveCache(const std::string& file) const {
   std::error_code ec;
-  // Private to the user, as the game's other folders are, whatever the umask.
-  std::filesystem::path dir = std::filesystem::path(file).parent_path();
-  if (std::filesystem::create_directories(dir, ec))
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+  // Private to the player like every folder the game makes, whatever the umask.
+  makePrivateDirs(std::filesystem::path(file).parent_path().string(), ec);
   // Written beside and renamed into place, so that a reader never sees half a file.
   std::string tmp = file + ".part-" + std::to_string(getpid());
   {

@@ -145,6 +145,7 @@ bool ensureContext() {
     s.failed = true;
     return false;
   }
+  s.renderer.setWindowed(!s.headless);
   s.ready = true;
   return true;
 }
@@ -415,6 +416,7 @@ std::string Window::screenshot(const std::string& path) {
 
 void Window::setCulling(bool on) { ws().renderer.setCulling(on); }
 int Window::samples() { return ws().renderer.samples(); }
+float Window::sceneScale() { return ws().renderer.sceneScale(); }
 
 bool Window::drawNow(bool finish) {
   if (!ensureContext()) return false;

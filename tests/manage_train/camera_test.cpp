@@ -1,0 +1,48 @@
+// The level camera frames the whole track network inside the window, below the banner advert
+// and clear of the overlay's top and bottom strips, for every window shape.
+#include "manage_train/ManageTrainCamera.h"
+#include "manage_train/manage_train_fixture.h"
+#include "platform/ads.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/ui_system.h"
+
+TEST_F(ManageTrainTest, TheNetworkStaysClearOfTheBannerAndTheOverlayAtEveryWindowShape) {
+  struct Size {
+    int w, h;
+  };
+  startLevel(1);
+  for (int level : {1, 8, 15}) {
+    ok("load ManageTrain_Level" + std::to_string(level));
+    auto* mc = World::findObjectOfType<ManageTrainCamera>();
+    ASSERT_NE(mc, nullptr);
+    auto* cam = mc->gameObject()->getComponent<Camera>();
+    for (bool banner : {false, true}) {
+      if (banner)
+        Ads::loadBanner(BannerPosition::Top);
+      else
+        Ads::hideBanner();
+      ASSERT_EQ(Ads::bannerShown(), banner);
+      for (Size s : {Size{1280, 720}, Size{800, 480}, Size{720, 1280}, Size{2560, 1080}}) {
+        SCOPED_TRACE("level " + std::to_string(level) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h) +
+                     (banner ? " under a banner" : ""));
+        Screen::width = s.w;
+        Screen::height = s.h;
+        ok("frames 1");
+        float h = float(s.h);
+        float bannerPx = banner ? UILayout::bannerHeight(float(s.w), h) : 0.f;
+        float canvas = h - bannerPx;  // the overlay is laid out below the banner
+        float top = h - bannerPx - mc->topBand * canvas, bottom = mc->bottomBand * canvas;
+        for (float y : {0.f, mc->height})
+          for (float sx : {-1.f, 1.f})
+            for (float sz : {-1.f, 1.f}) {
+              Vec2 p = cam->worldToScreenPoint(mc->centre + Vec3(sx * mc->extent.x, y, sz * mc->extent.y));
+              EXPECT_GE(p.x, 0.f);
+              EXPECT_LE(p.x, float(s.w));
+              EXPECT_GE(p.y, bottom - 0.5f) << "into the bottom strip";
+              EXPECT_LE(p.y, top + 0.5f) << "under the top strip or the banner";
+            }
+      }
+    }
+  }
+}
