@@ -89,6 +89,9 @@ function(railhaul_tests name)
   railhaul_warnings(tests_${name})
   railhaul_test_flags(tests_${name})
   railhaul_pch(tests_${name} FROM railhaul_test_support)
+  # A test whose main thread blocks is stopped by the test support's watchdog within a minute
+  # (tests/support/hang_watchdog.h); this bounds one that keeps busy for ever. The slowest test
+  # takes about 40 s at -O0 or under the sanitizers on a two-core machine.
   gtest_discover_tests(tests_${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

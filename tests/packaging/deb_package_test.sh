@@ -35,7 +35,7 @@ man --warnings -l -Tutf8 "$src/dist/railhaul.6" 2>&1 > /dev/null | grep . && fai
 # The unpacked tree is a prefix of its own: run it from a folder that holds no assets.
 dpkg-deb -x "$deb" "$work/root"
 cd "$work"
-answer="$(printf 'scene\nquit\n' | env -u RAILHAUL_ASSETS ALSOFT_DRIVERS=null \
+answer="$(printf 'scene\nquit\n' | timeout 60 env -u RAILHAUL_ASSETS ALSOFT_DRIVERS=null \
   "$work/root/usr/bin/railhaul" --headless --data-dir "$work/data" 2>"$work/game.log")" || { cat "$work/game.log"; fail "the installed game did not start"; }
 [[ "$answer" == "ok Consent"* ]] || { cat "$work/game.log"; fail "the installed game answered '$answer'"; }
 echo "package $(basename "$deb"): $(wc -l < "$work/files") entries, ${size} KiB installed"

@@ -1,10 +1,11 @@
 // Test entry point: quiet logs, headless sound, the source tree's assets, no address off this
-// machine.
+// machine, and a watchdog that fails a hung test.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "platform/log.h"
+#include "support/hang_watchdog.h"
 #include "support/local_addresses.h"
 
 int main(int argc, char** argv) {
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   keepWebAddressesLocal(RAILHAUL_SOURCE_DIR "/assets/settings.toml");
   logging::init("", true);
   ::testing::InitGoogleTest(&argc, argv);
+  installHangWatchdog();
   return RUN_ALL_TESTS();
 }
