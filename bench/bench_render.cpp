@@ -1,7 +1,7 @@
 // Rendering: a frame of 2,000 lit boxes under a full UI canvas at 1280x720 (offscreen, GPU work
 // included) under a still and a moving camera, UI layout plus draw-list building for a canvas of
 // 500 widgets, and, in a window when there is a display, whole frames of the largest driving level
-// in the chase view and of the menus, the first frame of the game and its memory.
+// in the chase view and of the menus, the first frame of the game and its memory in every scene.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,10 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/app.h"
 #include "core/GameEnums1.h"
@@ -276,6 +280,56 @@ void BM_WindowMemory(benchmark::State& st) {
 }
 BENCHMARK(BM_WindowMemory)->Iterations(1);
 
+// Every scene the game can open, and the largest puzzle board.
+std::vector<std::string> everyScene() {
+  std::vector<std::string> out;
+  std::ifstream in(RAILHAUL_SOURCE_DIR "/assets/build_list.json");
+  try {
+    nlohmann::json list = nlohmann::json::parse(in);
+    for (auto& s : list.at("scenes")) out.push_back(s.get<std::string>());
+  } catch (const std::exception&) {
+    return out;
+  }
+  out.push_back("LP4_level-40");
+  return out;
+}
+
+// Peak resident memory of the game in a window, scene by scene: each scene as the first of its
+// own run (the figure per scene, printed), and all of them one after the other in one run as a
+// player goes through them (what earlier scenes leave behind counts there too).
+void BM_SceneMemory(benchmark::State& st) {
+  if (!windowed()) {
+    st.SkipWithError("no display");
+    return;
+  }
+  double most = 0, tour = 0;
+  std::string mostScene;
+  for (auto _ : st) {
+    for (const std::string& scene : everyScene()) {
+      bench::WindowRun r = bench::runWindowed("--scene " + scene, 60);
+      std::printf("scene %-28s %s %.1f MB\n", scene.c_str(), r.ok ? "peak" : "FAILED", r.peakMB);
+      if (r.peakMB > most) {
+        most = r.peakMB;
+        mostScene = scene;
+      }
+    }
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    self[std::max<ssize_t>(0, n)] = 0;
+    std::FILE* p = popen((std::string(self) + " --scene-tour 2>/dev/null").c_str(), "r");
+    if (p) {
+      char line[256];
+      while (std::fgets(line, sizeof line, p))
+        if (std::sscanf(line, "peak %lf", &tour) != 1) std::fputs(line, stdout);
+      pclose(p);
+    }
+  }
+  st.counters["most_MB"] = most;
+  st.counters["tour_MB"] = tour;
+  st.SetLabel("most in " + mostScene);
+}
+BENCHMARK(BM_SceneMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_PeakResidentMemory(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(st.iterations());
   st.counters["peak_rss_MB"] = bench::peakResidentMB();
@@ -291,9 +345,26 @@ int emptyWindow() {
   std::printf("%.1f\n", bench::peakResidentMB());
   return 0;
 }
+
+// Every scene in turn in one window, 60 frames each: prints the peak resident memory in MB.
+int sceneTour() {
+  setenv("RAILHAUL_QUIET", "1", 1);
+  bench::startGame({.scene = "Consent", .window = true});
+  GameManagerBall::levelMode = "LP";
+  GameManagerBall::currentPack = 4;
+  GameManagerBall::currentLevel = 40;
+  for (const std::string& scene : everyScene()) {
+    if (!World::loadSceneNow(scene).empty()) continue;
+    for (int i = 0; i < 60; ++i) Engine::frame(1.f / 60);
+    std::printf("after %-28s resident %.1f MB, peak %.1f MB\n", scene.c_str(), bench::residentMB(), bench::peakResidentMB());
+  }
+  std::printf("peak %.1f\n", bench::peakResidentMB());
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--empty-window") return emptyWindow();
+  if (argc > 1 && std::string(argv[1]) == "--scene-tour") return sceneTour();
   return bench::runAndReport(argc, argv);
 }

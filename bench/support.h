@@ -18,6 +18,7 @@ void startGame(const Start& how = {});
 std::string tempDir(const std::string& tag);
 std::string gameBinary();  // the railhaul built beside the benchmarks
 double peakResidentMB();
+double residentMB();  // resident memory now
 struct Percentiles {
   double median = 0, p95 = 0;
 };

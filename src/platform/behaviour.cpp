@@ -31,9 +31,11 @@ void Behaviour::setEnabled(bool on) {
   if (!object_ || !object_->live_ || !object_->activeInHierarchy() || dead_) return;
   if (on && !onEnabled_) {
     onEnabled_ = true;
+    Engine::behaviourChanged(this);
     OnEnable();
   } else if (!on && onEnabled_) {
     onEnabled_ = false;
+    Engine::behaviourChanged(this);
     OnDisable();
   }
 }

@@ -1,5 +1,6 @@
 // The base of every component: lifecycle callbacks, timed sequences and delayed calls by name.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +101,10 @@ class Behaviour {
   bool dead_ = false;
   bool defaultsApplied_ = false;
   size_t slot_ = size_t(-1);  // position in the engine's update list
+  uint64_t regSeq_ = 0;       // registration order: the order of every per-frame pass
+  uint8_t inPasses_ = 0;      // the per-frame passes whose lists hold this component
+  bool startQueued_ = false;  // waiting in the engine's list of Start calls
+  int16_t uiKinds_ = -1;      // what the UI layout found this component to be (-1: not looked)
   std::vector<std::unique_ptr<SequenceState>> sequences_;
   std::vector<std::function<void()>> instanceClear_;
 };

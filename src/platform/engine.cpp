@@ -24,23 +24,41 @@ void switchOff(Behaviour* b, const char* what, const std::exception& e) {
   b->setEnabled(false);
 }
 
+using PassEntry = WorldState::PassEntry;
+constexpr uint8_t kPassBits[3] = {Behaviour::kIdleFixed, Behaviour::kIdleUpdate, Behaviour::kIdleLate};
+
+std::vector<PassEntry>::iterator entryAt(std::vector<PassEntry>& list, uint64_t seq) {
+  return std::lower_bound(list.begin(), list.end(), seq, [](const PassEntry& e, uint64_t s) { return e.seq < s; });
+}
+
+// Calls `f` on every component in a pass's list, in registration order. A call may switch
+// other components on or off: one that joins after the current place is reached in this pass,
+// as it would be in a walk of all components.
 template <class F>
-void forEachLive(const char* what, F&& f) {
-  auto& list = WorldState::get().behaviours;
-  size_t n = list.size();  // components added during the pass start next frame
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = list[i];
+void runPass(int pass, const char* what, F&& f) {
+  auto& list = WorldState::get().passes[pass];
+  for (size_t i = 0; i < list.size(); ++i) {
+    Behaviour* b = list[i].b;
     if (!b) continue;
+    uint64_t seq = list[i].seq;
     try {
-      f(b);
+      if (b->isActiveAndEnabled()) f(b);
+      // The engine's own empty version ran: the class has no code for this pass.
+      if (b->idle_ & kPassBits[pass]) Engine::behaviourChanged(b);
     } catch (const std::exception& e) {
       switchOff(b, what, e);
     }
+    if (i >= list.size() || list[i].seq != seq) i = size_t(entryAt(list, seq) - list.begin());
   }
 }
 
 void compact() {
   auto& ws = WorldState::get();
+  if (ws.passHoles > 0) {
+    for (auto& list : ws.passes)
+      list.erase(std::remove_if(list.begin(), list.end(), [](const PassEntry& e) { return !e.b; }), list.end());
+    ws.passHoles = 0;
+  }
   if (ws.behaviourHoles < 64 && ws.behaviourHoles * 4 < ws.behaviours.size()) return;
   size_t w = 0;
   for (size_t r = 0; r < ws.behaviours.size(); ++r) {
@@ -72,8 +90,9 @@ void Engine::registerBehaviour(Behaviour* b) {
   GameObject::worldChanged();
   if (b->slot_ != kNoSlot) return;
   b->slot_ = ws.behaviours.size();
+  b->regSeq_ = ws.nextRegSeq++;
   ws.behaviours.push_back(b);
-  if (!b->started_) ws.pendingStart.push_back(b);
+  behaviourChanged(b);
 }
 
 void Engine::unregisterBehaviour(Behaviour* b) {
@@ -85,6 +104,36 @@ void Engine::unregisterBehaviour(Behaviour* b) {
     ++ws.behaviourHoles;
   }
   b->slot_ = kNoSlot;
+  behaviourChanged(b);
+}
+
+void Engine::behaviourChanged(Behaviour* b) {
+  auto& ws = WorldState::get();
+  bool on = b->slot_ != kNoSlot && !b->dead_ && b->onEnabled_;
+  if (on && !b->started_ && !b->startQueued_) {
+    b->startQueued_ = true;
+    ws.pendingStart.push_back(b);
+  }
+  uint8_t want = on && b->started_ ? uint8_t(~b->idle_ & 7) : 0;
+  for (int p = 0; p < 3; ++p) {
+    uint8_t bit = kPassBits[p];
+    if ((want & bit) == (b->inPasses_ & bit)) continue;
+    auto& list = ws.passes[p];
+    auto it = entryAt(list, b->regSeq_);
+    bool there = it != list.end() && it->seq == b->regSeq_;
+    if (want & bit) {
+      if (there) {
+        it->b = b;
+        --ws.passHoles;
+      } else {
+        list.insert(it, {b->regSeq_, b});
+      }
+    } else if (there) {
+      it->b = nullptr;
+      ++ws.passHoles;
+    }
+  }
+  b->inPasses_ = want;
 }
 
 void Engine::flushStarts() {
@@ -93,23 +142,22 @@ void Engine::flushStarts() {
   for (int guard = 0; guard < 16 && !ws.pendingStart.empty(); ++guard) {
     std::vector<Behaviour*> batch;
     batch.swap(ws.pendingStart);
-    std::vector<Behaviour*> waiting;
+    // In registration order, whatever order they were switched on in.
+    auto bySeq = [](const Behaviour* a, const Behaviour* b) { return a->regSeq_ < b->regSeq_; };
+    if (!std::is_sorted(batch.begin(), batch.end(), bySeq)) std::stable_sort(batch.begin(), batch.end(), bySeq);
+    for (Behaviour* b : batch) b->startQueued_ = false;
     for (Behaviour* b : batch) {
-      if (b->dead_ || b->started_) continue;
-      if (!b->isActiveAndEnabled() || b->object_->dying_) {
-        waiting.push_back(b);
-        continue;
-      }
+      // One switched off again before its Start waits until it is next switched on.
+      if (b->dead_ || b->started_ || !b->isActiveAndEnabled() || b->object_->dying_) continue;
       b->started_ = true;
+      behaviourChanged(b);
       try {
         b->Start();
       } catch (const std::exception& e) {
         switchOff(b, "Start", e);
       }
     }
-    bool more = !ws.pendingStart.empty();
-    ws.pendingStart.insert(ws.pendingStart.end(), waiting.begin(), waiting.end());
-    if (!more) break;
+    if (ws.pendingStart.empty()) break;
   }
 }
 
@@ -186,9 +234,7 @@ void Engine::frame(float unscaledDt) {
       Interpolation::beforeStep();
       Time::fixedTime += Time::fixedDeltaTime;
       Time::deltaTime = Time::fixedDeltaTime;
-      forEachLive("FixedUpdate", [](Behaviour* b) {
-        if (!(b->idle_ & Behaviour::kIdleFixed) && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
-      });
+      runPass(0, "FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
       for (auto& s : ws.systems) s->fixedStep(Time::fixedDeltaTime);
       Interpolation::afterStep();
       Time::inFixedStep = false;
@@ -201,14 +247,10 @@ void Engine::frame(float unscaledDt) {
 
   for (auto& s : ws.systems) s->routeInput();
   flushStarts();
-  forEachLive("Update", [](Behaviour* b) {
-    if (!(b->idle_ & Behaviour::kIdleUpdate) && b->started_ && b->isActiveAndEnabled()) b->Update();
-  });
+  runPass(1, "Update", [](Behaviour* b) { b->Update(); });
   runSequences();
   runDelayedCalls();
-  forEachLive("LateUpdate", [](Behaviour* b) {
-    if (!(b->idle_ & Behaviour::kIdleLate) && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
-  });
+  runPass(2, "LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
   for (auto& s : ws.systems) s->lateUpdate();
 
   // Destroys due, then a requested scene load.

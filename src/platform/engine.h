@@ -48,6 +48,9 @@ class Engine {
   static std::vector<std::shared_ptr<System>>& systems();
   static void registerBehaviour(Behaviour* b);
   static void unregisterBehaviour(Behaviour* b);
+  // A component was switched on or off, started, registered or retired: the per-frame passes
+  // and the Start list take it in or let it go. Called wherever that state changes.
+  static void behaviourChanged(Behaviour* b);
   static void runSequences();
   static void runDelayedCalls();
 };

@@ -31,6 +31,23 @@ std::string written(const std::string& setting, const std::string& def) {
   return it->second.empty() ? def : it->second;
 }
 
+uint64_t gTableGeneration = 0;  // bumped when an action is defined
+
+// The keys of each action as keysOf gives them, kept until the settings or the actions change:
+// the controls ask every frame.
+const std::vector<std::string>& boundKeys(const std::string& action) {
+  static std::map<std::string, std::vector<std::string>, std::less<>> kept;
+  static uint64_t keptSettings = 0, keptTable = 0;
+  if (keptSettings != Settings::generation() || keptTable != gTableGeneration) {
+    kept.clear();
+    keptSettings = Settings::generation();
+    keptTable = gTableGeneration;
+  }
+  auto it = kept.find(action);
+  if (it == kept.end()) it = kept.emplace(action, KeyBindings::keysOf(action)).first;
+  return it->second;
+}
+
 bool sameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y)); });
@@ -38,6 +55,7 @@ bool sameName(const std::string& a, const std::string& b) {
 }  // namespace
 
 void KeyBindings::define(const KeyAction& action) {
+  ++gTableGeneration;
   auto& t = table();
   auto it = std::find_if(t.begin(), t.end(), [&](const KeyAction& a) { return a.name == action.name; });
   if (it != t.end()) *it = action;
@@ -77,19 +95,19 @@ std::vector<std::string> KeyBindings::keysOf(const std::string& action) {
 }
 
 bool KeyBindings::held(const std::string& action) {
-  for (auto& k : keysOf(action))
+  for (auto& k : boundKeys(action))
     if (Input::getKey(k)) return true;
   return false;
 }
 
 bool KeyBindings::down(const std::string& action) {
-  for (auto& k : keysOf(action))
+  for (auto& k : boundKeys(action))
     if (Input::getKeyDown(k)) return true;
   return false;
 }
 
 bool KeyBindings::up(const std::string& action) {
-  for (auto& k : keysOf(action))
+  for (auto& k : boundKeys(action))
     if (Input::getKeyUp(k)) return true;
   return false;
 }

@@ -118,10 +118,12 @@ void GameObject::propagateActive(bool wasActive) {
         }
         if (b->enabled_ && !b->onEnabled_ && !o->destroyed_) {
           b->onEnabled_ = true;
+          Engine::behaviourChanged(b);
           b->OnEnable();
         }
       } else if (b->onEnabled_) {
         b->onEnabled_ = false;
+        Engine::behaviourChanged(b);
         b->stopAllSequences();
         b->OnDisable();
       }
@@ -196,6 +198,7 @@ Behaviour* GameObject::addComponent(std::unique_ptr<Behaviour> b) {
       raw->Awake();
       if (raw->enabled_ && !raw->dead_ && !destroyed_) {
         raw->onEnabled_ = true;
+        Engine::behaviourChanged(raw);
         raw->OnEnable();
       }
     }

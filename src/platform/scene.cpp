@@ -170,6 +170,7 @@ static void wakeAll(const std::vector<GameObject*>& objs) {
       }
       if (b->enabled_ && !b->onEnabled_ && !o->dying_ && o->activeInHierarchy()) {
         b->onEnabled_ = true;
+        Engine::behaviourChanged(b);
         b->OnEnable();
       }
     }
@@ -198,6 +199,7 @@ static void endSubtree(const std::vector<GameObject*>& sub) {
       if (b->dead_) continue;
       if (b->onEnabled_) {
         b->onEnabled_ = false;
+        Engine::behaviourChanged(b);
         b->OnDisable();
       }
     }
@@ -490,6 +492,7 @@ void World::destroy(Behaviour* component) {
   GameObject* o = component->object_;
   if (component->onEnabled_) {
     component->onEnabled_ = false;
+    Engine::behaviourChanged(component);
     component->OnDisable();
   }
   if (component->awoken_) component->OnDestroy();
@@ -566,14 +569,16 @@ void World::loadScene(int buildIndex) {
 namespace {
 std::string gSceneProblem;
 
-// The documents of the last few large scenes, by their text: restarting a level or coming back
-// to it from its menu builds it again without parsing it again, which is most of loading a big
-// generated scene. A changed file has another text and is parsed anew.
+// The document of the last large scene, by its text: restarting a level or coming back to it
+// from its menu builds it again without parsing it again, which is most of loading a big
+// generated scene. A changed file has another text and is parsed anew. One is kept: a parsed
+// level is several times its text (about 5 MB for the largest), so each one more kept stays
+// resident for good.
 struct ParsedScene {
   std::string text;
   std::shared_ptr<const json> doc;
 };
-constexpr size_t kParsedKept = 3;
+constexpr size_t kParsedKept = 1;
 constexpr size_t kParsedFrom = 64 * 1024;  // smaller scenes parse in well under a millisecond
 std::vector<ParsedScene> gParsed;  // most recently used first
 
@@ -584,9 +589,11 @@ std::shared_ptr<const json> parsedScene(std::string text) {
       std::rotate(gParsed.begin(), gParsed.begin() + std::ptrdiff_t(i), gParsed.begin() + std::ptrdiff_t(i) + 1);
       return gParsed.front().doc;
     }
+  // The documents that go make room before the new one is parsed, not after: never one more
+  // than are kept at once.
+  while (gParsed.size() >= kParsedKept) gParsed.pop_back();
   auto doc = std::make_shared<const json>(json::parse(text));
   gParsed.insert(gParsed.begin(), {std::move(text), doc});
-  if (gParsed.size() > kParsedKept) gParsed.pop_back();
   return doc;
 }
 }  // namespace
@@ -711,6 +718,8 @@ void World::shutdown() {
   ws.rootsDirty = false;
   GameObject::worldChanged();
   ws.behaviours.clear();
+  for (auto& list : ws.passes) list.clear();
+  ws.passHoles = 0;
   ws.quit = false;  // a world started again (tests) runs until it is asked to quit again
   ws.behaviourHoles = 0;
   ws.hasPendingLoad = false;

@@ -161,7 +161,14 @@ std::string writeUserFile() {
 }
 }  // namespace
 
+namespace {
+uint64_t gGeneration = 1;
+}  // namespace
+
+uint64_t Settings::generation() { return gGeneration; }
+
 std::vector<std::string> Settings::load(const std::string& defaultsFile, const std::string& userFile) {
+  ++gGeneration;
   std::vector<std::string> problems;
   values().clear();
   auto& l = layers();
@@ -208,9 +215,13 @@ bool Settings::getBool(const std::string& key, bool def) {
   return v == "true" || v == "1" || v == "yes" || v == "on";
 }
 
-void Settings::set(const std::string& key, const std::string& value) { values()[key] = value; }
+void Settings::set(const std::string& key, const std::string& value) {
+  ++gGeneration;
+  values()[key] = value;
+}
 
 std::string Settings::choose(const std::string& key, const std::string& value) {
+  ++gGeneration;
   layers().user[key] = value;
   recompute(key);
   std::string err = writeUserFile();
@@ -219,6 +230,7 @@ std::string Settings::choose(const std::string& key, const std::string& value) {
 }
 
 std::string Settings::forget(const std::vector<std::string>& keys) {
+  ++gGeneration;
   for (auto& k : keys) {
     layers().user.erase(k);
     recompute(k);

@@ -3,6 +3,7 @@
 // What the player changes in the game goes to the user's file, written whole to a temporary file
 // and renamed over the old one, so that the file on disk is always either the old or the new one.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,4 +29,7 @@ class Settings {
   // The value as it may appear in a log: secrets masked.
   static std::string printable(const std::string& key);
   static std::vector<std::string> keys();
+  // Changes whenever a value may have changed: what is worked out from settings can be kept
+  // until then.
+  static uint64_t generation();
 };

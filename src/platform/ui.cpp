@@ -25,6 +25,22 @@ struct FieldCodec<ScreenMatchMode> {
   static json toJson(const ScreenMatchMode& v) { return names[int(v)]; }
 };
 
+namespace {
+std::vector<Canvas*>& canvasesOn() {
+  static std::vector<Canvas*> v;
+  return v;
+}
+}  // namespace
+
+void Canvas::OnEnable() { canvasesOn().push_back(this); }
+
+void Canvas::OnDisable() {
+  auto& v = canvasesOn();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+const std::vector<Canvas*>& Canvas::switchedOn() { return canvasesOn(); }
+
 void Canvas::describe(Describe<Canvas>& d) {
   d.field("referenceResolution", &Canvas::referenceResolution)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)

@@ -20,6 +20,11 @@ class Canvas : public Behaviour {
   int sortingOrder = 0;
   ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   static void describe(Describe<Canvas>& d);
+  void OnEnable() override;
+  void OnDisable() override;
+  // The canvases that are switched on and active in the hierarchy, in no particular order: the
+  // layout starts from these instead of searching the world every frame.
+  static const std::vector<Canvas*>& switchedOn();
 };
 
 // A widget's rectangle: anchors (fractions of the parent rectangle), pivot, position of the

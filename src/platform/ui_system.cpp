@@ -72,14 +72,88 @@ bool gTall = false;  // the window is taller than wide: portrait rectangles appl
 // How far a held button and what it carries sink, in reference pixels.
 constexpr float kPressDepth = 4;
 
+// What a component is to the layout, found once per component instead of cast every frame.
+enum Kind : int16_t {
+  kRect = 1 << 0,
+  kLever = 1 << 1,
+  kSlider = 1 << 2,
+  kPortrait = 1 << 3,
+  kList = 1 << 4,
+  kImage = 1 << 5,
+  kText = 1 << 6,
+  kClickable = 1 << 7,
+  kParticles = 1 << 8,
+  kCanvas = 1 << 9,
+  kButton = 1 << 10,
+};
+
+int16_t kindsOf(Behaviour* b) {
+  if (b->uiKinds_ < 0) {
+    int k = 0;
+    if (dynamic_cast<UIRect*>(b)) k |= kRect;
+    if (dynamic_cast<Scrollbar*>(b)) k |= kLever;
+    if (dynamic_cast<Slider*>(b)) k |= kSlider;
+    if (dynamic_cast<PortraitRect*>(b)) k |= kPortrait;
+    if (dynamic_cast<ScrollList*>(b)) k |= kList;
+    if (dynamic_cast<Image*>(b)) k |= kImage;
+    if (dynamic_cast<Text*>(b)) k |= kText;
+    if (dynamic_cast<Clickable*>(b)) k |= kClickable;
+    if (dynamic_cast<ParticleSystem*>(b)) k |= kParticles;
+    if (dynamic_cast<Canvas*>(b)) k |= kCanvas;
+    if (dynamic_cast<Button*>(b)) k |= kButton;
+    b->uiKinds_ = int16_t(k);
+  }
+  return b->uiKinds_;
+}
+
+// The layout's components of one object: the first of each kind, and the first switched-on one
+// of each kind that draws or takes taps.
+struct Parts {
+  UIRect* rect = nullptr;
+  Scrollbar* lever = nullptr;
+  Slider* slider = nullptr;
+  PortraitRect* portrait = nullptr;
+  ScrollList* list = nullptr;
+  Image* image = nullptr;
+  Text* text = nullptr;
+  Clickable* clickable = nullptr;
+  ParticleSystem* particles = nullptr;
+};
+
+template <class T>
+void takeFirst(T*& slot, Behaviour* b) {
+  if (!slot) slot = static_cast<T*>(b);
+}
+
+Parts partsOf(const GameObject* o) {
+  Parts p;
+  for (auto& c : o->components()) {
+    Behaviour* b = c.get();
+    int16_t k = kindsOf(b);
+    if (!k) continue;
+    if (k & kRect) takeFirst(p.rect, b);
+    if (k & kLever) takeFirst(p.lever, b);
+    if (k & kSlider) takeFirst(p.slider, b);
+    if (k & kPortrait) takeFirst(p.portrait, b);
+    if (k & kList) takeFirst(p.list, b);
+    if (!b->enabled()) continue;
+    if (k & kImage) takeFirst(p.image, b);
+    if (k & kText) takeFirst(p.text, b);
+    if (k & kClickable) takeFirst(p.clickable, b);
+    if (k & kParticles) takeFirst(p.particles, b);
+  }
+  return p;
+}
+
 void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Canvas* canvas, bool isRoot,
                 const glm::mat3& pturn, bool pturned, Color ptint) {
   if (!o->activeSelf()) return;
-  UIRect* r = o->getComponent<UIRect>();
-  if (auto* lever = o->getComponent<Scrollbar>(); lever && lever->handle) placeHandle(*lever);
-  if (auto* slider = o->getComponent<Slider>()) placeSlider(*slider);
+  const Parts parts = partsOf(o);
+  UIRect* r = parts.rect;
+  if (auto* lever = parts.lever; lever && lever->handle) placeHandle(*lever);
+  if (auto* slider = parts.slider) placeSlider(*slider);
   Vec2 rmin = pmin, size = psize, pivotPos = pmin + psize * 0.5f;
-  const PortraitRect* pr = gTall && !isRoot ? o->getComponent<PortraitRect>() : nullptr;
+  const PortraitRect* pr = gTall && !isRoot ? parts.portrait : nullptr;
   if (pr && !pr->isActiveAndEnabled()) pr = nullptr;
   auto place = [&](const auto& rr) {
     Vec2 a0 = pmin + rr.anchorMin * psize, a1 = pmin + rr.anchorMax * psize;
@@ -115,17 +189,14 @@ void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Can
     e.turn = pturn * back * r * t;
     e.turned = true;
   }
-  for (auto& c : o->components()) {
-    if (!c->enabled()) continue;
-    if (!e.image) e.image = dynamic_cast<Image*>(c.get());
-    if (!e.text) e.text = dynamic_cast<Text*>(c.get());
-    if (!e.clickable) e.clickable = dynamic_cast<Clickable*>(c.get());
-    if (!e.particles) e.particles = dynamic_cast<ParticleSystem*>(c.get());
-  }
+  e.image = parts.image;
+  e.text = parts.text;
+  e.clickable = parts.clickable;
+  e.particles = parts.particles;
   e.hittable = (e.image && e.image->raycastTarget) || (e.text && e.text->raycastTarget) || e.clickable;
   e.tint = ptint;
   Color tint = ptint;
-  if (auto* b = dynamic_cast<Button*>(e.clickable)) {
+  if (auto* b = e.clickable && (kindsOf(e.clickable) & kButton) ? static_cast<Button*>(e.clickable) : nullptr) {
     if (!b->interactable) {
       // What a disabled button carries fades with it (its own picture takes disabledColor).
       tint = Color(tint.r * b->disabledColor.r, tint.g * b->disabledColor.g, tint.b * b->disabledColor.b,
@@ -141,28 +212,54 @@ void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Can
   gElements.push_back(e);
   glm::mat3 turn = e.turn;
   bool turned = e.turned;
-  ScrollList* list = o->getComponent<ScrollList>();
+  ScrollList* list = parts.list;
   if (list && list->enabled()) list->arrange(size.y);
   else list = nullptr;
   for (GameObject* ch : o->children())
     if (!list || list->shows(ch)) layoutNode(ch, rmin, size, map, canvas, false, turn, turned, tint);
 }
 
+// The first Canvas of an object, if any.
+Canvas* canvasOf(const GameObject* o) {
+  for (auto& c : o->components())
+    if (kindsOf(c.get()) & kCanvas) return static_cast<Canvas*>(c.get());
+  return nullptr;
+}
+
 bool drawsCanvas(const GameObject* o) {
-  auto* c = o->getComponent<Canvas>();
+  auto* c = canvasOf(o);
   return c && c->enabled();
+}
+
+// Where an object stands in the hierarchy: its root's place among the roots, then its place
+// among its parent's children at each level down. Compares as the order of a depth-first walk.
+std::vector<size_t> placeOf(const GameObject* o, const std::vector<GameObject*>& roots) {
+  std::vector<size_t> at;
+  for (; o->parent(); o = o->parent()) {
+    auto& sib = o->parent()->children();
+    at.push_back(size_t(std::find(sib.begin(), sib.end(), o) - sib.begin()));
+  }
+  at.push_back(size_t(std::find(roots.begin(), roots.end(), o) - roots.begin()));
+  std::reverse(at.begin(), at.end());
+  return at;
 }
 
 // The canvases that draw, in hierarchy order: the first Canvas of an active object, switched on,
 // and not inside another such canvas (which lays it out as its own widgets).
 void collectCanvases(std::vector<std::pair<Canvas*, GameObject*>>& out) {
-  for (Canvas* c : World::findObjectsOfType<Canvas>(false)) {
+  for (Canvas* c : Canvas::switchedOn()) {
     GameObject* o = c->gameObject();
-    if (o->dying_ || o->getComponent<Canvas>() != c || !c->enabled()) continue;
+    if (o->dying_ || !o->activeInHierarchy() || canvasOf(o) != c) continue;
     bool nested = false;
     for (GameObject* p = o->parent(); p && !nested; p = p->parent()) nested = p->dying_ || drawsCanvas(p);
     if (!nested) out.push_back({c, o});
   }
+  if (out.size() < 2) return;
+  const auto& roots = World::rootObjects();
+  std::vector<std::pair<std::vector<size_t>, std::pair<Canvas*, GameObject*>>> placed;
+  for (auto& co : out) placed.push_back({placeOf(co.second, roots), co});
+  std::sort(placed.begin(), placed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < out.size(); ++i) out[i] = placed[i].second;
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // a hidden one made only when a screenshot is asked for), events fed to Input, and the frame
 // rendered offscreen with multisampling, then shown or saved.
 #pragma once
+#include <cstddef>
 #include <string>
 
 class Window {
@@ -23,6 +24,7 @@ class Window {
   // Culling of what the view cannot show; on unless a test draws everything to compare.
   static void setCulling(bool on);
   static int samples();  // samples per pixel of the offscreen frame last drawn (antialiasing)
+  static size_t meshesKept();  // meshes the renderer holds on the GPU
   static float sceneScale();  // share of the resolution the last frame's 3D view was drawn at
 };
 

@@ -29,7 +29,16 @@ struct WorldState {
   bool rootsDirty = false;                             // roots must be listed again before use
   std::vector<Behaviour*> behaviours;                  // live components (null = removed)
   size_t behaviourHoles = 0;
-  std::vector<Behaviour*> pendingStart;
+  // Started, switched-on components with code of their own for a pass, in registration order;
+  // an entry whose component left is cleared in place (a pass may be walking the list).
+  struct PassEntry {
+    uint64_t seq;
+    Behaviour* b;
+  };
+  std::vector<PassEntry> passes[3];  // FixedUpdate, Update, LateUpdate
+  size_t passHoles = 0;
+  uint64_t nextRegSeq = 0;
+  std::vector<Behaviour*> pendingStart;  // switched on and not started yet
   std::vector<Behaviour*> sequenceOwners;
   std::vector<DelayedCall> delayed;
   std::vector<PendingDestroy> destroys;

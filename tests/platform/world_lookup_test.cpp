@@ -173,4 +173,20 @@ TEST_F(WorldLookupTest, CanvasesThatDrawFollowActivation) {
   low->setActive(true);
   World::destroy(inner);
   EXPECT_EQ(drawn(), "Low Low_w");
+  Engine::frame(1.f / 60);
+  top->getComponent<Canvas>()->sortingOrder = 0;
+  top->getComponent<Canvas>()->setEnabled(true);
+  EXPECT_EQ(drawn(), "Top Top_w Low Low_w") << "canvases of one sorting order draw in hierarchy order";
+  top->setActive(false);
+  top->setActive(true);
+  EXPECT_EQ(drawn(), "Top Top_w Low Low_w") << "whichever was switched on last";
+  low->setParent(top);
+  EXPECT_EQ(drawn(), "Top Top_w Low Low_w");
+  GameObject* holder = World::createObject("Holder");
+  World::createObject("Sub", holder);
+  top->setParent(holder);
+  low->setParent(holder);
+  EXPECT_EQ(drawn(), "Top Top_w Low Low_w");
+  low->setParent(World::findIncludingInactive("Sub"));
+  EXPECT_EQ(drawn(), "Low Low_w Top Top_w") << "moved below a sibling that comes first";
 }

@@ -109,3 +109,19 @@ TEST_F(CullingTest, TheDrawDistanceLeavesOutWhatLiesBeyondIt) {
   EXPECT_LT(near * 3, full * 2) << "the line beyond the nearer fog is left out";
   EXPECT_EQ(FrameStats::summary(1).triangles, full) << "the whole reach draws all again";
 }
+
+// The meshes a scene drew go with it: the next scene's first frame keeps only what it draws
+// itself, so that a small scene after the largest level does not hold the level's geometry.
+TEST_F(CullingTest, TheMeshesOfASceneThatIsGoneAreLetGoAtTheNextScenesFirstFrame) {
+  startGame("Level16");
+  ok("frames 2");
+  if (cmd("screenshot " + dataDir_ + "/level.png").find("no OpenGL") != std::string::npos) GTEST_SKIP() << "no GL";
+  size_t level = Window::meshesKept();
+  ok("load RailTestTrack");
+  ok("frames 2");
+  ASSERT_EQ(cmd("screenshot " + dataDir_ + "/track.png"), "ok");
+  size_t track = Window::meshesKept();
+  ASSERT_EQ(cmd("screenshot " + dataDir_ + "/again.png"), "ok");
+  EXPECT_EQ(Window::meshesKept(), track) << "what the new scene draws stays";
+  EXPECT_LT(track * 4, level) << level << " meshes in the level, " << track << " after it";
+}

@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -170,7 +171,10 @@ void Audio::init(bool headless, const std::string& wavFile) {
       unsetenv("ALSOFT_CONF");
     }
     if (s.device) {
-      s.context = alcCreateContext(s.device, nullptr);
+      // The game uses no effect sends: without them every one of the context's voices is smaller
+      // (about 0.8 MB of the 8.7 MB it lays out at once).
+      const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+      s.context = alcCreateContext(s.device, attributes);
       if (!s.context || !alcMakeContextCurrent(s.context)) {
         if (s.context) alcDestroyContext(s.context);
         alcCloseDevice(s.device);

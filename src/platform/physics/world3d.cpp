@@ -56,7 +56,13 @@ int64_t cellOf(const Vec3& p) {
 World3D* World3D::current() { return gWorld; }
 
 World3D::World3D() {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms (4.4 MB,
+  // all touched when their free lists are laid out); the game's scenes keep far fewer pairs in
+  // contact, and a pool that runs out makes the rest on the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -705,10 +705,10 @@ bool GlRenderer::beyond(const Vec3& lo, const Vec3& hi, const Mat4& model, const
   return glm::distance(c, eye) - reach > limit;
 }
 
-void GlRenderer::evictMeshes() {
+void GlRenderer::evictMeshes(uint64_t idleFrames) {
   for (auto it = groups_.begin(); it != groups_.end();) it = it->second.empty() ? groups_.erase(it) : std::next(it);
   for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (frame_ - it->second.lastUsed > 300) {
+    if (frame_ - it->second.lastUsed > idleFrames) {
       glDeleteVertexArrays(1, &it->second.vao);
       glDeleteBuffers(1, &it->second.vbo);
       glDeleteBuffers(1, &it->second.ibo);
@@ -1123,6 +1123,8 @@ unsigned GlRenderer::textTexture(const TextImage* t) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, img->w, img->h, 0, GL_RED, GL_UNSIGNED_BYTE, img->alpha.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // The texture holds the coverage now: a second copy would only double what the cache keeps.
+  std::vector<uint8_t>().swap(img->alpha);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1479,7 +1481,11 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   keptW_ = w;
   keptH_ = h;
   std::swap(uiDrawn_, ui_);
-  if (frame_ % 120 == 0) evictMeshes();
+  // Meshes of a scene that is gone would otherwise stay for 300 frames, and with them the next
+  // scene's peak; those the new scene draws at once are kept.
+  if (sceneChanged_) evictMeshes(0);
+  else if (frame_ % 120 == 0) evictMeshes(300);
+  sceneChanged_ = false;
   FrameStats::setDrawn(drawCalls_, triangles_);
 }
 

@@ -38,6 +38,8 @@ class GlRenderer {
   // The finished frame, RGBA rows from the top.
   bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h);
   int samples() const { return samples_; }
+  // A new scene is in: its first drawn frame lets go of the meshes that only the last one drew.
+  void sceneChanged() { sceneChanged_ = true; }
   // The share of the window's resolution at which the 3D view of the last frame was drawn (1 at
   // full resolution; the UI always draws at full resolution).
   float sceneScale() const { return sceneScale_; }
@@ -112,7 +114,7 @@ class GlRenderer {
   void drawUI(int w, int h);
   void addOverlay(int w, int h);
   GpuMesh& meshFor(const MeshRenderer& m, const std::string& key);
-  void evictMeshes();
+  void evictMeshes(uint64_t idleFrames);
   void appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir);
   void upload(unsigned buffer, const void* data, size_t bytes);
   void pointInstanceAttributes(size_t first);
@@ -156,6 +158,7 @@ class GlRenderer {
   UIDrawList uiDrawn_;
   std::map<std::string, GpuMesh> meshes_;
   uint64_t frame_ = 0;
+  bool sceneChanged_ = false;
   UIDrawList ui_;
   UIDrawList sprites_;
   std::vector<Instance> inst_;

@@ -9,7 +9,10 @@
 #include "platform/log.h"
 
 namespace {
-constexpr size_t kBudgetBytes = 24u << 20;
+// Texts whose size changes every frame (pulsing captions) make a new image each frame; the
+// budget keeps every still text of a screen many times over, and what it holds stays resident
+// (a software rasteriser keeps textures in the process's own memory).
+constexpr size_t kBudgetBytes = 6u << 20;
 
 const char* kFontDirs[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
                            "/usr/local/share/fonts/dejavu/"};
@@ -82,7 +85,7 @@ const TextImage* TextCache::image(const std::string& text, int px, bool bold, in
   static uint64_t serials = 0;
   img.serial = ++serials;
   lru_.push_front(key);
-  bytes_ += img.alpha.size();
+  bytes_ += size_t(img.w) * size_t(img.h);
   auto& e = entries_[key];
   e.img = std::move(img);
   e.lru = lru_.begin();
@@ -92,7 +95,7 @@ const TextImage* TextCache::image(const std::string& text, int px, bool bold, in
 void TextCache::trim() {
   while (bytes_ > kBudgetBytes && lru_.size() > 1) {
     auto it = entries_.find(lru_.back());
-    bytes_ -= it->second.img.alpha.size();
+    bytes_ -= size_t(it->second.img.w) * size_t(it->second.img.h);
     if (it->second.img.glTexture && releaseTexture) releaseTexture(it->second.img.glTexture);
     entries_.erase(it);
     lru_.pop_back();

@@ -10,7 +10,7 @@
 
 struct TextImage {
   int w = 0, h = 0;
-  std::vector<uint8_t> alpha;  // coverage, row 0 at the bottom
+  std::vector<uint8_t> alpha;  // coverage, row 0 at the bottom; let go once uploaded
   unsigned int glTexture = 0;  // uploaded by the renderer
   uint64_t serial = 0;         // unique to this image for the whole run
 };
@@ -25,7 +25,7 @@ class TextCache {
   void trim();
   void clear();
   std::function<void(unsigned int)> releaseTexture;  // set by the renderer
-  size_t bytes() const { return bytes_; }
+  size_t bytes() const { return bytes_; }  // the images' texels, on the GPU or not yet
 
  private:
   TextCache() = default;

@@ -239,6 +239,7 @@ void applySleepSetting() {
 class WindowSystem : public System {
  public:
   const char* name() const override { return "window"; }
+  void sceneLoaded() override { ws().renderer.sceneChanged(); }
   void lateUpdate() override {
     applyOrientation();
     applySleepSetting();
@@ -416,6 +417,7 @@ std::string Window::screenshot(const std::string& path) {
 
 void Window::setCulling(bool on) { ws().renderer.setCulling(on); }
 int Window::samples() { return ws().renderer.samples(); }
+size_t Window::meshesKept() { return ws().renderer.meshCount(); }
 float Window::sceneScale() { return ws().renderer.sceneScale(); }
 
 bool Window::drawNow(bool finish) {
