@@ -9,14 +9,32 @@
 
 // ---- Transform ----
 
+namespace {
+// a * b for matrices whose last row is 0 0 0 1, summed in the order of the general product so
+// that the result is the same; a quarter of the work.
+Mat4 affineProduct(const Mat4& a, const Mat4& b) {
+  Mat4 m;
+  for (int c = 0; c < 3; ++c) m[c] = a[0] * b[c][0] + a[1] * b[c][1] + a[2] * b[c][2];
+  m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+  return m;
+}
+}  // namespace
+
+// Translation * rotation * scale, written out.
 Mat4 Transform::localMatrix() const {
-  Mat4 m = glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation);
-  return glm::scale(m, localScale);
+  Mat4 r = glm::mat4_cast(localRotation);
+  Mat4 m;
+  m[0] = r[0] * localScale.x;
+  m[1] = r[1] * localScale.y;
+  m[2] = r[2] * localScale.z;
+  m[3] = Vec4(localPosition, 1);
+  return m;
 }
 
 Mat4 Transform::worldMatrix() const {
   Mat4 m = localMatrix();
-  for (GameObject* p = owner_ ? owner_->parent() : nullptr; p; p = p->parent()) m = p->transform.localMatrix() * m;
+  for (GameObject* p = owner_ ? owner_->parent() : nullptr; p; p = p->parent())
+    m = affineProduct(p->transform.localMatrix(), m);
   return m;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/particles.h"
 #include "platform/render.h"
 #include "platform/render/geometry.h"
 #include "platform/render/sprites.h"
@@ -112,6 +113,45 @@ TEST_F(WorldRenderTest, MergedBoxesRedrawWhenTheyChangeUnderAStillCamera) {
   ASSERT_TRUE(shoot(pic));
   EXPECT_LT(int(centre()[2]), 200) << "moved away";
   EXPECT_LT(int(centre()[0]), 200);
+}
+
+// A puff at the eye would cover the whole view for a grey veil and cost the frame many times
+// over: one within reach of the eye is not drawn, and a near one is drawn no taller than about a
+// third of the view; a puff farther off keeps its size.
+TEST_F(WorldRenderTest, ParticlesAtTheEyeFadeAndNearOnesAreCappedInSize) {
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  Picture plain;
+  if (!shoot(plain)) GTEST_SKIP() << "no GL on this machine";
+  GameObject* puff = World::createObject("Puff");
+  auto* ps = puff->addComponent<ParticleSystem>();
+  ps->emitting = false;
+  ps->burst = 1;
+  ps->lifetime = 100;
+  ps->lifetimeSpread = 0;
+  ps->velocity = Vec3(0);
+  ps->velocitySpread = Vec3(0);
+  ps->startSize = ps->endSize = 2;
+  ps->startColor = ps->endColor = Color(1, 0, 0, 1);
+  // Pixels the puff reddened, with the puff `metres` ahead of the eye.
+  auto reddened = [&](float metres) {
+    ps->clear();
+    puff->transform.localPosition = cam->transform().position() + cam->transform().forward() * metres;
+    ps->play();
+    Picture pic;
+    EXPECT_TRUE(shoot(pic));
+    int n = 0;
+    for (int y = 0; y < pic.h; y += 2)
+      for (int x = 0; x < pic.w; x += 2)
+        n += int(pic.at(float(x), float(y))[0]) > int(plain.at(float(x), float(y))[0]) + 12;
+    return n * 4;
+  };
+  EXPECT_EQ(reddened(0.4f), 0) << "at the eye: not drawn";
+  int capped = reddened(3.f), far = reddened(12.f);
+  EXPECT_GT(far, 2000) << "a puff farther off shows";
+  // Uncapped, a 2 m puff 3 m away would span some 60% of the view's height.
+  EXPECT_GT(capped, far);
+  EXPECT_LT(capped, 252 * 252) << "no taller than 35% of the view";
 }
 
 TEST_F(WorldRenderTest, CameraMapsItsRightToTheRightOfTheScreenAndRaysBack) {

@@ -53,7 +53,7 @@ void Collider::bounds(Vec3& mn, Vec3& mx) const {
   mn = mx = p;
 }
 
-std::vector<float> BoxCollider::shapeKey() const {
+ShapeKey BoxCollider::shapeKey() const {
   Vec3 s = size * transform().lossyScale();
   return {0, std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
 }
@@ -63,7 +63,7 @@ void BoxCollider::describe(Describe<BoxCollider>& d) {
   d.field("size", &BoxCollider::size);
 }
 
-std::vector<float> SphereCollider::shapeKey() const {
+ShapeKey SphereCollider::shapeKey() const {
   Vec3 s = glm::abs(transform().lossyScale());
   return {1, radius * std::max({s.x, s.y, s.z})};
 }
@@ -73,7 +73,7 @@ void SphereCollider::describe(Describe<SphereCollider>& d) {
   d.field("radius", &SphereCollider::radius);
 }
 
-std::vector<float> CapsuleCollider::shapeKey() const {
+ShapeKey CapsuleCollider::shapeKey() const {
   Vec3 s = glm::abs(transform().lossyScale());
   int axis = std::clamp(direction, 0, 2);
   float along = s[axis];
@@ -94,7 +94,7 @@ void MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<uint32_t> ind
   ++meshVersion_;
 }
 
-std::vector<float> MeshCollider::shapeKey() const {
+ShapeKey MeshCollider::shapeKey() const {
   Vec3 s = transform().lossyScale();
   return {3, s.x, s.y, s.z, float(convex), float(meshVersion_), size.x, size.y, size.z};
 }

@@ -1,8 +1,11 @@
 // 3D physics on Bullet: colliders, trigger volumes, collisions, rigid bodies and ray picking.
 // Rail-guided bodies (trains) are moved by the rail model (rail.h) and are kinematic in Bullet.
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -16,6 +19,22 @@ struct ColliderBody;
 
 // Base of every 3D collider. Switching it off (setEnabled(false)) or switching its object off
 // takes it out of the world; a trigger reports overlaps instead of colliding.
+// A few numbers that describe a collider's shape in world scale, kept without allocating: the
+// physics compares them with the last ones every step.
+struct ShapeKey {
+  std::array<float, 9> v{};
+  size_t n = 0;
+  ShapeKey() = default;
+  ShapeKey(std::initializer_list<float> values) {
+    n = std::min(values.size(), v.size());
+    std::copy_n(values.begin(), n, v.begin());
+  }
+  float operator[](size_t i) const { return v[i]; }
+  bool empty() const { return n == 0; }
+  void clear() { n = 0; }
+  bool operator==(const ShapeKey& o) const { return n == o.n && std::equal(v.begin(), v.begin() + long(n), o.v.begin()); }
+};
+
 class Collider : public Behaviour {
  public:
   bool isTrigger = false;
@@ -41,7 +60,7 @@ class Collider : public Behaviour {
   std::unique_ptr<ColliderBody> body_;
   uint64_t serial_ = 0;
   // Shape parameters in world scale, compared each step to notice run-time changes.
-  virtual std::vector<float> shapeKey() const = 0;
+  virtual ShapeKey shapeKey() const = 0;
 };
 
 // The fields every collider shares, for the describe() of each concrete collider.
@@ -53,14 +72,14 @@ void describeCollider(Describe<C>& d) {
 class BoxCollider : public Collider {
  public:
   Vec3 size{1, 1, 1};
-  std::vector<float> shapeKey() const override;
+  ShapeKey shapeKey() const override;
   static void describe(Describe<BoxCollider>& d);
 };
 
 class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
-  std::vector<float> shapeKey() const override;
+  ShapeKey shapeKey() const override;
   static void describe(Describe<SphereCollider>& d);
 };
 
@@ -70,7 +89,7 @@ class CapsuleCollider : public Collider {
   float radius = 0.5f;
   float height = 2.f;
   int direction = 1;
-  std::vector<float> shapeKey() const override;
+  ShapeKey shapeKey() const override;
   static void describe(Describe<CapsuleCollider>& d);
 };
 
@@ -83,7 +102,7 @@ class MeshCollider : public Collider {
   void setMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);
   const std::vector<Vec3>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
-  std::vector<float> shapeKey() const override;
+  ShapeKey shapeKey() const override;
   static void describe(Describe<MeshCollider>& d);
 
  private:

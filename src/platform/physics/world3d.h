@@ -41,7 +41,7 @@ struct ColliderBody {
   std::vector<float> meshVerts;
   std::vector<int> meshIdx;
   std::unique_ptr<btCollisionObject> object;  // null while the shape is part of a free body
-  std::vector<float> key;
+  ShapeKey key;
   Mat4 lastWorld{0};
   bool trigger = false;
   int group = 0;

@@ -715,7 +715,33 @@ bool GlRenderer::beyond(const Vec3& lo, const Vec3& hi, const Mat4& model, const
   return glm::distance(c, eye) - reach > limit;
 }
 
+const std::string& GlRenderer::keyOf(const MeshRenderer& m) {
+  const float f[24] = {m.size.x,         m.size.z,         m.gauge,          m.bend,          m.sleeperSpacing,
+                       m.color.r,        m.color.g,        m.color.b,        m.sleeperColor.r, m.sleeperColor.g,
+                       m.sleeperColor.b, m.ballast,        m.ballastColor.r, m.ballastColor.g, m.ballastColor.b,
+                       m.roadWidth,      m.lineWidth,      m.lineDash,       m.roadColor.r,    m.roadColor.g,
+                       m.roadColor.b,    m.lineColor.r,    m.lineColor.g,    m.lineColor.b};
+  KeyMemo& k = keyMemo_[&m];
+  if (k.key.empty() || k.mesh != m.mesh || k.segments != m.segments || k.version != m.version || k.uid != m.uid ||
+      k.sleeperMaterial != m.sleeperMaterial || std::memcmp(k.f, f, sizeof f) != 0) {
+    k.mesh = m.mesh;
+    k.sleeperMaterial = m.sleeperMaterial;
+    std::memcpy(k.f, f, sizeof f);
+    k.segments = m.segments;
+    k.version = m.version;
+    k.uid = m.uid;
+    k.key = meshKey(m);
+  }
+  return k.key;
+}
+
 void GlRenderer::evictMeshes(uint64_t idleFrames) {
+  // Keys of meshes no longer drawn go; a mesh made later at a freed address is told apart by its
+  // fields anyway.
+  std::unordered_map<const MeshRenderer*, KeyMemo> kept;
+  for (MeshRenderer* m : scene_.meshes)
+    if (auto it = keyMemo_.find(m); it != keyMemo_.end()) kept.emplace(m, std::move(it->second));
+  keyMemo_ = std::move(kept);
   for (auto it = groups_.begin(); it != groups_.end();) it = it->second.empty() ? groups_.erase(it) : std::next(it);
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (frame_ - it->second.lastUsed > idleFrames) {
@@ -787,7 +813,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   for (MeshRenderer* m : scene_.meshes) {
     Mat4 model = Interpolation::drawnMatrix(*m->gameObject());
     if (meshIsScaled(*m)) model = glm::scale(model, m->size);
-    std::string key = meshKey(*m);
+    const std::string& key = keyOf(*m);
     ++keyCount_[key];
     GpuMesh& g = meshFor(*m, key);
     g.lastUsed = frame_;
@@ -1257,7 +1283,7 @@ void GlRenderer::renderShadowMap() {
     if (!m->enabled() || m->unlit) continue;
     Mat4 model = Interpolation::drawnMatrix(*m->gameObject());
     if (meshIsScaled(*m)) model = glm::scale(model, m->size);
-    GpuMesh& g = meshFor(*m, meshKey(*m));
+    GpuMesh& g = meshFor(*m, keyOf(*m));
     for (int k = 0; k < 8; ++k) {
       Vec3 c((k & 1) ? g.hi.x : g.lo.x, (k & 2) ? g.hi.y : g.lo.y, (k & 4) ? g.hi.z : g.lo.z);
       Vec3 p(model * Vec4(c, 1));
@@ -1316,7 +1342,7 @@ void GlRenderer::renderShadowMap() {
   for (size_t i = 0; i < cast.size(); ++i) std::memcpy(inst[i].m, &cast[i].model[0][0], sizeof inst[i].m);
   upload(shadowInstVbo_, inst.data(), inst.size() * sizeof(Instance));
   for (size_t i = 0; i < cast.size(); ++i) {
-    GpuMesh& g = meshFor(*cast[i].m, meshKey(*cast[i].m));
+    GpuMesh& g = meshFor(*cast[i].m, keyOf(*cast[i].m));
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, shadowInstVbo_);
     pointInstanceAttributes(i);
@@ -1329,14 +1355,15 @@ void GlRenderer::renderShadowMap() {
 }
 
 // `render_scale` is a share of the window's resolution for the 3D view, or "auto": the full
-// resolution on a GPU and in pictures made without a window, `render_scale_software` in a window
-// on a software rasteriser, whose frame time goes with the number of pixels it shades.
-float GlRenderer::wantedScale() const {
+// resolution on a GPU and in pictures made without a window; in a window on a software
+// rasteriser, whose frame time goes with the number of pixels it shades, the share that draws
+// about `render_software_pixels` pixels of world, whatever the window's size.
+float GlRenderer::wantedScale(int w, int h) const {
   std::string v = Settings::get("render_scale", "auto");
   double s = 1;
   if (v.empty() || v == "auto") {
     if (!windowed_ || !software_) return 1;
-    s = Settings::getDouble("render_scale_software", 0.5);
+    s = std::sqrt(Settings::getDouble("render_software_pixels", 230400) / (double(w) * double(h)));
   } else {
     char* end = nullptr;
     s = std::strtod(v.c_str(), &end);
@@ -1468,7 +1495,7 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   const unsigned target = inWindow_ ? 0 : samples_ > 0 ? msFbo_ : fbo_;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
-  const float scale = cams.empty() ? 1.f : wantedScale();
+  const float scale = cams.empty() ? 1.f : wantedScale(w, h);
   const int sw = std::clamp(int(std::lround(float(w) * scale)), 1, w), sh = std::clamp(int(std::lround(float(h) * scale)), 1, h);
   sceneScale_ = sw < w || sh < h ? scale : 1.f;
   if (sceneScale_ < 1) {

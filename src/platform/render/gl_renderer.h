@@ -97,7 +97,7 @@ class GlRenderer {
   };
   void ensureTargets(int w, int h);
   // The 3D view at a share of the frame's size: drawn there, then stretched over the frame.
-  float wantedScale() const;
+  float wantedScale(int w, int h) const;
   void ensureSceneTarget(int w, int h);
   void drawScaledScene(const std::vector<Camera*>& cams, int sw, int sh, unsigned target, int w, int h);
   void clearUnlessCovered(const std::vector<Camera*>& cams, int w, int h);
@@ -116,6 +116,16 @@ class GlRenderer {
   void drawUI(int w, int h);
   void addOverlay(int w, int h);
   GpuMesh& meshFor(const MeshRenderer& m, const std::string& key);
+  // A mesh's key (its geometry's name), printed again only when a field it is made of changes:
+  // thousands of meshes are looked up every frame.
+  const std::string& keyOf(const MeshRenderer& m);
+  struct KeyMemo {
+    std::string mesh, sleeperMaterial, key;
+    float f[24] = {};
+    int segments = 0, version = 0;
+    unsigned long long uid = 0;
+  };
+  std::unordered_map<const MeshRenderer*, KeyMemo> keyMemo_;
   void evictMeshes(uint64_t idleFrames);
   void appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir);
   void upload(unsigned buffer, const void* data, size_t bytes);

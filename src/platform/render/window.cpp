@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/code_pages.h"
 #include "platform/engine.h"
 #include "platform/focus.h"
 #include "platform/settings.h"
@@ -130,6 +131,8 @@ bool ensureContext() {
     return false;
   }
   SDL_GL_MakeCurrent(s.win, s.gl);
+  // The driver has started its compiler: what that start-up ran is not needed again.
+  CodePages::release();
   if (!s.headless) {
     if (SDL_GL_SetSwapInterval(1) != 0) LOG_INFO("no vertical sync; the loop keeps its own pace");
     setWindowIcon(s.win);
@@ -239,7 +242,10 @@ void applySleepSetting() {
 class WindowSystem : public System {
  public:
   const char* name() const override { return "window"; }
-  void sceneLoaded() override { ws().renderer.sceneChanged(); }
+  void sceneLoaded() override {
+    ws().renderer.sceneChanged();
+    releaseAfterFrame_ = true;
+  }
   void lateUpdate() override {
     applyOrientation();
     applySleepSetting();
@@ -252,7 +258,14 @@ class WindowSystem : public System {
     drawFrame(dw == Screen::width && dh == Screen::height);
     s.renderer.present(dw, dh);
     SDL_GL_SwapWindow(s.win);
+    // A new scene's first frame has compiled what it draws; the compiler's pages can go again
+    // before the scene's own memory grows.
+    if (releaseAfterFrame_) CodePages::release();
+    releaseAfterFrame_ = false;
   }
+
+ private:
+  bool releaseAfterFrame_ = false;
 };
 }  // namespace
 
