@@ -1041,6 +1041,17 @@ def key_cap(key, pos):
                               "alignment": 4, "raycastTarget": False}])])
 
 
+def chosen_mark(b):
+    # The chosen branch shows a white bar low in its button, under the icon, as well as the
+    # button's gold tint, so that players who cannot tell the colours apart see it too (inside the
+    # button it stays on screen however the controls are placed); TrainController shows the bar.
+    b.setdefault("children", []).append(
+        obj("ChosenMark", [rect((0.5, 0), (0.5, 0), (0, 17), (46, 9)),
+                           {"type": "Image", "sprite": "rounded", "color": "#ffffff", "raycastTarget": False}],
+            active=False))
+    return b
+
+
 def control_set(prefix_lever, gear_name, y0=0, helped=False, guided=False):
     horn_down = [call("SoundManager", "SoundManager", "StartHorn")]
     horn_up = [call("SoundManager", "SoundManager", "StopHorn")]
@@ -1056,9 +1067,12 @@ def control_set(prefix_lever, gear_name, y0=0, helped=False, guided=False):
                on_down=brake_down, on_up=op("BrakeReleased")),
         button("StartHorn", (1, 0), (-215, 245 + y0), (100, 100), "hud_icon_horn", "#ffffff",
                on_down=horn_down, on_up=horn_up),
-        button("TurnLeft", (0, 0), (95, 95 + y0), (120, 120), "hud_arrow_left", "#ffffff", on_click=op("TurnLeft")),
-        button("TurnNone", (0, 0), (225, 95 + y0), (100, 100), "hud_icon_straight", "#ffffff", on_click=op("TurnNone")),
-        button("TurnRight", (0, 0), (355, 95 + y0), (120, 120), "hud_arrow_right", "#ffffff", on_click=op("TurnRight")),
+        chosen_mark(button("TurnLeft", (0, 0), (95, 95 + y0), (120, 120), "hud_arrow_left", "#ffffff",
+                           on_click=op("TurnLeft"))),
+        chosen_mark(button("TurnNone", (0, 0), (225, 95 + y0), (100, 100), "hud_icon_straight", "#ffffff",
+                           on_click=op("TurnNone"))),
+        chosen_mark(button("TurnRight", (0, 0), (355, 95 + y0), (120, 120), "hud_arrow_right", "#ffffff",
+                           on_click=op("TurnRight"))),
         gear(gear_name, (95, 255 + y0), helped),
         button("CameraCheck", (1, 1), (-170, -60), (90, 90), "hud_icon_camera", "#ffffff", on_click=op("CameraCheck")),
         button("PauseBtn", (1, 1), (-60, -60), (90, 90), "hud_icon_pause", "#ffffff", on_click=click("PauseBtn")),

@@ -54,6 +54,9 @@ std::string App::setup(const AppOptions& options) {
   gOptions = options;
   gPaths = AppPaths::resolve(options.dataDir, options.exePath);
   logging::init(gPaths.logDir, std::getenv("RAILHAUL_QUIET") != nullptr);
+  SpriteAtlas::setCacheFolder(gPaths.cacheDir);
+  // A window draws the atlas in its first frame: it is made while the window opens.
+  if (!options.headless) SpriteAtlas::prepareInBackground();
   LOG_INFO("railhaul {} starting; data in {}", RAILHAUL_VERSION, gPaths.dataDir);
   std::string userSettings = options.settingsFile.empty() ? gPaths.userSettingsFile() : options.settingsFile;
   Settings::load(gPaths.assetDir + "/settings.toml", userSettings);
@@ -61,7 +64,6 @@ std::string App::setup(const AppOptions& options) {
   if (!Prefs::store().isOpen()) return "the progress store cannot be opened at " + gPaths.storeFile();
   registerAllComponents();
   World::setAssetRoot(gPaths.assetDir);
-  SpriteAtlas::setCacheFolder(gPaths.cacheDir);
   if (auto err = loadBuildList(gPaths.assetDir); !err.empty()) return err;
   Time::reset();
   GameEnums1::resetRunValues();

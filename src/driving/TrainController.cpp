@@ -31,7 +31,8 @@ void TrainController::Awake() {
   for (GameObject* set : {GameUI, Dashboard})
     for (const char* name : {"TurnLeft", "TurnNone", "TurnRight", "BrakePressed"})
       if (GameObject* o = set ? set->findChild(name) : nullptr)
-        if (auto* img = o->getComponent<Image>()) lamps_.push_back({name, {img, img->color}});
+        if (auto* img = o->getComponent<Image>())
+          lamps_.push_back({name, {img, img->color, o->findChild("ChosenMark")}});
   if (levelNo) levelNo->text = "Level : " + std::to_string(GameEnums1::iCurrentLevel);
 }
 
@@ -43,13 +44,14 @@ void TrainController::Update() {
 }
 
 void TrainController::showControlsInForce() {
-  // The branch chosen for the next junction glows gold; the brake glows red while it holds,
-  // also after a quick press, until it is released.
+  // The branch chosen for the next junction glows gold and has a bar under it; the brake glows
+  // red while it holds, also after a quick press, until it is released.
   static const Color kChosen(1.f, 0.78f, 0.25f, 1), kBraking(1.f, 0.35f, 0.3f, 1);
   const char* chosen = turnVal < 0 ? "TurnLeft" : turnVal > 0 ? "TurnRight" : "TurnNone";
   for (auto& [name, lamp] : lamps_) {
     bool lit = name == "BrakePressed" ? isBraking : name == chosen;
     lamp.image->color = lit ? (name == "BrakePressed" ? kBraking : kChosen) : lamp.normal;
+    if (lamp.mark && lamp.mark->activeSelf() != lit) lamp.mark->setActive(lit);
   }
 }
 

@@ -60,10 +60,12 @@ class TrainController : public Behaviour {
   static void showFace(Toggle* t, const std::string& sprite);
   void showControlsInForce();
   bool gearReverse_ = false;
-  // The junction and brake buttons of both control sets, with the colour each was drawn in.
+  // The junction and brake buttons of both control sets, with the colour each was drawn in and
+  // the mark that shows a chosen branch by its shape too.
   struct Lamp {
     Image* image;
     Color normal;
+    GameObject* mark = nullptr;
   };
   std::vector<std::pair<std::string, Lamp>> lamps_;
 };

@@ -319,17 +319,30 @@ TEST_F(ControlsTest, TheJunctionAndBrakeButtonsShowWhatIsInForce) {
     Color c = World::findIncludingInactive("Canvas/GameUI/" + name)->getComponent<Image>()->color;
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
   };
+  // Not by colour alone: the chosen button of either control set carries a mark, the others none.
+  auto marked = [](const std::string& set) {
+    std::string out;
+    for (const char* name : {"TurnLeft", "TurnNone", "TurnRight"}) {
+      GameObject* mark = World::findIncludingInactive("Canvas/" + set + "/" + name + "/ChosenMark");
+      if (mark && mark->activeSelf()) out += out.empty() ? name : std::string(" ") + name;
+    }
+    return out;
+  };
   ok("frames 1");
   const std::string left = colour("TurnLeft"), none = colour("TurnNone"), brake = colour("BrakePressed");
+  EXPECT_EQ(marked("GameUI"), "TurnNone");
   ok("press TurnRight");
   ok("frames 1");
   EXPECT_NE(colour("TurnRight"), colour("TurnLeft")) << "the chosen branch stands out";
   EXPECT_EQ(colour("TurnLeft"), left);
   EXPECT_NE(colour("TurnNone"), none);
+  EXPECT_EQ(marked("GameUI"), "TurnRight");
+  EXPECT_EQ(marked("Dashboard"), "TurnRight") << "the cab's controls too";
   ok("press TurnNone");
   ok("frames 1");
   EXPECT_EQ(colour("TurnRight"), left) << "the arrows share a face";
   EXPECT_EQ(colour("TurnNone"), none) << "straight on, as at the start";
+  EXPECT_EQ(marked("GameUI"), "TurnNone");
   // A quick press keeps the brake on, and the button shows it until the release.
   auto* b = World::find("Canvas/GameUI/BrakePressed")->getComponent<Button>();
   b->pointerDown();

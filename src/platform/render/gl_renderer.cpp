@@ -375,7 +375,38 @@ bool overdrawnLater(const std::vector<Camera*>& cams, size_t i, int w, int h) {
 }
 }  // namespace
 
-bool GlRenderer::init() {
+// The ground, the clouds and the materials with their mipmaps, ready to upload.
+struct GlRenderer::WorldPictures {
+  int groundSize = 0, cloudSize = 0, materialSize = 0, materialLayers = 0;
+  std::vector<std::vector<uint8_t>> ground, clouds, materials;  // materials: every layer of a level
+};
+
+void GlRenderer::paintWorld() {
+  if (worldPaint_.valid() || worldReady_) return;
+  worldPaint_ = std::async(std::launch::async, [] {
+    auto w = std::make_shared<WorldPictures>();
+    SurfaceTexture ground = groundTexture(), clouds = cloudTexture();
+    w->groundSize = ground.size;
+    w->ground = mipLevels(std::move(ground.rgba), ground.size, ground.size);
+    w->cloudSize = clouds.size;
+    w->clouds = mipLevels(std::move(clouds.rgba), clouds.size, clouds.size);
+    std::vector<SurfaceTexture> layers = materialTextures();
+    w->materialSize = layers.empty() ? 1 : layers[0].size;
+    w->materialLayers = int(layers.size());
+    for (SurfaceTexture& t : layers) {
+      auto chain = mipLevels(std::move(t.rgba), t.size, t.size);
+      w->materials.resize(chain.size());
+      for (size_t k = 0; k < chain.size(); ++k)
+        w->materials[k].insert(w->materials[k].end(), chain[k].begin(), chain[k].end());
+    }
+    return w;
+  });
+}
+
+bool GlRenderer::ensureWorld() {
+  if (worldReady_) return meshProg_ && skyProg_;
+  paintWorld();
+  worldReady_ = true;
   meshProg_ = program(kMeshVs, kMeshFs);
   auto build = [](const char* defines) { return program(variant(kMeshVs, defines).c_str(), variant(kMeshFs, defines).c_str()); };
   groundProg_ = build("#define TEXTURED\n");
@@ -384,43 +415,42 @@ bool GlRenderer::init() {
   depthProg_ = program(kDepthVs, kDepthFs);
   skyProg_ = program(kSkyVs, kSkyFs);
   hillsProg_ = program(kHillsVs, kHillsFs);
-  quadProg_ = program(kQuadVs, kQuadFs);
-  textProg_ = program(kQuadVs, variant(kQuadFs, "#define ALPHA_TEX\n").c_str());
-  solidProg_ = program(kQuadVs, variant(kQuadFs, "#define SOLID\n").c_str());
   copyProg_ = program(kQuadVs, variant(kQuadFs, "#define COPY\n").c_str());
-  if (!meshProg_ || !skyProg_ || !quadProg_ || !textProg_ || !solidProg_) return false;
-  // The ground's picture, painted once and filtered through its mipmaps.
-  SurfaceTexture ground = groundTexture();
-  glGenTextures(1, &groundTex_);
-  glBindTexture(GL_TEXTURE_2D, groundTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ground.size, ground.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, ground.rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  SurfaceTexture clouds = cloudTexture();
-  glGenTextures(1, &cloudTex_);
-  glBindTexture(GL_TEXTURE_2D, cloudTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, clouds.size, clouds.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clouds.rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  // The materials' pictures, painted once into the layers of one array.
-  std::vector<SurfaceTexture> layers = materialTextures();
+  std::shared_ptr<WorldPictures> w = worldPaint_.get();
+  auto upload2D = [](unsigned& tex, int size, const std::vector<std::vector<uint8_t>>& levels) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    for (size_t k = 0; k < levels.size(); ++k)
+      glTexImage2D(GL_TEXTURE_2D, GLint(k), GL_RGBA8, std::max(1, size >> k), std::max(1, size >> k), 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, levels[k].data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  };
+  // The ground's picture and the clouds, filtered through their mipmaps.
+  upload2D(groundTex_, w->groundSize, w->ground);
+  upload2D(cloudTex_, w->cloudSize, w->clouds);
+  // The materials' pictures in the layers of one array.
   glGenTextures(1, &materialTex_);
   glBindTexture(GL_TEXTURE_2D_ARRAY, materialTex_);
-  int msize = layers.empty() ? 1 : layers[0].size;
-  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, msize, msize, GLsizei(layers.size()), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  for (size_t i = 0; i < layers.size(); ++i)
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, GLint(i), msize, msize, 1, GL_RGBA, GL_UNSIGNED_BYTE, layers[i].rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+  for (size_t k = 0; k < w->materials.size(); ++k)
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, GLint(k), GL_RGBA8, std::max(1, w->materialSize >> k),
+                 std::max(1, w->materialSize >> k), w->materialLayers, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 w->materials[k].data());
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  if (!meshProg_ || !skyProg_) LOG_ERROR("the world cannot be drawn: its shaders do not build");
+  return meshProg_ && skyProg_;
+}
+
+bool GlRenderer::init() {
+  quadProg_ = program(kQuadVs, kQuadFs);
+  textProg_ = program(kQuadVs, variant(kQuadFs, "#define ALPHA_TEX\n").c_str());
+  solidProg_ = program(kQuadVs, variant(kQuadFs, "#define SOLID\n").c_str());
+  if (!quadProg_ || !textProg_ || !solidProg_) return false;
 
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &quadVao_);
@@ -442,34 +472,14 @@ bool GlRenderer::init() {
   glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glBindVertexArray(0);
 
-  // The atlas, premultiplied so that filtering never darkens the edges of white icons.
+  // The atlas with its mipmaps as it keeps them (premultiplied, made on the CPU).
   SpriteAtlas& atlas = SpriteAtlas::get();
-  std::vector<uint8_t> pm = atlas.pixels();
-  for (size_t i = 0; i < pm.size(); i += 4)
-    for (int k = 0; k < 3; ++k) pm[i + size_t(k)] = uint8_t((pm[i + size_t(k)] * pm[i + 3] + 127) / 255);
   glGenTextures(1, &atlas.glTexture);
   glBindTexture(GL_TEXTURE_2D, atlas.glTexture);
-  // The smaller levels are averaged here, two by two: a software rasteriser makes them with a
-  // blit whose shader it must first compile, which took a quarter of a second at start-up.
-  int lw = atlas.width(), lh = atlas.height();
-  for (int level = 0;; ++level) {
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, pm.data());
-    if (lw == 1 && lh == 1) break;
-    int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
-    std::vector<uint8_t> next(size_t(nw) * size_t(nh) * 4);
-    for (int y = 0; y < nh; ++y)
-      for (int x = 0; x < nw; ++x)
-        for (int k = 0; k < 4; ++k) {
-          auto at = [&](int xx, int yy) {
-            return int(pm[(size_t(std::min(yy, lh - 1)) * size_t(lw) + size_t(std::min(xx, lw - 1))) * 4 + size_t(k)]);
-          };
-          int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
-          next[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(k)] = uint8_t((sum + 2) / 4);
-        }
-    pm = std::move(next);
-    lw = nw;
-    lh = nh;
-  }
+  std::vector<std::vector<uint8_t>> levels = atlas.takeTextureLevels();
+  for (size_t k = 0; k < levels.size(); ++k)
+    glTexImage2D(GL_TEXTURE_2D, GLint(k), GL_RGBA8, std::max(1, atlas.width() >> k), std::max(1, atlas.height() >> k),
+                 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[k].data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1454,7 +1464,7 @@ void GlRenderer::clearUnlessCovered(const std::vector<Camera*>& cams, int w, int
 }
 
 void GlRenderer::renderFrame(int w, int h, bool toWindow) {
-  ++frame_;
+  if (++frame_ == 2) paintWorld();
   drawCalls_ = 0;
   triangles_ = 0;
   scanScene(scene_);
@@ -1462,14 +1472,17 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   prepareUI(w, h);
   // A UI layer that covers the whole window opaquely hides every camera beneath it.
   std::vector<Camera*> cams;
-  if (!ui_.covered)
+  if (!ui_.covered && !scene_.cameras.empty() && ensureWorld())
     for (size_t i = 0; i < scene_.cameras.size(); ++i)
       if (!overdrawnLater(scene_.cameras, i, w, h)) cams.push_back(scene_.cameras[i]);
   // A frame of the UI alone keeps the last one's pixels wherever its quads are the same: only the
   // rectangle where they differ is cleared and drawn again. A frame with a 3D view goes straight
   // into the window, without a copy, where nothing needs it again.
   const bool uiOnly = cams.empty() && culling_ && samples_ == 0;
-  inWindow_ = toWindow && samples_ == 0 && !uiOnly;
+  // The window's first frame goes straight into it as well: there is no kept frame to build on
+  // yet, and a software rasteriser compiles the copy's shader at its first use (some 50 ms that
+  // the first picture need not wait for).
+  inWindow_ = toWindow && samples_ == 0 && (!uiOnly || frame_ == 1);
   bool keep = uiOnly && kept_ && keptW_ == w && keptH_ == h;
   Vec2 lo{0.f, 0.f}, hi{float(w), float(h)};
   if (keep && !changedArea(uiDrawn_, ui_, lo, hi)) {
@@ -1507,7 +1520,7 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  kept_ = uiOnly;
+  kept_ = uiOnly && !inWindow_;
   keptW_ = w;
   keptH_ = h;
   std::swap(uiDrawn_, ui_);
@@ -1521,10 +1534,38 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
 
 void GlRenderer::present(int dw, int dh) {
   if (inWindow_) return;  // drawn there already
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, tw_, th_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, tw_ == dw && th_ == dh ? GL_NEAREST : GL_LINEAR);
+  // Drawn as one textured quad with the UI's own program rather than blitted: a software
+  // rasteriser compiles a blit's shaders at their first use, three times the cost of this.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, dw, dh);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  const float x = float(dw), y = float(dh);
+  const UIVertex quad[6] = {{0, 0, 0, 0, 255, 255, 255, 255}, {x, 0, 1, 0, 255, 255, 255, 255},
+                            {x, y, 1, 1, 255, 255, 255, 255}, {0, 0, 0, 0, 255, 255, 255, 255},
+                            {x, y, 1, 1, 255, 255, 255, 255}, {0, y, 0, 1, 255, 255, 255, 255}};
+  glUseProgram(quadProg_);
+  Mat4 proj = glm::ortho(0.f, x, 0.f, y, -1.f, 1.f);
+  glUniformMatrix4fv(loc(quadProg_, "uProj"), 1, GL_FALSE, &proj[0][0]);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  upload(quadVbo_, quad, sizeof quad);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex),
+                        reinterpret_cast<void*>(offsetof(UIVertex, r)));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, color_);
+  // Texel for pixel where the sizes match, as the copy was; filtered where the window is larger.
+  GLint filter = tw_ == dw && th_ == dh ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) {

@@ -2,9 +2,11 @@
 // fog, world sprites and the UI canvases, drawn into a multisampled offscreen target.
 #pragma once
 #include <cstdint>
+#include <future>
 #include <map>
-#include <unordered_map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math.h"
@@ -139,6 +141,14 @@ class GlRenderer {
   std::vector<SpriteVertex> particleVerts_[2];
 
   unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0, copyProg_ = 0;
+  // The world's programs and pictures are made when a camera first draws: a screen of UI alone
+  // needs none of them, and the first frame comes sooner without. The pictures are painted on a
+  // worker thread from the second frame on (or when first needed), off the frame's path.
+  struct WorldPictures;
+  void paintWorld();
+  bool ensureWorld();  // whether the world can be drawn
+  bool worldReady_ = false;
+  std::future<std::shared_ptr<WorldPictures>> worldPaint_;
   unsigned groundTex_ = 0;
   unsigned materialTex_ = 0;  // every material's picture, a layer each
   unsigned cloudTex_ = 0;

@@ -10,13 +10,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/paths.h"
+#include "platform/render/textures.h"
 
 namespace {
 constexpr int kCell = 128;
@@ -546,26 +549,98 @@ std::string cacheFile() {
   return cacheFolder() + name;
 }
 
-constexpr char kMagic[8] = {'R', 'H', 'A', 'T', 'L', 'A', 'S', '1'};
+// The cache file: the magic with the layout's version, width and height, a hash of what follows,
+// then the pixels and the texture's levels. A file that is cut off, of another layout or size,
+// or whose content does not match its hash is painted again and replaced.
+constexpr char kMagic[8] = {'R', 'H', 'A', 'T', 'L', 'A', 'S', '2'};
+
+// FNV-1a over 64-bit words in four interleaved lanes (a damaged cache, not an attacker, is what
+// it must catch), folded together with the length.
+uint64_t contentHash(const std::vector<const std::vector<uint8_t>*>& parts) {
+  constexpr uint64_t kPrime = 0x100000001b3ull;
+  uint64_t lane[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0x7f4a7c159e3779b9ull};
+  uint64_t length = 0;
+  for (const std::vector<uint8_t>* part : parts) {
+    const uint8_t* p = part->data();
+    size_t n = part->size(), i = 0;
+    for (; i + 32 <= n; i += 32)
+      for (int k = 0; k < 4; ++k) {
+        uint64_t w;
+        std::memcpy(&w, p + i + size_t(k) * 8, 8);
+        lane[k] = (lane[k] ^ w) * kPrime;
+      }
+    for (; i < n; ++i) lane[0] = (lane[0] ^ p[i]) * kPrime;
+    length += n;
+  }
+  uint64_t h = length;
+  for (uint64_t l : lane) h = (h ^ l) * kPrime;
+  return h;
+}
+
+std::vector<std::vector<uint8_t>> premultipliedLevels(const std::vector<uint8_t>& rgba, int w, int h) {
+  std::vector<uint8_t> pm = rgba;
+  for (size_t i = 0; i < pm.size(); i += 4)
+    for (size_t k = 0; k < 3; ++k) pm[i + k] = uint8_t((pm[i + k] * pm[i + 3] + 127) / 255);
+  return mipLevels(std::move(pm), w, h);
+}
+
+// The sizes of the levels of a w x h texture, level 0 first.
+std::vector<size_t> levelSizes(int w, int h) {
+  std::vector<size_t> out;
+  for (;;) {
+    out.push_back(size_t(w) * size_t(h) * 4);
+    if (w == 1 && h == 1) return out;
+    w = std::max(1, w / 2);
+    h = std::max(1, h / 2);
+  }
+}
+
+std::future<void>& preparing() {
+  static std::future<void> f;
+  return f;
+}
 }  // namespace
 
 void SpriteAtlas::setCacheFolder(const std::string& dir) { cacheFolder() = dir; }
 
-SpriteAtlas& SpriteAtlas::get() {
+SpriteAtlas& SpriteAtlas::made() {
   static SpriteAtlas a;
   return a;
+}
+
+SpriteAtlas& SpriteAtlas::get() {
+  // The worker's end is taken here so that an error in it surfaces on the calling thread.
+  if (auto& f = preparing(); f.valid()) f.get();
+  return made();
+}
+
+void SpriteAtlas::prepareInBackground() {
+  auto& f = preparing();
+  if (!f.valid()) f = std::async(std::launch::async, [] { made(); });
 }
 
 bool SpriteAtlas::loadCache(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   char magic[8];
   int32_t wh[2];
-  if (!in.read(magic, 8) || !std::equal(magic, magic + 8, kMagic) || !in.read(reinterpret_cast<char*>(wh), sizeof wh))
+  uint64_t hash = 0;
+  if (!in.read(magic, 8) || !std::equal(magic, magic + 8, kMagic) || !in.read(reinterpret_cast<char*>(wh), sizeof wh) ||
+      !in.read(reinterpret_cast<char*>(&hash), sizeof hash))
     return false;
   if (wh[0] != width_ || wh[1] != height_) return false;
   std::vector<uint8_t> px(rgba_.size());
-  if (!in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size())) || in.peek() != EOF) return false;
+  if (!in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size()))) return false;
+  std::vector<std::vector<uint8_t>> levels;
+  std::vector<const std::vector<uint8_t>*> parts{&px};
+  for (size_t n : levelSizes(width_, height_)) {
+    levels.emplace_back(n);
+    if (!in.read(reinterpret_cast<char*>(levels.back().data()), std::streamsize(n))) return false;
+  }
+  if (in.peek() != EOF) return false;
+  for (auto& l : levels) parts.push_back(&l);
+  if (contentHash(parts) != hash) return false;
   rgba_ = std::move(px);
+  levels_ = std::move(levels);
   return true;
 }
 
@@ -578,9 +653,14 @@ void SpriteAtlas::saveCache(const std::string& file) const {
   {
     std::ofstream out(tmp, std::ios::binary);
     int32_t wh[2] = {width_, height_};
+    std::vector<const std::vector<uint8_t>*> parts{&rgba_};
+    for (auto& l : levels_) parts.push_back(&l);
+    uint64_t hash = contentHash(parts);
     out.write(kMagic, 8);
     out.write(reinterpret_cast<const char*>(wh), sizeof wh);
-    out.write(reinterpret_cast<const char*>(rgba_.data()), std::streamsize(rgba_.size()));
+    out.write(reinterpret_cast<const char*>(&hash), sizeof hash);
+    for (const std::vector<uint8_t>* part : parts)
+      out.write(reinterpret_cast<const char*>(part->data()), std::streamsize(part->size()));
     if (!out) {
       std::filesystem::remove(tmp, ec);
       return;
@@ -588,6 +668,11 @@ void SpriteAtlas::saveCache(const std::string& file) const {
   }
   std::filesystem::rename(tmp, file, ec);
   if (ec) std::filesystem::remove(tmp, ec);
+}
+
+std::vector<std::vector<uint8_t>> SpriteAtlas::takeTextureLevels() {
+  if (levels_.empty()) return premultipliedLevels(rgba_, width_, height_);
+  return std::move(levels_);
 }
 
 SpriteAtlas::SpriteAtlas() {
@@ -629,7 +714,10 @@ SpriteAtlas::SpriteAtlas() {
                      opaqueOver(s.x + b, s.y + b, s.x + s.w - b, s.y + s.h - b);
     byName_[e.name] = s;
   }
-  if (!fromCache_ && !file.empty()) saveCache(file);
+  if (!fromCache_ && !file.empty()) {
+    levels_ = premultipliedLevels(rgba_, width_, height_);
+    saveCache(file);
+  }
 }
 
 const SpriteInfo& SpriteAtlas::find(const std::string& name) {

@@ -22,6 +22,9 @@ class SpriteAtlas {
   static SpriteAtlas& get();
   // Where the painted atlas is kept between runs; set before the atlas is first used.
   static void setCacheFolder(const std::string& dir);
+  // Starts making the atlas (read from the cache or painted) on a worker thread, so that the
+  // first use finds it ready or waits only for what is left of it.
+  static void prepareInBackground();
   bool fromCache() const { return fromCache_; }
   // The sprite by name; an unknown name gives the plain rounded panel (and is logged once).
   const SpriteInfo& find(const std::string& name);
@@ -30,15 +33,21 @@ class SpriteAtlas {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<uint8_t>& pixels() const { return rgba_; }
+  // The texture's levels: the pixels with their colour premultiplied by their cover (so that
+  // filtering never darkens the edges of white icons) and their mipmaps, level 0 first. Kept in
+  // the cache with the pixels and handed over once; a later call makes them again.
+  std::vector<std::vector<uint8_t>> takeTextureLevels();
   unsigned int glTexture = 0;  // uploaded by the renderer
 
  private:
   SpriteAtlas();
+  static SpriteAtlas& made();
   bool loadCache(const std::string& file);
   void saveCache(const std::string& file) const;
   int width_ = 0, height_ = 0;
   bool fromCache_ = false;
   std::vector<uint8_t> rgba_;
+  std::vector<std::vector<uint8_t>> levels_;
   std::unordered_map<std::string, SpriteInfo> byName_;
   std::vector<std::string> warned_;
 };

@@ -233,3 +233,28 @@ SurfaceTexture cloudTexture(int size, uint32_t seed) {
     }
   return t;
 }
+
+std::vector<std::vector<uint8_t>> mipLevels(std::vector<uint8_t> rgba, int w, int h) {
+  std::vector<std::vector<uint8_t>> levels;
+  levels.push_back(std::move(rgba));
+  while (w > 1 || h > 1) {
+    const std::vector<uint8_t>& pm = levels.back();
+    int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    std::vector<uint8_t> next(size_t(nw) * size_t(nh) * 4);
+    for (int y = 0; y < nh; ++y) {
+      // A side of odd length folds its last texel into the last one of the half.
+      const uint8_t* r0 = &pm[size_t(std::min(2 * y, h - 1)) * size_t(w) * 4];
+      const uint8_t* r1 = &pm[size_t(std::min(2 * y + 1, h - 1)) * size_t(w) * 4];
+      uint8_t* out = &next[size_t(y) * size_t(nw) * 4];
+      for (int x = 0; x < nw; ++x) {
+        size_t a = size_t(std::min(2 * x, w - 1)) * 4, b = size_t(std::min(2 * x + 1, w - 1)) * 4;
+        for (size_t k = 0; k < 4; ++k)
+          out[size_t(x) * 4 + k] = uint8_t((int(r0[a + k]) + int(r0[b + k]) + int(r1[a + k]) + int(r1[b + k]) + 2) / 4);
+      }
+    }
+    levels.push_back(std::move(next));
+    w = nw;
+    h = nh;
+  }
+  return levels;
+}

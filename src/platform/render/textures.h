@@ -1,4 +1,4 @@
-// Surface textures painted by code at start-up: tileable noise, kept on the GPU with mipmaps.
+// Surface textures painted by code: tileable noise, kept on the GPU with mipmaps made here.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -40,3 +40,9 @@ std::vector<SurfaceTexture> materialTextures(int size = 128, uint32_t seed = 11)
 // Fair-weather clouds that tile across the sky: white in rgb, shaded a little grey at their
 // thick hearts, with their cover in alpha (0 clear sky).
 SurfaceTexture cloudTexture(int size = 256, uint32_t seed = 23);
+
+// The mipmap chain of an RGBA picture of w x h texels: level 0 is the picture, each next level
+// half the size (at least 1) with every texel the rounded mean of the four beneath it, down to
+// 1 x 1. Made on the CPU because a software rasteriser makes mipmaps with a blit whose shader it
+// must first compile, a tenth of a second or more per kind of texture.
+std::vector<std::vector<uint8_t>> mipLevels(std::vector<uint8_t> rgba, int w, int h);
