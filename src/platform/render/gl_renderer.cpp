@@ -320,6 +320,11 @@ unsigned program(const char* vs, const char* fs) {
   return p;
 }
 
+// The mesh shader with a line of definitions (ground texture, shadow lookup).
+unsigned meshVariant(const char* defines) {
+  return program(variant(kMeshVs, defines).c_str(), variant(kMeshFs, defines).c_str());
+}
+
 int loc(unsigned p, const char* n) { return glGetUniformLocation(p, n); }
 void setVec3(unsigned p, const char* n, Vec3 v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
 void setColor(unsigned p, const char* n, const Color& c, float k = 1) { glUniform3f(loc(p, n), c.r * k, c.g * k, c.b * k); }
@@ -408,11 +413,7 @@ bool GlRenderer::ensureWorld() {
   paintWorld();
   worldReady_ = true;
   meshProg_ = program(kMeshVs, kMeshFs);
-  auto build = [](const char* defines) { return program(variant(kMeshVs, defines).c_str(), variant(kMeshFs, defines).c_str()); };
-  groundProg_ = build("#define TEXTURED\n");
-  shadowedMeshProg_ = build("#define SHADOW\n");
-  shadowedGroundProg_ = build("#define TEXTURED\n#define SHADOW\n");
-  depthProg_ = program(kDepthVs, kDepthFs);
+  groundProg_ = meshVariant("#define TEXTURED\n");
   skyProg_ = program(kSkyVs, kSkyFs);
   hillsProg_ = program(kHillsVs, kHillsFs);
   copyProg_ = program(kQuadVs, variant(kQuadFs, "#define COPY\n").c_str());
@@ -444,6 +445,17 @@ bool GlRenderer::ensureWorld() {
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
   if (!meshProg_ || !skyProg_) LOG_ERROR("the world cannot be drawn: its shaders do not build");
   return meshProg_ && skyProg_;
+}
+
+bool GlRenderer::ensureShadowPrograms() {
+  if (!shadowProgramsTried_) {
+    shadowProgramsTried_ = true;
+    shadowedMeshProg_ = meshVariant("#define SHADOW\n");
+    shadowedGroundProg_ = meshVariant("#define TEXTURED\n#define SHADOW\n");
+    depthProg_ = program(kDepthVs, kDepthFs);
+    if (!depthProg_ || !shadowedMeshProg_ || !shadowedGroundProg_) LOG_ERROR("the shadow shaders do not build; shadows are off");
+  }
+  return depthProg_ && shadowedMeshProg_ && shadowedGroundProg_;
 }
 
 bool GlRenderer::init() {
@@ -1256,7 +1268,7 @@ void GlRenderer::renderShadowMap() {
   shadowOn_ = false;
   std::string q = Settings::get("render_shadows", "off");
   int size = q == "high" ? 2048 : q == "low" ? 1024 : 0;
-  if (!size || !depthProg_ || !scene_.sun) return;
+  if (!size || !scene_.sun || !ensureShadowPrograms()) return;
   Camera* cam = Camera::main();
   if (!cam || cam->orthographic) return;
   if (casterEpoch_ != GameObject::worldEpoch()) {

@@ -148,6 +148,10 @@ class GlRenderer {
   void paintWorld();
   bool ensureWorld();  // whether the world can be drawn
   bool worldReady_ = false;
+  // The shadow pass's programs are built the first time a shadow map is drawn: with shadows off
+  // (the default) they would hold compiled code for nothing.
+  bool ensureShadowPrograms();  // whether they built
+  bool shadowProgramsTried_ = false;
   std::future<std::shared_ptr<WorldPictures>> worldPaint_;
   unsigned groundTex_ = 0;
   unsigned materialTex_ = 0;  // every material's picture, a layer each
