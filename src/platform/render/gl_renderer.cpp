@@ -320,40 +320,6 @@ unsigned program(const char* vs, const char* fs) {
   return p;
 }
 
-// A frame drawn offscreen: a colour texture with its depth, and with antialiasing the
-// multisampled buffers that are drawn into and then resolved into the texture.
-struct TargetIds {
-  unsigned fbo, color, depth, msFbo, msColor, msDepth;
-};
-
-void sizeTarget(const TargetIds& t, int w, int h, int samples, const char* failure) {
-  glBindTexture(GL_TEXTURE_2D, t.color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-  if (samples > 0) {
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.msColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.msDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.msDepth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) LOG_ERROR("{}", failure);
-  } else {
-    // Drawn straight into the texture: no second colour buffer.
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-  }
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) LOG_ERROR("{}", failure);
-}
-
 // The mesh shader with a line of definitions (ground texture, shadow lookup).
 unsigned meshVariant(const char* defines) {
   return program(variant(kMeshVs, defines).c_str(), variant(kMeshFs, defines).c_str());
@@ -557,18 +523,8 @@ void GlRenderer::shutdown() {
   SpriteAtlas& atlas = SpriteAtlas::get();
   if (atlas.glTexture) glDeleteTextures(1, &atlas.glTexture);
   atlas.glTexture = 0;
-  unsigned rbs[] = {msColor_, msDepth_};
-  glDeleteRenderbuffers(2, rbs);
-  glDeleteTextures(1, &color_);
-  unsigned fbs[] = {msFbo_, fbo_};
-  glDeleteFramebuffers(2, fbs);
-  if (sceneFbo_) {
-    unsigned sceneFbs[] = {sceneFbo_, sceneMsFbo_};
-    glDeleteFramebuffers(2, sceneFbs);
-    unsigned sceneRbs[] = {sceneDepth_, sceneMsColor_, sceneMsDepth_};
-    glDeleteRenderbuffers(3, sceneRbs);
-    glDeleteTextures(1, &sceneColor_);
-  }
+  frameTarget_.release();
+  worldTarget_.release();
   glDeleteBuffers(1, &quadVbo_);
   glDeleteBuffers(1, &instVbo_);
   glDeleteBuffers(1, &batchVbo_);
@@ -603,20 +559,58 @@ int GlRenderer::wantedSamples() const {
   return std::clamp(want, 0, maxSamples_);
 }
 
-void GlRenderer::ensureTargets(int w, int h) {
-  int samples = wantedSamples();
-  if (w == tw_ && h == th_ && samples == samples_ && fbo_) return;
-  tw_ = w;
-  th_ = h;
-  samples_ = samples;
-  if (!fbo_) {
-    glGenFramebuffers(1, &msFbo_);
-    glGenFramebuffers(1, &fbo_);
-    glGenRenderbuffers(1, &msColor_);
-    glGenRenderbuffers(1, &msDepth_);
-    glGenTextures(1, &color_);
+void GlRenderer::OffscreenTarget::resize(int width, int height, int sampleCount, const char* failure) {
+  if (width == w && height == h && sampleCount == samples && fbo) return;
+  w = width;
+  h = height;
+  samples = sampleCount;
+  if (!fbo) {
+    glGenFramebuffers(1, &fbo);
+    glGenFramebuffers(1, &msFbo);
+    glGenTextures(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glGenRenderbuffers(1, &msColor);
+    glGenRenderbuffers(1, &msDepth);
   }
-  sizeTarget({fbo_, color_, msDepth_, msFbo_, msColor_, msDepth_}, w, h, samples_, "the offscreen frame cannot be made");
+  glBindTexture(GL_TEXTURE_2D, color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  if (samples > 0) {
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) LOG_ERROR("{}", failure);
+  } else {
+    // Drawn straight into the texture: no second colour buffer.
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) LOG_ERROR("{}", failure);
+}
+
+void GlRenderer::OffscreenTarget::release() {
+  if (!fbo) return;
+  unsigned fbs[] = {fbo, msFbo}, rbs[] = {depth, msColor, msDepth};
+  glDeleteFramebuffers(2, fbs);
+  glDeleteRenderbuffers(3, rbs);
+  glDeleteTextures(1, &color);
+  *this = OffscreenTarget{};
+}
+
+void GlRenderer::ensureTargets(int w, int h) {
+  samples_ = wantedSamples();
+  frameTarget_.resize(w, h, samples_, "the offscreen frame cannot be made");
 }
 
 GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::string& key) {
@@ -1397,34 +1391,17 @@ float GlRenderer::wantedScale(int w, int h) const {
   return std::isfinite(s) ? float(std::clamp(s, 0.25, 1.0)) : 1.f;
 }
 
-void GlRenderer::ensureSceneTarget(int w, int h) {
-  if (w == sw_ && h == sh_ && samples_ == sceneSamples_ && sceneFbo_) return;
-  sw_ = w;
-  sh_ = h;
-  sceneSamples_ = samples_;
-  if (!sceneFbo_) {
-    glGenFramebuffers(1, &sceneFbo_);
-    glGenFramebuffers(1, &sceneMsFbo_);
-    glGenTextures(1, &sceneColor_);
-    glGenRenderbuffers(1, &sceneDepth_);
-    glGenRenderbuffers(1, &sceneMsColor_);
-    glGenRenderbuffers(1, &sceneMsDepth_);
-  }
-  sizeTarget({sceneFbo_, sceneColor_, sceneDepth_, sceneMsFbo_, sceneMsColor_, sceneMsDepth_}, w, h, samples_,
-             "the scaled 3D frame cannot be made");
-}
-
 // The cameras draw at sw x sh; the picture is then stretched, filtered, over the whole w x h
 // frame in `target`, under the UI that follows at full resolution.
 void GlRenderer::drawScaledScene(const std::vector<Camera*>& cams, int sw, int sh, unsigned target, int w, int h) {
-  ensureSceneTarget(sw, sh);
-  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? sceneMsFbo_ : sceneFbo_);
+  worldTarget_.resize(sw, sh, samples_, "the scaled 3D frame cannot be made");
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? worldTarget_.msFbo : worldTarget_.fbo);
   glViewport(0, 0, sw, sh);
   clearUnlessCovered(cams, sw, sh);
   for (Camera* cam : cams) drawCamera(*cam, sw, sh);
   if (samples_ > 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneMsFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, worldTarget_.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, worldTarget_.fbo);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -1450,7 +1427,7 @@ void GlRenderer::drawScaledScene(const std::vector<Camera*>& cams, int sw, int s
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, r)));
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glBindTexture(GL_TEXTURE_2D, worldTarget_.color);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   counted(2);
 }
@@ -1495,7 +1472,7 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   if (!inWindow_) ensureTargets(w, h);
   if (cams.empty()) shadowOn_ = false;
   else renderShadowMap();
-  const unsigned target = inWindow_ ? 0 : samples_ > 0 ? msFbo_ : fbo_;
+  const unsigned target = inWindow_ ? 0 : samples_ > 0 ? frameTarget_.msFbo : frameTarget_.fbo;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
   // Flat boards under an orthographic camera (the puzzle) stay sharp: only a world in perspective
@@ -1519,8 +1496,8 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   drawUI(w, h);
   glDisable(GL_SCISSOR_TEST);
   if (samples_ > 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget_.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameTarget_.fbo);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   kept_ = uiOnly && !inWindow_;
@@ -1563,21 +1540,21 @@ void GlRenderer::present(int dw, int dh) {
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex),
                         reinterpret_cast<void*>(offsetof(UIVertex, r)));
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, color_);
+  glBindTexture(GL_TEXTURE_2D, frameTarget_.color);
   // Texel for pixel where the sizes match, as the copy was; filtered where the window is larger.
-  GLint filter = tw_ == dw && th_ == dh ? GL_NEAREST : GL_LINEAR;
+  GLint filter = frameTarget_.w == dw && frameTarget_.h == dh ? GL_NEAREST : GL_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
-  if (!fbo_) return false;
-  w = tw_;
-  h = th_;
+  if (!frameTarget_.fbo) return false;
+  w = frameTarget_.w;
+  h = frameTarget_.h;
   // Read straight into the result and turned upright in place: no second copy of the frame.
   rgba.resize(size_t(w) * size_t(h) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget_.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   size_t row = size_t(w) * 4;

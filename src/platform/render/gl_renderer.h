@@ -98,11 +98,18 @@ class GlRenderer {
   void ensureTargets(int w, int h);
   // The 3D view at a share of the frame's size: drawn there, then stretched over the frame.
   float wantedScale(int w, int h) const;
-  void ensureSceneTarget(int w, int h);
   void drawScaledScene(const std::vector<Camera*>& cams, int sw, int sh, unsigned target, int w, int h);
   void clearUnlessCovered(const std::vector<Camera*>& cams, int w, int h);
-  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, sceneMsFbo_ = 0, sceneMsColor_ = 0, sceneMsDepth_ = 0;
-  int sw_ = 0, sh_ = 0, sceneSamples_ = -1;
+  // A frame drawn offscreen: a colour texture with its depth, and with antialiasing the
+  // multisampled buffers that are drawn into and then resolved into the texture.
+  struct OffscreenTarget {
+    unsigned fbo = 0, color = 0, depth = 0, msFbo = 0, msColor = 0, msDepth = 0;
+    int w = 0, h = 0, samples = -1;
+    // Made on first use, sized again only when the size or the samples change.
+    void resize(int width, int height, int sampleCount, const char* failure);
+    void release();
+  };
+  OffscreenTarget worldTarget_;  // the 3D view at the reduced scale
   float sceneScale_ = 1;
   bool windowed_ = false;
   void counted(int64_t triangles) {
@@ -169,8 +176,8 @@ class GlRenderer {
   unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, instVbo_ = 0, batchVao_ = 0, batchVbo_ = 0;
   std::vector<MeshVertex> batch_;
   BatchInput batchBuilt_, batchNext_;
-  unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0, fbo_ = 0, color_ = 0;
-  int tw_ = 0, th_ = 0, samples_ = 0, maxSamples_ = 0;
+  OffscreenTarget frameTarget_;  // the whole frame, for screenshots and UI-only frames
+  int samples_ = 0, maxSamples_ = 0;
   int wantedSamples() const;
   bool software_ = false;
   bool culling_ = true;
