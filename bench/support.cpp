@@ -17,7 +17,6 @@
 
 #include "app/app.h"
 #include "platform/engine.h"
-#include "platform/settings.h"
 #include "support/local_addresses.h"
 
 namespace bench {
@@ -74,17 +73,6 @@ void startGame(const Start& how) {
     std::fprintf(stderr, "bench: %s\n", err.c_str());
     std::exit(1);
   }
-  // RAILHAUL_BENCH_SETTINGS="key=value,key=value" measures other settings than the defaults.
-  if (const char* env = std::getenv("RAILHAUL_BENCH_SETTINGS")) {
-    std::string all = env;
-    for (size_t at = 0; at < all.size();) {
-      size_t end = all.find(',', at);
-      if (end == std::string::npos) end = all.size();
-      std::string kv = all.substr(at, end - at);
-      if (size_t eq = kv.find('='); eq != std::string::npos) Settings::set(kv.substr(0, eq), kv.substr(eq + 1));
-      at = end + 1;
-    }
-  }
   if (how.scene.empty()) return;  // set up only: the benchmark loads its own scenes
   if (auto err = App::start(); !err.empty()) {
     std::fprintf(stderr, "bench: %s\n", err.c_str());
@@ -93,21 +81,21 @@ void startGame(const Start& how) {
   if (!how.window && !how.render) Engine::setRenderEnabled(false);
 }
 
-double peakResidentMB() {
+namespace {
+// A "Vm...:" line of /proc/self/status in MB.
+double statusMB(const char* field) {
   std::ifstream in("/proc/self/status");
   std::string line;
+  const size_t n = std::strlen(field);
   while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.compare(0, n, field) == 0) return std::stod(line.substr(n)) / 1024.0;
   return 0;
 }
+}  // namespace
 
-double residentMB() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
+double peakResidentMB() { return statusMB("VmHWM:"); }
+
+double residentMB() { return statusMB("VmRSS:"); }
 
 Percentiles percentiles(std::vector<double> v) {
   Percentiles p;
