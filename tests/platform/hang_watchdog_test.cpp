@@ -39,6 +39,16 @@ bool gone(pid_t pid) {
   std::getline(stat, line);
   return line.empty() || line.find(") Z ") != std::string::npos;  // reaped, or dead and not yet reaped
 }
+
+// A killed process closes its files (ending the probe's output) a moment before it turns into a
+// zombie: under load that moment can outlast the read of its state, so it is given 5 s.
+bool goneSoon(pid_t pid) {
+  for (int i = 0; i < 100; ++i) {
+    if (gone(pid)) return true;
+    usleep(50000);
+  }
+  return false;
+}
 }  // namespace
 
 // ProbeRun only by the test below, one at a time, under a one-second limit.
@@ -71,7 +81,7 @@ TEST(HangWatchdogTest, ABlockedTestIsStoppedWithItsChildrenAndABusyOneIsLeftAlon
   EXPECT_LT(took, 20.0) << "stopped soon after its one-second limit";
   int child = 0;
   ASSERT_EQ(std::sscanf(blocked.out.c_str() + blocked.out.find("child "), "child %d", &child), 1) << blocked.out;
-  EXPECT_TRUE(gone(child)) << "the child would have held the output open for ever";
+  EXPECT_TRUE(goneSoon(child)) << "the child would have held the output open for ever";
 
   ProbeRun busy = probe("Busy");
   EXPECT_EQ(busy.status, 0) << busy.out;
