@@ -108,7 +108,10 @@ class WebSystem : public System {
   void routeInput() override { Web::poll(); }
   // After the first frame the library is opened in the background, ready for the first transfer.
   void render() override { WebLibrary::openInBackground(); }
-  ~WebSystem() override { Web::cancelAll(); }
+  ~WebSystem() override {
+    Web::cancelAll();
+    WebLibrary::waitForOpening();
+  }
 };
 }  // namespace
 

@@ -91,9 +91,14 @@ void WebLibrary::openInBackground() {
   s.opening = std::async(std::launch::async, [file = s.file] { return open(file); });
 }
 
-void WebLibrary::setFile(const std::string& file) {
+void WebLibrary::waitForOpening() {
   auto& s = state();
   if (s.opening.valid()) s.opening.wait();
+}
+
+void WebLibrary::setFile(const std::string& file) {
+  auto& s = state();
+  waitForOpening();
   s.opening = {};
   s.file = file;
   s.done = false;

@@ -34,6 +34,9 @@ struct WebLibrary {
   static const WebLibrary* get(std::string* error = nullptr);
   // Starts opening the library on a worker, so that the first transfer finds it open.
   static void openInBackground();
+  // Waits for a start of `openInBackground` to end. The library's start registers handlers
+  // that run when the program exits, so it must not still be under way then.
+  static void waitForOpening();
   // The file the library is opened from, "libcurl.so.4" unless set (tests). The next use opens
   // the new file; transfers under way keep the functions they started with.
   static void setFile(const std::string& file);
