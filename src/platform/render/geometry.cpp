@@ -173,20 +173,9 @@ void rail(Builder& b, const MeshRenderer& m) {
     }
     right = Vec3(tan.z, 0, -tan.x);
   };
+  // What every distance draws: the bed and the two rails, a head over a thinner web, swept along
+  // the centre line. The head's running surface is worn bright by the wheels.
   if (m.ballast > 0) ballastBed(b, m, len, theta, at);
-  // Sleepers under both rails.
-  b.setColor(m.sleeperColor);
-  b.setMaterial(materialByName(m.sleeperMaterial));
-  float spacing = std::max(0.2f, m.sleeperSpacing);
-  int count = std::max(1, int(len / spacing));
-  for (int k = 0; k < count; ++k) {
-    Vec3 p, t, r;
-    at((float(k) + 0.5f) * len / float(count), p, t, r);
-    // A sleeper lies on the ground: its underside is never seen, so it is not drawn.
-    b.box(p + Vec3(0, 0.07f, 0), r, Vec3(0, 1, 0), t, Vec3(m.gauge * 0.5f + 0.45f, 0.07f, 0.12f), false);
-  }
-  // Two rails: a head over a thinner web, swept along the centre line. The head's running
-  // surface is worn bright by the wheels.
   Color bright(std::min(1.f, m.color.r * 0.5f + 0.55f), std::min(1.f, m.color.g * 0.5f + 0.55f),
                std::min(1.f, m.color.b * 0.5f + 0.56f), 1);
   int segs = std::fabs(theta) < 1e-4f ? 1 : std::max(4, int(std::fabs(m.bend) / 2.5f));
@@ -214,6 +203,73 @@ void rail(Builder& b, const MeshRenderer& m) {
         b.quad(lo1 - w1, hi1 - w1, hi0 - w0, lo0 - w0);  // left face
       }
     }
+  }
+  b.d.parts.push_back({0, uint32_t(b.d.indices.size()), Vec3(0), Vec3(0)});
+  // Then stretch by stretch the sleepers under both rails, and after them stretch by stretch the
+  // strip that stands in for them farther away: a stretch's sleepers and its strip share a box.
+  float spacing = std::max(0.2f, m.sleeperSpacing);
+  int count = std::max(1, int(len / spacing));
+  int stretches = std::max(1, int(std::lround(len / kRailStretch)));
+  float reach = sleeperReach(m), halfLength = m.gauge * 0.5f + 0.45f, top = 0.14f;
+  std::vector<MeshPart> strips(static_cast<size_t>(stretches));
+  b.setColor(m.sleeperColor);
+  b.setMaterial(materialByName(m.sleeperMaterial));
+  for (int c = 0, k = 0; c < stretches; ++c) {
+    MeshPart near;
+    near.first = uint32_t(b.d.indices.size());
+    near.to = reach;
+    // A sleeper belongs to the stretch its middle lies in.
+    for (; k < count && (k + 0.5f) * float(stretches) < float(count) * float(c + 1); ++k) {
+      Vec3 p, t, r;
+      at((float(k) + 0.5f) * len / float(count), p, t, r);
+      // A sleeper lies on the ground: its underside is never seen, so it is not drawn.
+      b.box(p + Vec3(0, top * 0.5f, 0), r, Vec3(0, 1, 0), t, Vec3(halfLength, top * 0.5f, 0.12f), false);
+    }
+    near.count = uint32_t(b.d.indices.size()) - near.first;
+    b.d.parts.push_back(near);
+  }
+  // The strip: where the sleepers are a pixel or two apart, what shows between the rails is
+  // mostly their faces turned towards the eye, which the sky lights less than a face turned up,
+  // with a little gravel between. The strip takes that mix of colours, lies at their tops and
+  // follows a curve as the rails do.
+  float cover = std::clamp(0.24f / spacing + 0.55f, 0.f, 1.f), shade = 0.75f;
+  b.setColor(Color(glm::mix(m.ballastColor.r, m.sleeperColor.r, cover) * shade,
+                   glm::mix(m.ballastColor.g, m.sleeperColor.g, cover) * shade,
+                   glm::mix(m.ballastColor.b, m.sleeperColor.b, cover) * shade, 1));
+  for (int c = 0; c < stretches; ++c) {
+    MeshPart& far = strips[size_t(c)];
+    far.first = uint32_t(b.d.indices.size());
+    far.from = reach;
+    float s0 = len * float(c) / float(stretches), s1 = len * float(c + 1) / float(stretches);
+    int steps = std::max(1, int(std::ceil(float(segs) * (s1 - s0) / len - 1e-3f)));
+    for (int i = 0; i < steps; ++i) {
+      Vec3 p0, t0, r0, p1, t1, r1;
+      at(s0 + (s1 - s0) * float(i) / float(steps), p0, t0, r0);
+      at(s0 + (s1 - s0) * float(i + 1) / float(steps), p1, t1, r1);
+      Vec3 up(0, top, 0);
+      b.quad(p0 - r0 * halfLength + up, p1 - r1 * halfLength + up, p1 + r1 * halfLength + up, p0 + r0 * halfLength + up);
+    }
+    far.count = uint32_t(b.d.indices.size()) - far.first;
+  }
+  b.d.parts.insert(b.d.parts.end(), strips.begin(), strips.end());
+  // Boxes: the whole piece for the rails and the bed; each stretch's sleepers and strip together.
+  auto bound = [&](MeshPart& p, uint32_t first, uint32_t n) {
+    p.lo = Vec3(1e30f);
+    p.hi = Vec3(-1e30f);
+    for (uint32_t i = first; i < first + n; ++i) {
+      p.lo = glm::min(p.lo, b.d.vertices[b.d.indices[i]].pos);
+      p.hi = glm::max(p.hi, b.d.vertices[b.d.indices[i]].pos);
+    }
+  };
+  MeshPart& whole = b.d.parts[0];
+  bound(whole, 0, uint32_t(b.d.indices.size()));
+  for (int c = 0; c < stretches; ++c) {
+    MeshPart &near = b.d.parts[size_t(1 + c)], &far = b.d.parts[size_t(1 + stretches + c)];
+    MeshPart a, f;
+    bound(a, near.first, near.count);
+    bound(f, far.first, far.count);
+    near.lo = far.lo = glm::min(a.lo, f.lo);
+    near.hi = far.hi = glm::max(a.hi, f.hi);
   }
 }
 
@@ -299,6 +355,10 @@ void terrain(Builder& b, const MeshRenderer& m) {
     }
 }
 }  // namespace
+
+float partDistance(const MeshPart& p, const Vec3& eye) { return glm::length(eye - glm::clamp(eye, p.lo, p.hi)); }
+
+float sleeperReach(const MeshRenderer& m) { return std::max(0.2f, m.sleeperSpacing) * kReferenceFocalPx / 2; }
 
 int surfaceAxes(const Vec3& n) {
   Vec3 a = glm::abs(n);

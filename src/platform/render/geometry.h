@@ -21,12 +21,25 @@ void surfaceUv(const Vec3& p, const Vec3& n, float uv[2]);
 // Which pair of axes surfaceUv reads for a normal: 0 (z,y), 1 (x,z) or 2 (x,y).
 int surfaceAxes(const Vec3& n);
 
-// A run of a mesh's indices that lies within a box of its own (a terrain tile), so that a view
-// can leave out the parts it does not see.
+// A run of a mesh's indices that lies within a box of its own (a terrain tile, a stretch of a
+// rail piece), so that a view can leave out the parts it does not see. A part may stand for its
+// stretch only at some distances: drawn while the eye's distance from its box (in the mesh's
+// metres, as seen in the reference view below) lies in [from, to). Parts of one stretch at
+// different levels share their box, so exactly one of them is drawn.
 struct MeshPart {
   uint32_t first = 0, count = 0;  // indices
   Vec3 lo{0}, hi{0};
+  float from = 0, to = 1e30f;
 };
+
+// The view that detail distances are given for: 360 pixels over a 60 degree field of view (the
+// world drawn at 640x360). A view with more pixels per degree sees detail farther away, so its
+// distances are divided by its focal length in pixels over this one.
+constexpr float kReferenceFocalPx = 311.77f;  // 180 / tan(30 degrees)
+// The distance from a point to a part's box, in the mesh's own space.
+float partDistance(const MeshPart& p, const Vec3& eye);
+// Whether the part is drawn at `distance` (already scaled to the reference view).
+inline bool partShownAt(const MeshPart& p, float distance) { return distance >= p.from && distance < p.to; }
 
 struct MeshData {
   std::vector<MeshVertex> vertices;
@@ -47,3 +60,10 @@ bool meshHasOwnColours(const MeshRenderer& m);
 bool meshIsScaled(const MeshRenderer& m);
 // Height of a rail strip's rail tops above its object.
 constexpr float kRailTop = 0.3f;
+// Length of the stretches a rail piece is split into, each with its sleepers near the eye and one
+// flat strip in their place farther away.
+constexpr float kRailStretch = 12.f;
+// The distance (in the reference view) from which a rail piece's sleepers give way to the strip:
+// there the sleepers seen broadside lie two pixels apart, and seen along the line they already
+// hide the gravel between them.
+float sleeperReach(const MeshRenderer& m);

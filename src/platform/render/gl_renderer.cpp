@@ -647,6 +647,7 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::stri
     g.hi = glm::max(g.hi, v.pos);
   }
   g.parts = d.parts;
+  for (const MeshPart& p : g.parts) g.levels = g.levels || p.from > 0 || p.to < 1e30f;
   g.ground = mr.mesh == "terrain";
   if (d.vertices.size() <= 600) g.cpu = std::move(d);
   return meshes_[key] = g;
@@ -906,7 +907,13 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     };
     // Whether a mesh merges into the batch goes by its instances in the whole scene, not in
     // view: the same mesh then always goes the same way and looks the same to the last bit.
-    auto batched = [&](const GpuMesh& g, const std::string& key) { return !g.cpu.vertices.empty() && keyCount_[key] > 1; };
+    auto batched = [&](const GpuMesh& g, const std::string& key) {
+      return !g.cpu.vertices.empty() && !g.levels && keyCount_[key] > 1;
+    };
+    // Detail goes by distance in the reference view: a view with more pixels per degree holds
+    // it farther out; an orthographic view draws the nearest level everywhere.
+    const float focalPx = float(vh) * 0.5f / std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.f, 179.f)) * 0.5f);
+    const float distanceScale = cam.orthographic ? 0.f : kReferenceFocalPx / focalPx;
     BatchInput& next = batchNext_;
     next.groups.clear();
     next.instances.clear();
@@ -979,31 +986,37 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
         pointInstanceAttributes(first);
-        if (g.parts.empty() || count != 1 || !culling_) {
+        if (g.parts.empty() || (!g.levels && (count != 1 || !culling_))) {
           glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
           counted(int64_t(g.count / 3) * int64_t(count));
           continue;
         }
-        // A tiled mesh (terrain) draws the tiles in view, neighbouring ones in one call.
-        Mat4 model;
-        std::memcpy(&model[0][0], inst_[first].m, sizeof inst_[first].m);
-        auto flush = [&](uint32_t from, uint32_t n) {
-          if (!n) return;
-          glDrawElementsInstanced(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(from) * 4), 1);
-          counted(int64_t(n / 3));
-        };
-        uint32_t runFrom = 0, runCount = 0;
-        for (const MeshPart& part : g.parts) {
-          if (!inView(part.lo, part.hi, model)) continue;
-          if (runCount && runFrom + runCount == part.first) {
-            runCount += part.count;
-            continue;
+        // A mesh in parts (terrain tiles, stretches of a rail piece) draws the parts in view at
+        // the eye's distance, neighbouring ones in one call, one instance at a time.
+        for (size_t i = first; i < first + count; ++i) {
+          if (i > first) pointInstanceAttributes(i);
+          Mat4 model;
+          std::memcpy(&model[0][0], inst_[i].m, sizeof inst_[i].m);
+          Vec3 local = Vec3(glm::inverse(model) * Vec4(eye, 1));
+          auto flush = [&](uint32_t from, uint32_t n) {
+            if (!n) return;
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(from) * 4), 1);
+            counted(int64_t(n / 3));
+          };
+          uint32_t runFrom = 0, runCount = 0;
+          for (const MeshPart& part : g.parts) {
+            if (g.levels && !partShownAt(part, partDistance(part, local) * distanceScale)) continue;
+            if (culling_ && !inView(part.lo, part.hi, model)) continue;
+            if (runCount && runFrom + runCount == part.first) {
+              runCount += part.count;
+              continue;
+            }
+            flush(runFrom, runCount);
+            runFrom = part.first;
+            runCount = part.count;
           }
           flush(runFrom, runCount);
-          runFrom = part.first;
-          runCount = part.count;
         }
-        flush(runFrom, runCount);
       }
     };
     drawInstanced(false);

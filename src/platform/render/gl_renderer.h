@@ -70,6 +70,7 @@ class GlRenderer {
     uint64_t lastUsed = 0;
     Vec3 lo{0}, hi{0};  // bounds in the mesh's own space
     std::vector<MeshPart> parts;
+    bool levels = false;  // some parts are drawn only at some distances
     MeshData cpu;  // kept for small meshes, which are batched
     bool ground = false;  // drawn with the ground's picture
   };
