@@ -160,16 +160,47 @@ TEST(DetailTest, TerrainTilesAtDifferentLevelsMeetWithoutCracks) {
   }
 }
 
-TEST(DetailTest, TerrainLevelsFollowTheDistance) {
+TEST(DetailTest, TerrainLevelsFollowTheDistanceAndTheShapeOfTheGround) {
+  const float flat[kTerrainLevels] = {0, 0, 0}, hilly[kTerrainLevels] = {0, 1.2f, 4};
+  struct Case {
+    const float* errors;
+    float distance, fog;
+    int level;
+    const char* why;
+  };
+  const Case cases[] = {
+      {flat, 0, 0, 0, "the ground about the train keeps its full detail"},
+      {flat, 150, 0, 0, "and so does the ground a little farther"},
+      {flat, 300, 0, 1, "flat ground farther off goes coarser"},
+      {flat, 900, 0, 2, "and far off coarsest"},
+      {hilly, 300, 0, 0, "a hill whose coarser lattice would move it by a pixel stays"},
+      {hilly, 900, 0, 1, "far off it goes as coarse as hides the change"},
+      {hilly, 900, 0.8f, 2, "fog hides what the coarsest lattice leaves out"},
+      {hilly, 5000, 0, 2, "very far off"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(terrainLevel(c.distance, c.errors, c.fog), c.level) << c.why;
   int last = 0;
-  for (float d = 0; d < 2000; d += 10) {
-    int level = terrainLevel(d);
+  for (float d = 0; d < 3000; d += 10) {
+    int level = terrainLevel(d, hilly, 0);
     EXPECT_GE(level, last) << "farther never draws finer, at " << d;
     last = level;
   }
-  EXPECT_EQ(terrainLevel(0), 0);
-  EXPECT_EQ(terrainLevel(100), 0) << "the ground about the train keeps its full detail";
   EXPECT_EQ(last, kTerrainLevels - 1);
+  // The errors come from the heights: a tile of ridges loses height at coarser levels, a plane
+  // (however tilted) none.
+  MeshRenderer m;
+  m.mesh = "terrain";
+  m.segments = kTerrainTile;
+  m.size = Vec3(640, 1, 640);
+  for (int j = 0; j <= m.segments; ++j)
+    for (int i = 0; i <= m.segments; ++i) m.heights.push_back(float(i) * 2 + float(j));
+  MeshData plane = buildMesh(m);
+  for (int i = 0; i < (m.segments + 1) * (m.segments + 1); ++i) m.heights[size_t(i)] = float(i % 2) * 3;
+  MeshData ridges = buildMesh(m);
+  ASSERT_EQ(plane.tileErrors.size(), size_t(kTerrainLevels));
+  for (int level = 0; level < kTerrainLevels; ++level) EXPECT_NEAR(plane.tileErrors[size_t(level)], 0, 1e-3f);
+  EXPECT_EQ(ridges.tileErrors[0], 0);
+  EXPECT_NEAR(ridges.tileErrors[1], 3, 1e-3f);
 }
 
 TEST_F(DetailRenderTest, FarGroundIsDrawnCoarser) {

@@ -356,11 +356,34 @@ void terrain(Builder& b, const MeshRenderer& m) {
         part.hi = glm::max(part.hi, p);
       }
     b.d.parts.push_back(part);
+    // What each level leaves out: the fine heights against the lattice's triangles, cell by cell.
+    int i1 = std::min(n, ti + kTerrainTile), j1 = std::min(n, tj + kTerrainTile);
+    int top = terrainMaxLevel(n, t);
+    for (int level = 0; level < kTerrainLevels; ++level) {
+      float err = 0;
+      const int st = 1 << std::min(level, top);
+      for (int j = tj; level > 0 && j < j1; j += st)
+        for (int i = ti; i < i1; i += st) {
+          float h00 = h(i, j), h10 = h(i + st, j), h01 = h(i, j + st), h11 = h(i + st, j + st);
+          for (int v = 0; v <= st; ++v)
+            for (int u = 0; u <= st; ++u) {
+              float fu = float(u) / float(st), fv = float(v) / float(st);
+              float flat = fv >= fu ? h00 + (h11 - h01) * fu + (h01 - h00) * fv : h00 + (h10 - h00) * fu + (h11 - h10) * fv;
+              err = std::max(err, std::fabs(h(i + u, j + v) - flat));
+            }
+        }
+      b.d.tileErrors.push_back(err);
+    }
   }
 }
 }  // namespace
 
-int terrainLevel(float distance) { return distance < 240.f ? 0 : distance < 520.f ? 1 : 2; }
+int terrainLevel(float distance, const float* errors, float fog) {
+  int level = distance < 240.f ? 0 : distance < 520.f ? 1 : 2;
+  float seen = 1 - std::clamp(fog, 0.f, 1.f);
+  while (level > 0 && errors[level] * seen * kReferenceFocalPx >= distance) --level;
+  return level;
+}
 
 int terrainMaxLevel(int grid, int tile) {
   int tiles = terrainTiles(grid);

@@ -650,6 +650,7 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::stri
   for (const MeshPart& p : g.parts) g.levels = g.levels || p.from > 0 || p.to < 1e30f;
   g.ground = mr.mesh == "terrain";
   g.grid = d.grid;
+  g.tileErrors = d.tileErrors;
   if (d.vertices.size() <= 600 && !d.grid) g.cpu = std::move(d);
   return meshes_[key] = g;
 }
@@ -1011,7 +1012,9 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
             tileDrawn_.resize(tiles);
             for (size_t t = 0; t < tiles; ++t) {
               const MeshPart& part = g.parts[t];
-              int level = terrainLevel(partDistance(part, local) * distanceScale);
+              float dist = partDistance(part, local);
+              float fog = fogEnd > fogStart ? (dist - fogStart) / (fogEnd - fogStart) : 0.f;
+              int level = terrainLevel(dist * distanceScale, &g.tileErrors[t * kTerrainLevels], fog);
               tileLevels_[t] = uint8_t(std::min(level, terrainMaxLevel(g.grid, int(t))));
               tileDrawn_[t] = !culling_ || inView(part.lo, part.hi, model);
             }

@@ -76,6 +76,7 @@ class GlRenderer {
     // index buffer holds the tiles last drawn at their levels then.
     int grid = 0;
     std::vector<uint8_t> tileLevels, tileDrawn;
+    std::vector<float> tileErrors;
     MeshData cpu;  // kept for small meshes, which are batched
     bool ground = false;  // drawn with the ground's picture
   };
