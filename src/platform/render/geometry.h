@@ -45,10 +45,34 @@ struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;
   std::vector<MeshPart> parts;  // empty: drawn whole
+  // A terrain: cells along each side of its grid of (grid + 1)^2 vertices, row by row. Its parts
+  // are its tiles, row by row, each holding its triangles at full detail; `tileErrors` holds for
+  // each tile and level the most height in metres that the level's lattice leaves out.
+  int grid = 0;
+  std::vector<float> tileErrors;
 };
 
 // Cells along each side of a terrain tile.
 constexpr int kTerrainTile = 16;
+// Levels of detail of a terrain tile: level L takes every 2^L-th vertex of the grid inside the
+// tile. Each edge between two tiles is drawn at the finer of their two levels, with the very
+// vertices both use, so that neighbours at different levels meet without a crack.
+constexpr int kTerrainLevels = 3;
+// The level for a tile at `distance` (in the reference view) from the eye, whose levels leave
+// out `errors[level]` metres of height, seen through `fog` (0 clear to 1 hidden): the coarsest
+// level that the distance allows whose error shows as less than a pixel. The ground near the eye
+// keeps its full detail whatever its shape (its lighting and fog are worked out per vertex).
+int terrainLevel(float distance, const float* errors, float fog);
+// The tiles along each side of a grid of `grid` cells.
+inline int terrainTiles(int grid) { return (grid + kTerrainTile - 1) / kTerrainTile; }
+// The finest level a tile can take: one whose cells are not enough for a coarser lattice inside
+// its border keeps its full detail.
+int terrainMaxLevel(int grid, int tile);
+// The triangles of a terrain grid whose tile t (row by row) is drawn where drawn[t] is set, at
+// level levels[t] (already limited by terrainMaxLevel). Edges go by the levels of both tiles
+// beside them, drawn or not.
+void terrainIndices(int grid, const std::vector<uint8_t>& levels, const std::vector<uint8_t>& drawn,
+                    std::vector<uint32_t>& out);
 
 MeshData buildMesh(const MeshRenderer& m);
 // Meshes with the same key share geometry; a terrain's key is its own.

@@ -632,14 +632,14 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::stri
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   glEnableVertexAttribArray(12);
   glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+  g.indexType = d.vertices.size() <= 65536 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+  g.indexSize = g.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
+  uploadIndices(g, d.indices);
   for (int i : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13}) {
     glEnableVertexAttribArray(GLuint(i));
     glVertexAttribDivisor(GLuint(i), 1);
   }
   glBindVertexArray(0);
-  g.count = int(d.indices.size());
   g.lo = Vec3(d.vertices.empty() ? 0.f : 1e30f);
   g.hi = Vec3(d.vertices.empty() ? 0.f : -1e30f);
   for (const MeshVertex& v : d.vertices) {
@@ -649,8 +649,21 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::stri
   g.parts = d.parts;
   for (const MeshPart& p : g.parts) g.levels = g.levels || p.from > 0 || p.to < 1e30f;
   g.ground = mr.mesh == "terrain";
-  if (d.vertices.size() <= 600) g.cpu = std::move(d);
+  g.grid = d.grid;
+  g.tileErrors = d.tileErrors;
+  if (d.vertices.size() <= 600 && !d.grid) g.cpu = std::move(d);
   return meshes_[key] = g;
+}
+
+void GlRenderer::uploadIndices(GpuMesh& g, const std::vector<uint32_t>& indices) {
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  if (g.indexSize == 2) {
+    std::vector<uint16_t> narrow(indices.begin(), indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(narrow.size() * 2), narrow.data(), GL_STATIC_DRAW);
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+  }
+  g.count = int(indices.size());
 }
 
 // Streams data into a buffer that keeps its storage from frame to frame (a new allocation per
@@ -986,8 +999,39 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
         pointInstanceAttributes(first);
+        if (g.grid > 0) {
+          // A terrain: its tiles at the levels the eye's distance asks for (whatever is culled,
+          // so that an edge looks the same with culling and without), those in view drawn.
+          for (size_t i = first; i < first + count; ++i) {
+            if (i > first) pointInstanceAttributes(i);
+            Mat4 model;
+            std::memcpy(&model[0][0], inst_[i].m, sizeof inst_[i].m);
+            Vec3 local = Vec3(glm::inverse(model) * Vec4(eye, 1));
+            size_t tiles = g.parts.size();
+            tileLevels_.resize(tiles);
+            tileDrawn_.resize(tiles);
+            for (size_t t = 0; t < tiles; ++t) {
+              const MeshPart& part = g.parts[t];
+              float dist = partDistance(part, local);
+              float fog = fogEnd > fogStart ? (dist - fogStart) / (fogEnd - fogStart) : 0.f;
+              int level = terrainLevel(dist * distanceScale, &g.tileErrors[t * kTerrainLevels], fog);
+              tileLevels_[t] = uint8_t(std::min(level, terrainMaxLevel(g.grid, int(t))));
+              tileDrawn_[t] = !culling_ || inView(part.lo, part.hi, model);
+            }
+            if (tileLevels_ != g.tileLevels || tileDrawn_ != g.tileDrawn) {
+              tileIndices_.clear();
+              terrainIndices(g.grid, tileLevels_, tileDrawn_, tileIndices_);
+              uploadIndices(g, tileIndices_);
+              g.tileLevels = tileLevels_;
+              g.tileDrawn = tileDrawn_;
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, g.count, g.indexType, nullptr, 1);
+            counted(int64_t(g.count / 3));
+          }
+          continue;
+        }
         if (g.parts.empty() || (!g.levels && (count != 1 || !culling_))) {
-          glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+          glDrawElementsInstanced(GL_TRIANGLES, g.count, g.indexType, nullptr, GLsizei(count));
           counted(int64_t(g.count / 3) * int64_t(count));
           continue;
         }
@@ -1000,7 +1044,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
           Vec3 local = Vec3(glm::inverse(model) * Vec4(eye, 1));
           auto flush = [&](uint32_t from, uint32_t n) {
             if (!n) return;
-            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(from) * 4), 1);
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(n), g.indexType, reinterpret_cast<void*>(size_t(from) * g.indexSize), 1);
             counted(int64_t(n / 3));
           };
           uint32_t runFrom = 0, runCount = 0;
@@ -1378,7 +1422,7 @@ void GlRenderer::renderShadowMap() {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, shadowInstVbo_);
     pointInstanceAttributes(i);
-    glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, 1);
+    glDrawElementsInstanced(GL_TRIANGLES, g.count, g.indexType, nullptr, 1);
     counted(int64_t(g.count / 3));
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
