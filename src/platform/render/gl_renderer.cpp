@@ -378,6 +378,16 @@ bool overdrawnLater(const std::vector<Camera*>& cams, size_t i, int w, int h) {
   }
   return false;
 }
+
+// Linear filtering of the bound texture's one level, clamped at its edges. Set before the image
+// is given: with a mipmap filter in place (GL's default) the driver lays out room for a whole
+// chain of levels that would never be used.
+void singleLevelFiltering() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
 }  // namespace
 
 // The ground, the clouds and the materials with their mipmaps, ready to upload.
@@ -573,11 +583,8 @@ void GlRenderer::OffscreenTarget::resize(int width, int height, int sampleCount,
     glGenRenderbuffers(1, &msDepth);
   }
   glBindTexture(GL_TEXTURE_2D, color);
+  singleLevelFiltering();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
   if (samples > 0) {
@@ -1232,15 +1239,12 @@ unsigned GlRenderer::textTexture(const TextImage* t) {
   if (img->glTexture) return img->glTexture;
   glGenTextures(1, &img->glTexture);
   glBindTexture(GL_TEXTURE_2D, img->glTexture);
+  singleLevelFiltering();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, img->w, img->h, 0, GL_RED, GL_UNSIGNED_BYTE, img->alpha.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   // The texture holds the coverage now: a second copy would only double what the cache keeps.
   std::vector<uint8_t>().swap(img->alpha);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return img->glTexture;
 }
 
@@ -1249,11 +1253,8 @@ unsigned GlRenderer::pictureTexture(const Picture* p) {
   if (pic->glTexture) return pic->glTexture;
   glGenTextures(1, &pic->glTexture);
   glBindTexture(GL_TEXTURE_2D, pic->glTexture);
+  singleLevelFiltering();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic->width, pic->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pic->rgba.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return pic->glTexture;
 }
 
@@ -1321,6 +1322,7 @@ void GlRenderer::drawUI(int w, int h) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   drawQuads2D(ui_, glm::ortho(0.f, float(w), 0.f, float(h), -1.f, 1.f));
+  if (sceneChanged_) TextCache::get().dropUnused();
   TextCache::get().trim();
 }
 
