@@ -1297,6 +1297,7 @@ void GlRenderer::prepareUI(int w, int h) {
   if (Ads::bannerShown()) addBannerQuads(ui_, w, h);
   if (!Notice::current().empty()) addNoticeQuads(ui_, Notice::current(), w, h);
   if (FrameStats::overlay()) addOverlay(w, h);
+  if (culling_) mergeBatches(ui_);
 }
 
 // Frame time, draw calls and triangles in the top left corner; the text changes four times a
