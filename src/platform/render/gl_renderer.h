@@ -2,6 +2,7 @@
 // fog, world sprites and the UI canvases, drawn into a multisampled offscreen target.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -51,6 +52,9 @@ class GlRenderer {
   // Leaving out what the view cannot show (on unless a test compares against drawing it all).
   void setCulling(bool on) { culling_ = on; }
   size_t meshCount() const { return meshes_.size(); }
+  // Runs once, just before the world's shaders are first built (the window lets go of the
+  // driver's start-up code there: building them is the next big use of the compiler).
+  std::function<void()> beforeWorld;
   bool shadowsDrawn() const { return shadowOn_; }  // a shadow map was drawn for the last frame
 
   // What draws this frame: enabled components of active objects.
