@@ -47,6 +47,7 @@ struct WinState {
   SDL_GameController* pad = nullptr;
   SDL_Sensor* tilt = nullptr;  // the device's accelerometer, where it has one
   int landscapeW = 1280, landscapeH = 720;
+  bool framePending = false;  // the window's back buffer holds a drawn frame not yet swapped in
 };
 WinState& ws() {
   static WinState s;
@@ -149,6 +150,7 @@ bool ensureContext() {
     return false;
   }
   s.renderer.setWindowed(!s.headless);
+  s.renderer.setBeforeWindowDraw(Window::showFrame);
   s.ready = true;
   return true;
 }
@@ -257,7 +259,15 @@ class WindowSystem : public System {
     SDL_GL_GetDrawableSize(s.win, &dw, &dh);
     drawFrame(dw == Screen::width && dh == Screen::height);
     s.renderer.present(dw, dh);
-    SDL_GL_SwapWindow(s.win);
+    if (s.renderer.swapMayWait()) {
+      // Its rasterisation starts now, and it is shown when the next frame first draws into the
+      // window (or before the loop sleeps).
+      glFlush();
+      s.framePending = true;
+    } else {
+      s.framePending = false;
+      SDL_GL_SwapWindow(s.win);
+    }
     // A new scene's first frame has compiled what it draws; the compiler's pages can go again
     // before the scene's own memory grows.
     if (releaseAfterFrame_) CodePages::release();
@@ -295,6 +305,13 @@ bool Window::isOpen() { return ws().win != nullptr; }
 bool Window::headless() { return ws().headless; }
 bool Window::fullscreen() { return ws().fullscreen; }
 double Window::lastRenderMs() { return ws().lastMs; }
+
+void Window::showFrame() {
+  auto& s = ws();
+  if (!s.framePending) return;
+  s.framePending = false;
+  SDL_GL_SwapWindow(s.win);
+}
 
 void Window::setFullscreen(bool on) {
   auto& s = ws();
