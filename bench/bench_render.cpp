@@ -364,6 +364,8 @@ int sceneTour() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Run on their own (by hand), these start the game before runAndReport would keep it local.
+  bench::keepLocal();
   if (argc > 1 && std::string(argv[1]) == "--empty-window") return emptyWindow();
   if (argc > 1 && std::string(argv[1]) == "--scene-tour") return sceneTour();
   return bench::runAndReport(argc, argv);

@@ -44,9 +44,11 @@ namespace {
 bool started = false;
 }  // namespace
 
+void keepLocal() { keepWebAddressesLocal(RAILHAUL_SOURCE_DIR "/assets/settings.toml"); }
+
 int runAndReport(int argc, char** argv) {
   // Before anything starts the game, in this process or as a program of its own.
-  keepWebAddressesLocal(RAILHAUL_SOURCE_DIR "/assets/settings.toml");
+  keepLocal();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

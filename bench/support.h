@@ -13,6 +13,9 @@ struct Start {
 // The main of every benchmark program: runs the benchmarks the command line selects, prints the
 // peak resident memory and shuts the game down when one was started. Returns the exit status.
 int runAndReport(int argc, char** argv);
+// Points every web address of the game's defaults at a closed local port (runAndReport does it
+// first); for a benchmark program's own modes that start the game without it.
+void keepLocal();
 // Starts the game once per process; later calls return at once.
 void startGame(const Start& how = {});
 std::string tempDir(const std::string& tag);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/log.h"
 #include "platform/system.h"
 #include "promo/ReadXML.h"
 
@@ -18,12 +17,6 @@ void check(const std::string& link, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    logging::init("", true);
-    spdlog::set_level(spdlog::level::off);
-    return true;
-  }();
-  (void)quiet;
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (bool portrait : {false, true}) {
     XmlDocument doc;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/modules.h"
-#include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/scene_loader.h"
@@ -15,8 +14,6 @@ namespace {
 std::string gRoot;
 
 void setUp() {
-  logging::init("", true);
-  spdlog::set_level(spdlog::level::off);
   registerAllComponents();
   gRoot = (std::filesystem::temp_directory_path() / ("railhaul-fuzz-scene-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(gRoot + "/prefabs");

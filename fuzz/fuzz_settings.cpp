@@ -6,13 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/log.h"
 #include "platform/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string file = [] {
-    logging::init("", true);
-    spdlog::set_level(spdlog::level::off);
     return (std::filesystem::temp_directory_path() / ("railhaul-fuzz-settings-" + std::to_string(getpid()) + ".toml"))
         .string();
   }();

@@ -6,16 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
 #include "weather/FetchXML.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    logging::init("", true);
-    spdlog::set_level(spdlog::level::off);
-    return true;
-  }();
-  (void)quiet;
   const std::string text(reinterpret_cast<const char*>(data), size);
   XmlDocument doc;
   std::vector<std::string> values;

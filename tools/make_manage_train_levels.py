@@ -39,6 +39,7 @@ SIGNAL_HEAD_Y = 3.0
 OBSTACLE_SIZE = (2.4, 1.6)  # the footprint of an obstacle's collider, across and along its track
 OBSTACLE_CLEAR = 1.4  # from an obstacle's footprint to the middle of any other track: a car and a margin
 TUNNEL = 18.0     # track hidden in the tunnels behind a spawn point and beyond a finish
+RIDGE = 60.0      # the hill over a tunnel runs on this far behind it
 TRAINS = {
     # kind: template name, cars (engine included), body colour, roof colour
     "small": ("SmallTrain", 2, "#d64933", "#f4d35e"),
@@ -316,11 +317,17 @@ def switch_objects(k, x, z, h, names, scale):
 
 
 def tunnel(name, x, z, h, mouth_ahead):
-    """A grassy hill over the hidden end of a line, its stone mouth towards the network."""
+    """A grassy hill over the hidden end of a line, its stone mouth towards the network. Behind
+    the tunnel it runs on as a ridge far past the edge of any window's picture, so that its end
+    never stands just below the banner or a window edge."""
     dx, dz = heading_vec(h)
     sign = 1 if mouth_ahead else -1
     return obj(name, [mesh("box", "#6a9a48", (5.2, 2.8, TUNNEL))], [
         obj("Top", [mesh("box", "#79aa55", (4.2, 0.6, TUNNEL - 1))], position=(0, 1.6, 0)),
+        obj("Ridge", [mesh("box", "#6a9a48", (5.2, 2.8, RIDGE))], [
+            # Its top strip reaches the tunnel's, which stops half a unit short of its ends.
+            obj("Top", [mesh("box", "#79aa55", (4.2, 0.6, RIDGE + 0.5))], position=(0, 1.6, sign * 0.25)),
+        ], position=(0, 0, -sign * (TUNNEL + RIDGE) / 2)),
         obj("Arch", [mesh("box", "#a39a8b", (3.6, 2.9, 0.5))], position=(0, 0.05, sign * (TUNNEL / 2 + 0.1))),
         obj("Mouth", [mesh("box", "#141312", (2.5, 2.2, 0.2), unlit=True)], position=(0, -0.3, sign * (TUNNEL / 2 + 0.3))),
     ], position=(x, 1.4, z), rotation=(0, h, 0))

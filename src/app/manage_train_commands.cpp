@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "manage_train/AddForce.h"
+#include "manage_train/InGameManager.h"
 #include "manage_train/LevelManagerPaperTrain.h"
 #include "manage_train/ManageTrainPlanner.h"
 #include "platform/engine.h"
@@ -47,11 +48,15 @@ void installManageTrainCommands() {
   Console::addCommand("autoplay", [](Console& c, const std::vector<std::string>&) -> std::optional<std::string> {
     LevelManagerPaperTrain* lm = LevelManagerPaperTrain::instance;
     if (!lm) return std::nullopt;
+    // A paused level stands still: the planner would wait for trains that never move.
+    if (InGameManager::isGamePaused) return std::string("error the level is paused");
     ManageTrainPlanner planner;
     planner.plan();
-    // Every train sent and driven through the longest way there is, with room to spare.
-    double limit = Time::time + 60.0 * lm->total_train + 180.0;
-    while (Time::time < limit && !Engine::quitRequested()) {
+    // Every train sent and driven through the longest way there is, with room to spare. Game time
+    // stops while the level is paused (a tap may open the pause), so real time bounds it as well.
+    double budget = 60.0 * lm->total_train + 180.0;
+    double limit = Time::time + budget, realLimit = Time::unscaledTime + 4 * budget;
+    while (Time::time < limit && Time::unscaledTime < realLimit && !Engine::quitRequested()) {
       if (std::string r = ManageTrainPlanner::outcome(); !r.empty()) {
         // The result screen pops in on real time; answer once its buttons take presses.
         c.stepSeconds(0.6);

@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "app/console.h"
-#include <stb_image_write.h>
 
 #include "platform/audio.h"
 #include "platform/frame_stats.h"
+#include "platform/picture.h"
 #include "platform/render/sprites.h"
 #include "platform/window.h"
 
@@ -33,8 +33,8 @@ void addRenderCommands() {
     for (int y = 0; y < s.h; ++y)
       std::memcpy(&px[size_t(y) * size_t(s.w) * 4],
                   &atlas.pixels()[(size_t(s.y + s.h - 1 - y) * size_t(atlas.width()) + size_t(s.x)) * 4], size_t(s.w) * 4);
-    if (!stbi_write_png(a[2].c_str(), s.w, s.h, 4, px.data(), s.w * 4)) return "error cannot write '" + a[2] + "'";
-    return std::string("ok");
+    std::string err = savePng(a[2], s.w, s.h, px.data());
+    return err.empty() ? "ok" : "error " + err;
   });
   Console::addCommand("stats", [](Console&, const std::vector<std::string>& a) -> std::optional<std::string> {
     int n = 0;

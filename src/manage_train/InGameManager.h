@@ -34,9 +34,10 @@ class InGameManager : public Behaviour {
   void ResumeGame();
   // The level has ended: won, or lost in a crash.
   bool levelOver() const;
+  // The help pictures of levels 1 and 3: hidden under the pause and the result screens.
+  void showHelp(bool on);
   static void describe(Describe<InGameManager>& d);
 
  private:
   std::vector<GameObject*> helpPictures() const;
-  void showHelp(bool on);
 };

@@ -24,7 +24,10 @@ void openNextLevel(int level) {
 
 void LevelCompleteScript::OnEnable() {
   Time::timeScale = 1;
-  if (InGameManager::instance) InGameManager::instance->isLevelComplete = true;
+  if (InGameManager::instance) {
+    InGameManager::instance->isLevelComplete = true;
+    InGameManager::instance->showHelp(false);
+  }
   // Shown again (it cannot be, in play) the screen pays nothing more.
   if (paid_) return;
   paid_ = true;

@@ -1,6 +1,7 @@
 // Level fail.
 #include "manage_train/LevelFailScript.h"
 
+#include "manage_train/InGameManager.h"
 #include "platform/ads.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -9,6 +10,7 @@
 
 void LevelFailScript::OnEnable() {
   Time::timeScale = 1;
+  if (InGameManager::instance) InGameManager::instance->showHelp(false);
   if (totalCoinText) totalCoinText->text = " " + std::to_string(Prefs::getInt("totalCoins"));
   invoke("ShowAd", 1.5f);
 }

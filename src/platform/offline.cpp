@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_replace.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 
@@ -33,23 +34,17 @@ bool OfflineCopies::save(const std::string& name, const std::string& key, const 
   if (gFolder.empty()) return false;
   std::error_code ec;
   makePrivateDirs(gFolder, ec);
-  std::string file = path(name), tmp = file + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << "railhaul-copy 1\n" << oneLine(key) << "\n" << body.size() << " " << std::hex << fnv1a(body) << std::dec
-        << " " << std::time(nullptr) << "\n";
-    out.write(body.data(), std::streamsize(body.size()));
-    out.flush();
-    if (!out) {
-      LOG_WARN("could not keep an offline copy in {}", file);
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) {
-    LOG_WARN("could not keep an offline copy in {}: {}", file, ec.message());
-    std::filesystem::remove(tmp, ec);
+  std::string file = path(name);
+  std::ostringstream head;
+  head << "railhaul-copy 1\n" << oneLine(key) << "\n" << body.size() << " " << std::hex << fnv1a(body) << std::dec
+       << " " << std::time(nullptr) << "\n";
+  std::string header = head.str();
+  // The copy checks its own length and checksum when read, so it does not wait for the disk.
+  FileReplace out(file, 0600, FileReplace::Sync::CacheOnly);
+  out.write(header.data(), header.size());
+  out.write(body.data(), body.size());
+  if (std::string err = out.commit(); !err.empty()) {
+    LOG_WARN("could not keep an offline copy: {}", err);
     return false;
   }
   return true;

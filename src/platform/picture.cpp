@@ -2,10 +2,12 @@
 #include "platform/picture.h"
 
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <map>
 #include <memory>
 
+#include "platform/file_replace.h"
 #include "platform/settings.h"
 
 namespace {
@@ -67,3 +69,10 @@ Picture* Pictures::find(const std::string& name) {
 }
 
 bool Pictures::isPicture(const std::string& name) { return name.rfind("picture:", 0) == 0; }
+
+std::string savePng(const std::string& path, int w, int h, const uint8_t* rgba) {
+  FileReplace out(path, 0644);
+  auto sink = [](void* context, void* data, int size) { static_cast<FileReplace*>(context)->write(data, size_t(size)); };
+  if (!stbi_write_png_to_func(sink, &out, w, h, 4, rgba, w * 4)) return "cannot encode the picture";
+  return out.commit();
+}

@@ -1,5 +1,6 @@
 // Pictures made at run time from downloaded PNG or JPEG data. An Image shows one when its
-// sprite names it; the whole picture is the sprite, pivot at its centre.
+// sprite names it; the whole picture is the sprite, pivot at its centre. Pictures the game
+// saves (screenshots) are written as PNG files.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,3 +21,7 @@ class Pictures {
   static Picture* find(const std::string& name);
   static bool isPicture(const std::string& name);
 };
+
+// Writes w x h RGBA pixels (row 0 at the top) as a PNG file, replacing an older file only once the
+// new one is whole. "" on success, else what went wrong (a full disk, a folder that is not there).
+std::string savePng(const std::string& path, int w, int h, const uint8_t* rgba);

@@ -3,8 +3,6 @@
 
 #include <toml++/toml.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -12,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/file_replace.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 
@@ -137,27 +136,9 @@ std::string writeUserFile() {
           "# an environment variable RAILHAUL_<KEY> overrides both.\n\n"
        << root << "\n";
   std::string body = text.str();
-  std::string tmp = l.userFile + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return "cannot write '" + tmp + "'";
-  size_t done = 0;
-  while (done < body.size()) {
-    ssize_t n = ::write(fd, body.data() + done, body.size() - done);
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  bool ok = done == body.size() && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    fs::remove(tmp, ec);
-    return "cannot write '" + tmp + "'";
-  }
-  fs::rename(tmp, file, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return "cannot replace '" + l.userFile + "'";
-  }
-  return "";
+  FileReplace out(l.userFile);
+  out.write(body.data(), body.size());
+  return out.commit();
 }
 }  // namespace
 

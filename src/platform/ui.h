@@ -78,6 +78,14 @@ class Text : public Behaviour {
   Color shadowColor{0, 0, 0, 0};  // a drop shadow under the letters when not transparent
   Vec2 shadowOffset{2, -2};       // reference pixels, y up
   static void describe(Describe<Text>& d);
+
+  // Kept by the UI drawing: the size this text was last drawn at and how many frames running
+  // it stayed there. A text whose size changes (a pulse, a pop-in) is drawn from images at a few
+  // held sizes, scaled, rather than from a new image at every size it passes through.
+  struct DrawnSize {
+    float scale = -1;  // not drawn yet
+    int still = 0;
+  } drawn;
 };
 
 // Something the automation console and the input routing can press.

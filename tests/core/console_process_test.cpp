@@ -80,7 +80,7 @@ TEST(ConsoleProcessTest, AnswersOneLinePerCommandAndSurvivesBadOnes) {
   std::string dir = freshTempDir("proc-data");
   ProcessRun r = run("--headless --data-dir " + dir,
                      "scene\nfly to the moon\nframes x\nget Nowhere\npress Nothing\npref set a int 5\npref get a\n"
-                     "load NoSuchScene\nscene\nquit\nscene\n");
+                     "load NoSuchScene\nsprite coin /dev/full\nscene\nquit\nscene\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             "ok Consent\n"
@@ -91,6 +91,7 @@ TEST(ConsoleProcessTest, AnswersOneLinePerCommandAndSurvivesBadOnes) {
             "ok\n"
             "ok int 5\n"
             "error no scene named 'NoSuchScene'\n"
+            "error cannot write '/dev/full': No space left on device\n"
             "ok Consent\n"
             "ok\n");
   std::filesystem::remove_all(dir);

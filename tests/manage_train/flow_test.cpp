@@ -8,7 +8,7 @@
 #include "platform/store.h"
 
 
-TEST_F(ManageTrainTest, PauseHidesTheHelpPicturesOfLevelsOneAndThreeAndResumeShowsThem) {
+TEST_F(ManageTrainTest, PauseAndTheResultScreensHideTheHelpPicturesOfLevelsOneAndThreeAndResumeShowsThem) {
   struct Case {
     int level;
     std::vector<std::string> pictures;
@@ -28,6 +28,12 @@ TEST_F(ManageTrainTest, PauseHidesTheHelpPicturesOfLevelsOneAndThreeAndResumeSho
     ok("press Pause/Panel/Resume");
     EXPECT_EQ(Time::timeScale, 1.f);
     for (const auto& p : c.pictures) EXPECT_TRUE(shows("Canvas/InGameUI/" + p)) << c.level << p;
+    // Nor do they stand, shaded, behind the result screens: a win in level 1, a crash in level 3.
+    if (c.level == 1)
+      ASSERT_EQ(play("autoplay"), "ok complete");
+    else
+      ui->LevelFail->setActive(true);
+    for (const auto& p : c.pictures) EXPECT_FALSE(shows("Canvas/InGameUI/" + p)) << c.level << p << " under a result";
     TearDown();
   }
 }

@@ -40,10 +40,17 @@ TEST_P(UntouchedTest, ALevelLeftAloneIsNotWon) {
 
 INSTANTIATE_TEST_SUITE_P(FromLevelTwo, UntouchedTest, ::testing::Range(2, kManageTrainLevels + 1));
 
-TEST_F(ManageTrainTest, AutoplayAnswersOnlyInAManageTrainLevel) {
+TEST_F(ManageTrainTest, AutoplayAnswersOnlyInAManageTrainLevelThatRuns) {
   startGame("Menu");
   std::string r = play("autoplay");
   EXPECT_EQ(r.rfind("error", 0), 0u) << r;
+  // A paused level stands still: autoplay says so at once rather than waiting for ever.
+  startLevel(2);
+  key("Escape");
+  ASSERT_TRUE(InGameManager::isGamePaused);
+  EXPECT_EQ(play("autoplay"), "error the level is paused");
+  key("Escape");
+  EXPECT_EQ(play("autoplay"), "ok complete");
 }
 
 TEST_F(ManageTrainTest, TheCheckedInContentIsWhatTheGeneratorMakes) {

@@ -76,7 +76,8 @@ TEST_F(SettingsTest, ChoicesAreWrittenBackAndReadAtTheNextStartWithTheEnvironmen
   ASSERT_EQ(Settings::choose("music_volume", "0.25"), "");
   ASSERT_EQ(Settings::choose("keys.brake", "B"), "");
   ASSERT_EQ(Settings::choose("feed_url", "say \"hi\"\n"), "") << "any text survives the round trip";
-  EXPECT_FALSE(std::filesystem::exists(user + ".tmp"));
+  for (auto& e : std::filesystem::directory_iterator(dir + "/config"))
+    EXPECT_EQ(e.path().filename(), "settings.toml") << "no temporary file is left beside it";
   EXPECT_NE(slurp(user).find("[keys]"), std::string::npos);
 
   setenv("RAILHAUL_MUSIC_VOLUME", "0.5", 1);

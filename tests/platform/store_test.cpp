@@ -438,8 +438,8 @@ TEST(StoreTest, ConsoleAnswersErrorForAValueThatWasNotSaved) {
   fs::remove_all(dir);
 }
 
-// A child sets values and is killed at random moments, many times: every value whose set had
-// returned when it died is in the file, and the file is never taken for damaged.
+// A child sets values and is killed at random moments while it sets them, many times: every
+// value whose set had returned when it died is in the file, and the file is never taken for damaged.
 TEST(StoreTest, NoAnsweredSetIsLostToKillNine) {
   std::string dir = freshTempDir("store-kill-loop");
   std::string file = dir + "/progress.db";
@@ -460,12 +460,18 @@ TEST(StoreTest, NoAnsweredSetIsLostToKillNine) {
       }
     }
     close(pipefd[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng)));
+    // The kill comes a random while after the round's first answered set, however slowly the
+    // child is scheduled: a kill before it would leave the round with nothing to check.
+    int v = 0;
+    bool first = read(pipefd[0], &v, sizeof v) == sizeof v;
+    if (first) {
+      answered = std::max(answered, v);
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng)));
+    }
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with " << WEXITSTATUS(status);
-    int v;
+    ASSERT_TRUE(first && WIFSIGNALED(status)) << "the child stopped by itself with " << WEXITSTATUS(status);
     while (read(pipefd[0], &v, sizeof v) == sizeof v) answered = std::max(answered, v);
     close(pipefd[0]);
     Store s;
@@ -477,7 +483,6 @@ TEST(StoreTest, NoAnsweredSetIsLostToKillNine) {
       EXPECT_GE(std::stoi(s.getString("t", "0")), answered);
     }
   }
-  EXPECT_GT(answered, 40);
   fs::remove_all(dir);
 }
 

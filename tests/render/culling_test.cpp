@@ -106,7 +106,10 @@ TEST_F(CullingTest, TheDrawDistanceLeavesOutWhatLiesBeyondIt) {
   int64_t near = FrameStats::summary(1).triangles;
   Settings::choose("render_draw_distance", "1");
   ok("screenshot " + shot);
-  EXPECT_LT(near * 3, full * 2) << "the line beyond the nearer fog is left out";
+  // Far things are cheap (stretches of line lay a strip in place of their sleepers, far ground
+  // is coarse), but the rails, the ground and the dressing beyond the nearer fog still make a
+  // share of the frame.
+  EXPECT_LT(near * 10, full * 9) << "the line beyond the nearer fog is left out";
   EXPECT_EQ(FrameStats::summary(1).triangles, full) << "the whole reach draws all again";
 }
 

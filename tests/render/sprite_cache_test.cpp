@@ -1,6 +1,6 @@
 // The painted sprite atlas is kept in the cache folder: a later start reads it back and draws
 // the same sprites; a damaged cache (cut off, or of the right length with wrong bytes) is painted
-// again and replaced.
+// again and replaced; a disk too full to hold it leaves no file and the painted sprites in use.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,14 +10,18 @@
 #include "render/render_support.h"
 
 namespace {
-std::vector<uint8_t> sprites(const std::string& dir) {
+// `limit` runs the game under a file size limit that refuses writes as a full disk does.
+std::vector<uint8_t> sprites(const std::string& dir, const std::string& limit = "") {
+  std::filesystem::create_directories(dir);
   std::string script = dir + "/cmds.txt";
   {
     std::ofstream f(script);
     for (const char* n : {"solid", "button", "coin", "app_icon", "sky_gradient"}) f << "sprite " << n << " " << dir << "/" << n << ".png\n";
     f << "quit\n";
   }
-  std::string line = std::string(RAILHAUL_BINARY) + " --headless --data-dir " + dir + " < " + script + " > /dev/null 2>&1";
+  std::string line = std::string(RAILHAUL_BINARY) + " --headless --data-dir " + dir + " < " + script + " > " + dir +
+                     "/out.txt 2>&1";
+  if (!limit.empty()) line = "bash -c \"trap '' XFSZ; ulimit -f " + limit + "; exec " + line + "\"";
   EXPECT_EQ(std::system(line.c_str()), 0);
   std::vector<uint8_t> all;
   for (const char* n : {"solid", "button", "coin", "app_icon", "sky_gradient"}) {
@@ -65,5 +69,17 @@ TEST(SpriteCacheTest, ALaterStartReadsTheAtlasBackAndADamagedOneIsPaintedAgain) 
     EXPECT_EQ(sprites(dir), painted) << "damage at byte " << at << " is noticed";
     EXPECT_EQ(readFile(file), whole) << "and the cache is made again";
   }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SpriteCacheTest, ADiskTooFullForTheCacheLeavesNoFileAndThePaintedSpritesInUse) {
+  std::string dir = freshTempDir("spritecache-full");
+  std::vector<uint8_t> painted = sprites(dir + "/roomy");
+  // 1 MiB holds the log and the store but not the atlas.
+  EXPECT_EQ(sprites(dir + "/full", "1024"), painted);
+  EXPECT_NE(readFile(dir + "/full/out.txt").find("sprite cache cannot be kept"), std::string::npos) << readFile(dir + "/full/out.txt");
+  for (auto& e : std::filesystem::directory_iterator(dir + "/full/cache")) ADD_FAILURE() << "left behind: " << e.path();
+  EXPECT_EQ(sprites(dir + "/full"), painted) << "a start with room keeps it";
+  EXPECT_FALSE(cacheFile(dir + "/full").empty());
   std::filesystem::remove_all(dir);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace {
 constexpr float kPi = 3.14159265f;
@@ -173,20 +174,9 @@ void rail(Builder& b, const MeshRenderer& m) {
     }
     right = Vec3(tan.z, 0, -tan.x);
   };
+  // What every distance draws: the bed and the two rails, a head over a thinner web, swept along
+  // the centre line. The head's running surface is worn bright by the wheels.
   if (m.ballast > 0) ballastBed(b, m, len, theta, at);
-  // Sleepers under both rails.
-  b.setColor(m.sleeperColor);
-  b.setMaterial(materialByName(m.sleeperMaterial));
-  float spacing = std::max(0.2f, m.sleeperSpacing);
-  int count = std::max(1, int(len / spacing));
-  for (int k = 0; k < count; ++k) {
-    Vec3 p, t, r;
-    at((float(k) + 0.5f) * len / float(count), p, t, r);
-    // A sleeper lies on the ground: its underside is never seen, so it is not drawn.
-    b.box(p + Vec3(0, 0.07f, 0), r, Vec3(0, 1, 0), t, Vec3(m.gauge * 0.5f + 0.45f, 0.07f, 0.12f), false);
-  }
-  // Two rails: a head over a thinner web, swept along the centre line. The head's running
-  // surface is worn bright by the wheels.
   Color bright(std::min(1.f, m.color.r * 0.5f + 0.55f), std::min(1.f, m.color.g * 0.5f + 0.55f),
                std::min(1.f, m.color.b * 0.5f + 0.56f), 1);
   int segs = std::fabs(theta) < 1e-4f ? 1 : std::max(4, int(std::fabs(m.bend) / 2.5f));
@@ -214,6 +204,73 @@ void rail(Builder& b, const MeshRenderer& m) {
         b.quad(lo1 - w1, hi1 - w1, hi0 - w0, lo0 - w0);  // left face
       }
     }
+  }
+  b.d.parts.push_back({0, uint32_t(b.d.indices.size()), Vec3(0), Vec3(0)});
+  // Then stretch by stretch the sleepers under both rails, and after them stretch by stretch the
+  // strip that stands in for them farther away: a stretch's sleepers and its strip share a box.
+  float spacing = std::max(0.2f, m.sleeperSpacing);
+  int count = std::max(1, int(len / spacing));
+  int stretches = std::max(1, int(std::lround(len / kRailStretch)));
+  float reach = sleeperReach(m), halfLength = m.gauge * 0.5f + 0.45f, top = 0.14f;
+  std::vector<MeshPart> strips(static_cast<size_t>(stretches));
+  b.setColor(m.sleeperColor);
+  b.setMaterial(materialByName(m.sleeperMaterial));
+  for (int c = 0, k = 0; c < stretches; ++c) {
+    MeshPart near;
+    near.first = uint32_t(b.d.indices.size());
+    near.to = reach;
+    // A sleeper belongs to the stretch its middle lies in.
+    for (; k < count && (k + 0.5f) * float(stretches) < float(count) * float(c + 1); ++k) {
+      Vec3 p, t, r;
+      at((float(k) + 0.5f) * len / float(count), p, t, r);
+      // A sleeper lies on the ground: its underside is never seen, so it is not drawn.
+      b.box(p + Vec3(0, top * 0.5f, 0), r, Vec3(0, 1, 0), t, Vec3(halfLength, top * 0.5f, 0.12f), false);
+    }
+    near.count = uint32_t(b.d.indices.size()) - near.first;
+    b.d.parts.push_back(near);
+  }
+  // The strip: where the sleepers are a pixel or two apart, what shows between the rails is
+  // mostly their faces turned towards the eye, which the sky lights less than a face turned up,
+  // with a little gravel between. The strip takes that mix of colours, lies at their tops and
+  // follows a curve as the rails do.
+  float cover = std::clamp(0.24f / spacing + 0.55f, 0.f, 1.f), shade = 0.75f;
+  b.setColor(Color(glm::mix(m.ballastColor.r, m.sleeperColor.r, cover) * shade,
+                   glm::mix(m.ballastColor.g, m.sleeperColor.g, cover) * shade,
+                   glm::mix(m.ballastColor.b, m.sleeperColor.b, cover) * shade, 1));
+  for (int c = 0; c < stretches; ++c) {
+    MeshPart& far = strips[size_t(c)];
+    far.first = uint32_t(b.d.indices.size());
+    far.from = reach;
+    float s0 = len * float(c) / float(stretches), s1 = len * float(c + 1) / float(stretches);
+    int steps = std::max(1, int(std::ceil(float(segs) * (s1 - s0) / len - 1e-3f)));
+    for (int i = 0; i < steps; ++i) {
+      Vec3 p0, t0, r0, p1, t1, r1;
+      at(s0 + (s1 - s0) * float(i) / float(steps), p0, t0, r0);
+      at(s0 + (s1 - s0) * float(i + 1) / float(steps), p1, t1, r1);
+      Vec3 up(0, top, 0);
+      b.quad(p0 - r0 * halfLength + up, p1 - r1 * halfLength + up, p1 + r1 * halfLength + up, p0 + r0 * halfLength + up);
+    }
+    far.count = uint32_t(b.d.indices.size()) - far.first;
+  }
+  b.d.parts.insert(b.d.parts.end(), strips.begin(), strips.end());
+  // Boxes: the whole piece for the rails and the bed; each stretch's sleepers and strip together.
+  auto bound = [&](MeshPart& p, uint32_t first, uint32_t n) {
+    p.lo = Vec3(1e30f);
+    p.hi = Vec3(-1e30f);
+    for (uint32_t i = first; i < first + n; ++i) {
+      p.lo = glm::min(p.lo, b.d.vertices[b.d.indices[i]].pos);
+      p.hi = glm::max(p.hi, b.d.vertices[b.d.indices[i]].pos);
+    }
+  };
+  MeshPart& whole = b.d.parts[0];
+  bound(whole, 0, uint32_t(b.d.indices.size()));
+  for (int c = 0; c < stretches; ++c) {
+    MeshPart &near = b.d.parts[size_t(1 + c)], &far = b.d.parts[size_t(1 + stretches + c)];
+    MeshPart a, f;
+    bound(a, near.first, near.count);
+    bound(f, far.first, far.count);
+    near.lo = far.lo = glm::min(a.lo, f.lo);
+    near.hi = far.hi = glm::max(a.hi, f.hi);
   }
 }
 
@@ -277,28 +334,140 @@ void terrain(Builder& b, const MeshRenderer& m) {
       b.setColor(c);
       b.vert(Vec3(-m.size.x * 0.5f + float(i) * dx, y, -m.size.z * 0.5f + float(j) * dz), nrm);
     }
-  // Triangles tile by tile, each tile a part with its own bounds.
-  for (int tj = 0; tj < n; tj += kTerrainTile)
-    for (int ti = 0; ti < n; ti += kTerrainTile) {
-      MeshPart part;
-      part.first = uint32_t(b.d.indices.size());
-      part.lo = Vec3(1e30f);
-      part.hi = Vec3(-1e30f);
-      for (int j = tj; j < std::min(n, tj + kTerrainTile); ++j)
-        for (int i = ti; i < std::min(n, ti + kTerrainTile); ++i) {
-          uint32_t a = base + uint32_t(j * (n + 1) + i), c = a + uint32_t(n + 1);
-          b.tri(a, c, c + 1);
-          b.tri(a, c + 1, a + 1);
-          for (uint32_t k : {a, a + 1, c, c + 1}) {
-            part.lo = glm::min(part.lo, b.d.vertices[k].pos);
-            part.hi = glm::max(part.hi, b.d.vertices[k].pos);
-          }
+  // Triangles tile by tile at full detail, each tile a part with its own bounds.
+  b.d.grid = n;
+  int tiles = terrainTiles(n);
+  std::vector<uint8_t> levels(size_t(tiles) * size_t(tiles), 0), drawn(levels.size(), 0);
+  for (int t = 0; t < tiles * tiles; ++t) {
+    int ti = (t % tiles) * kTerrainTile, tj = (t / tiles) * kTerrainTile;
+    MeshPart part;
+    part.first = uint32_t(b.d.indices.size());
+    drawn[size_t(t)] = 1;
+    terrainIndices(n, levels, drawn, b.d.indices);
+    drawn[size_t(t)] = 0;
+    for (uint32_t& k : std::span(b.d.indices).subspan(part.first)) k += base;
+    part.count = uint32_t(b.d.indices.size()) - part.first;
+    part.lo = Vec3(1e30f);
+    part.hi = Vec3(-1e30f);
+    for (int j = tj; j <= std::min(n, tj + kTerrainTile); ++j)
+      for (int i = ti; i <= std::min(n, ti + kTerrainTile); ++i) {
+        const Vec3& p = b.d.vertices[base + size_t(j) * size_t(n + 1) + size_t(i)].pos;
+        part.lo = glm::min(part.lo, p);
+        part.hi = glm::max(part.hi, p);
+      }
+    b.d.parts.push_back(part);
+    // What each level leaves out: the fine heights against the lattice's triangles, cell by cell.
+    int i1 = std::min(n, ti + kTerrainTile), j1 = std::min(n, tj + kTerrainTile);
+    int top = terrainMaxLevel(n, t);
+    for (int level = 0; level < kTerrainLevels; ++level) {
+      float err = 0;
+      const int st = 1 << std::min(level, top);
+      for (int j = tj; level > 0 && j < j1; j += st)
+        for (int i = ti; i < i1; i += st) {
+          float h00 = h(i, j), h10 = h(i + st, j), h01 = h(i, j + st), h11 = h(i + st, j + st);
+          for (int v = 0; v <= st; ++v)
+            for (int u = 0; u <= st; ++u) {
+              float fu = float(u) / float(st), fv = float(v) / float(st);
+              float flat = fv >= fu ? h00 + (h11 - h01) * fu + (h01 - h00) * fv : h00 + (h10 - h00) * fu + (h11 - h10) * fv;
+              err = std::max(err, std::fabs(h(i + u, j + v) - flat));
+            }
         }
-      part.count = uint32_t(b.d.indices.size()) - part.first;
-      b.d.parts.push_back(part);
+      b.d.tileErrors.push_back(err);
     }
+  }
 }
 }  // namespace
+
+int terrainLevel(float distance, const float* errors, float fog) {
+  int level = distance < 240.f ? 0 : distance < 520.f ? 1 : 2;
+  float seen = 1 - std::clamp(fog, 0.f, 1.f);
+  while (level > 0 && errors[level] * seen * kReferenceFocalPx >= distance) --level;
+  return level;
+}
+
+int terrainMaxLevel(int grid, int tile) {
+  int tiles = terrainTiles(grid);
+  int w = std::min(kTerrainTile, grid - (tile % tiles) * kTerrainTile);
+  int h = std::min(kTerrainTile, grid - (tile / tiles) * kTerrainTile);
+  int level = kTerrainLevels - 1;
+  // a lattice of step s inside the border needs at least two steps across and whole steps
+  while (level > 0 && (w < 2 << level || h < 2 << level || w % (1 << level) || h % (1 << level))) --level;
+  return level;
+}
+
+void terrainIndices(int grid, const std::vector<uint8_t>& levels, const std::vector<uint8_t>& drawn,
+                    std::vector<uint32_t>& out) {
+  const int n = grid, tiles = terrainTiles(n);
+  auto at = [&](int i, int j) { return uint32_t(j * (n + 1) + i); };
+  // Every triangle faces up (counter-clockwise seen from above, as the rest of the meshes).
+  auto tri = [&](glm::ivec2 a, glm::ivec2 b, glm::ivec2 c) {
+    int up = (b.y - a.y) * (c.x - a.x) - (b.x - a.x) * (c.y - a.y);
+    if (up == 0) return;
+    if (up < 0) std::swap(b, c);
+    out.insert(out.end(), {at(a.x, a.y), at(b.x, b.y), at(c.x, c.y)});
+  };
+  auto levelOf = [&](int ti, int tj) { return int(levels[size_t(tj * tiles + ti)]); };
+  for (int tj = 0; tj < tiles; ++tj)
+    for (int ti = 0; ti < tiles; ++ti) {
+      if (!drawn[size_t(tj * tiles + ti)]) continue;
+      int i0 = ti * kTerrainTile, j0 = tj * kTerrainTile;
+      int i1 = std::min(n, i0 + kTerrainTile), j1 = std::min(n, j0 + kTerrainTile);
+      int level = levelOf(ti, tj);
+      if (level == 0) {
+        for (int j = j0; j < j1; ++j)
+          for (int i = i0; i < i1; ++i) {
+            tri({i, j}, {i, j + 1}, {i + 1, j + 1});
+            tri({i, j}, {i + 1, j + 1}, {i + 1, j});
+          }
+        continue;
+      }
+      const int s = 1 << level;
+      // The lattice inside the border.
+      for (int j = j0 + s; j < j1 - s; j += s)
+        for (int i = i0 + s; i < i1 - s; i += s) {
+          tri({i, j}, {i, j + s}, {i + s, j + s});
+          tri({i, j}, {i + s, j + s}, {i + s, j});
+        }
+      // The border, side by side: the edge's vertices at the finer level of this tile and the one
+      // beyond it, zipped to the lattice's outer row. Corners join along their diagonals.
+      struct Side {
+        glm::ivec2 from, along, inward;
+        int length, neighbour;
+      };
+      const int w = i1 - i0, h = j1 - j0;
+      const Side sides[4] = {
+          {{i0, j0}, {1, 0}, {0, 1}, w, tj > 0 ? levelOf(ti, tj - 1) : level},
+          {{i0, j1}, {1, 0}, {0, -1}, w, tj + 1 < tiles ? levelOf(ti, tj + 1) : level},
+          {{i0, j0}, {0, 1}, {1, 0}, h, ti > 0 ? levelOf(ti - 1, tj) : level},
+          {{i1, j0}, {0, 1}, {-1, 0}, h, ti + 1 < tiles ? levelOf(ti + 1, tj) : level},
+      };
+      for (const Side& e : sides) {
+        int step = 1 << std::min(level, e.neighbour);
+        // outer: from the corner along the edge; inner: the lattice's row, one step in
+        std::vector<glm::ivec2> outer, inner;
+        for (int k = 0; k <= e.length; k += step) outer.push_back(e.from + e.along * k);
+        for (int k = s; k <= e.length - s; k += s) inner.push_back(e.from + e.along * k + e.inward * s);
+        size_t a = 0, c = 0;
+        auto pos = [&](const glm::ivec2& p) { glm::ivec2 d = p - e.from; return d.x * e.along.x + d.y * e.along.y; };
+        while (a + 1 < outer.size() || c + 1 < inner.size()) {
+          // advance along whichever row lags behind, so that the triangles stay compact
+          bool outerNext = c + 1 >= inner.size() ||
+                           (a + 1 < outer.size() && pos(outer[a + 1]) + pos(outer[a]) <= pos(inner[c + 1]) + pos(inner[c]));
+          if (outerNext) {
+            tri(outer[a], outer[a + 1], inner[c]);
+            ++a;
+          } else {
+            tri(outer[a], inner[c + 1], inner[c]);
+            ++c;
+          }
+        }
+      }
+    }
+}
+
+float partDistance(const MeshPart& p, const Vec3& eye) { return glm::length(eye - glm::clamp(eye, p.lo, p.hi)); }
+
+float sleeperReach(const MeshRenderer& m) { return std::max(0.2f, m.sleeperSpacing) * kReferenceFocalPx / 2; }
 
 int surfaceAxes(const Vec3& n) {
   Vec3 a = glm::abs(n);

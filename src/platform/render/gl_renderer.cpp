@@ -378,6 +378,16 @@ bool overdrawnLater(const std::vector<Camera*>& cams, size_t i, int w, int h) {
   }
   return false;
 }
+
+// Linear filtering of the bound texture's one level, clamped at its edges. Set before the image
+// is given: with a mipmap filter in place (GL's default) the driver lays out room for a whole
+// chain of levels that would never be used.
+void singleLevelFiltering() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
 }  // namespace
 
 // The ground, the clouds and the materials with their mipmaps, ready to upload.
@@ -573,11 +583,8 @@ void GlRenderer::OffscreenTarget::resize(int width, int height, int sampleCount,
     glGenRenderbuffers(1, &msDepth);
   }
   glBindTexture(GL_TEXTURE_2D, color);
+  singleLevelFiltering();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
   if (samples > 0) {
@@ -632,14 +639,14 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::stri
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   glEnableVertexAttribArray(12);
   glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+  g.indexType = d.vertices.size() <= 65536 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+  g.indexSize = g.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
+  uploadIndices(g, d.indices);
   for (int i : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13}) {
     glEnableVertexAttribArray(GLuint(i));
     glVertexAttribDivisor(GLuint(i), 1);
   }
   glBindVertexArray(0);
-  g.count = int(d.indices.size());
   g.lo = Vec3(d.vertices.empty() ? 0.f : 1e30f);
   g.hi = Vec3(d.vertices.empty() ? 0.f : -1e30f);
   for (const MeshVertex& v : d.vertices) {
@@ -647,9 +654,23 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::stri
     g.hi = glm::max(g.hi, v.pos);
   }
   g.parts = d.parts;
+  for (const MeshPart& p : g.parts) g.levels = g.levels || p.from > 0 || p.to < 1e30f;
   g.ground = mr.mesh == "terrain";
-  if (d.vertices.size() <= 600) g.cpu = std::move(d);
+  g.grid = d.grid;
+  g.tileErrors = d.tileErrors;
+  if (d.vertices.size() <= 600 && !d.grid) g.cpu = std::move(d);
   return meshes_[key] = g;
+}
+
+void GlRenderer::uploadIndices(GpuMesh& g, const std::vector<uint32_t>& indices) {
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  if (g.indexSize == 2) {
+    std::vector<uint16_t> narrow(indices.begin(), indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(narrow.size() * 2), narrow.data(), GL_STATIC_DRAW);
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+  }
+  g.count = int(indices.size());
 }
 
 // Streams data into a buffer that keeps its storage from frame to frame (a new allocation per
@@ -906,7 +927,13 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     };
     // Whether a mesh merges into the batch goes by its instances in the whole scene, not in
     // view: the same mesh then always goes the same way and looks the same to the last bit.
-    auto batched = [&](const GpuMesh& g, const std::string& key) { return !g.cpu.vertices.empty() && keyCount_[key] > 1; };
+    auto batched = [&](const GpuMesh& g, const std::string& key) {
+      return !g.cpu.vertices.empty() && !g.levels && keyCount_[key] > 1;
+    };
+    // Detail goes by distance in the reference view: a view with more pixels per degree holds
+    // it farther out; an orthographic view draws the nearest level everywhere.
+    const float focalPx = float(vh) * 0.5f / std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.f, 179.f)) * 0.5f);
+    const float distanceScale = cam.orthographic ? 0.f : kReferenceFocalPx / focalPx;
     BatchInput& next = batchNext_;
     next.groups.clear();
     next.instances.clear();
@@ -980,31 +1007,68 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
         pointInstanceAttributes(first);
-        if (g.parts.empty() || count != 1 || !culling_) {
-          glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+        if (g.grid > 0) {
+          // A terrain: its tiles at the levels the eye's distance asks for (whatever is culled,
+          // so that an edge looks the same with culling and without), those in view drawn.
+          for (size_t i = first; i < first + count; ++i) {
+            if (i > first) pointInstanceAttributes(i);
+            Mat4 model;
+            std::memcpy(&model[0][0], inst_[i].m, sizeof inst_[i].m);
+            Vec3 local = Vec3(glm::inverse(model) * Vec4(eye, 1));
+            size_t tiles = g.parts.size();
+            tileLevels_.resize(tiles);
+            tileDrawn_.resize(tiles);
+            for (size_t t = 0; t < tiles; ++t) {
+              const MeshPart& part = g.parts[t];
+              float dist = partDistance(part, local);
+              float fog = fogEnd > fogStart ? (dist - fogStart) / (fogEnd - fogStart) : 0.f;
+              int level = terrainLevel(dist * distanceScale, &g.tileErrors[t * kTerrainLevels], fog);
+              tileLevels_[t] = uint8_t(std::min(level, terrainMaxLevel(g.grid, int(t))));
+              tileDrawn_[t] = !culling_ || inView(part.lo, part.hi, model);
+            }
+            if (tileLevels_ != g.tileLevels || tileDrawn_ != g.tileDrawn) {
+              tileIndices_.clear();
+              terrainIndices(g.grid, tileLevels_, tileDrawn_, tileIndices_);
+              uploadIndices(g, tileIndices_);
+              g.tileLevels = tileLevels_;
+              g.tileDrawn = tileDrawn_;
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, g.count, g.indexType, nullptr, 1);
+            counted(int64_t(g.count / 3));
+          }
+          continue;
+        }
+        if (g.parts.empty() || (!g.levels && (count != 1 || !culling_))) {
+          glDrawElementsInstanced(GL_TRIANGLES, g.count, g.indexType, nullptr, GLsizei(count));
           counted(int64_t(g.count / 3) * int64_t(count));
           continue;
         }
-        // A tiled mesh (terrain) draws the tiles in view, neighbouring ones in one call.
-        Mat4 model;
-        std::memcpy(&model[0][0], inst_[first].m, sizeof inst_[first].m);
-        auto flush = [&](uint32_t from, uint32_t n) {
-          if (!n) return;
-          glDrawElementsInstanced(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(from) * 4), 1);
-          counted(int64_t(n / 3));
-        };
-        uint32_t runFrom = 0, runCount = 0;
-        for (const MeshPart& part : g.parts) {
-          if (!inView(part.lo, part.hi, model)) continue;
-          if (runCount && runFrom + runCount == part.first) {
-            runCount += part.count;
-            continue;
+        // A mesh in parts (terrain tiles, stretches of a rail piece) draws the parts in view at
+        // the eye's distance, neighbouring ones in one call, one instance at a time.
+        for (size_t i = first; i < first + count; ++i) {
+          if (i > first) pointInstanceAttributes(i);
+          Mat4 model;
+          std::memcpy(&model[0][0], inst_[i].m, sizeof inst_[i].m);
+          Vec3 local = Vec3(glm::inverse(model) * Vec4(eye, 1));
+          auto flush = [&](uint32_t from, uint32_t n) {
+            if (!n) return;
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(n), g.indexType, reinterpret_cast<void*>(size_t(from) * g.indexSize), 1);
+            counted(int64_t(n / 3));
+          };
+          uint32_t runFrom = 0, runCount = 0;
+          for (const MeshPart& part : g.parts) {
+            if (g.levels && !partShownAt(part, partDistance(part, local) * distanceScale)) continue;
+            if (culling_ && !inView(part.lo, part.hi, model)) continue;
+            if (runCount && runFrom + runCount == part.first) {
+              runCount += part.count;
+              continue;
+            }
+            flush(runFrom, runCount);
+            runFrom = part.first;
+            runCount = part.count;
           }
           flush(runFrom, runCount);
-          runFrom = part.first;
-          runCount = part.count;
         }
-        flush(runFrom, runCount);
       }
     };
     drawInstanced(false);
@@ -1177,15 +1241,12 @@ unsigned GlRenderer::textTexture(const TextImage* t) {
   if (img->glTexture) return img->glTexture;
   glGenTextures(1, &img->glTexture);
   glBindTexture(GL_TEXTURE_2D, img->glTexture);
+  singleLevelFiltering();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, img->w, img->h, 0, GL_RED, GL_UNSIGNED_BYTE, img->alpha.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   // The texture holds the coverage now: a second copy would only double what the cache keeps.
   std::vector<uint8_t>().swap(img->alpha);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return img->glTexture;
 }
 
@@ -1194,11 +1255,8 @@ unsigned GlRenderer::pictureTexture(const Picture* p) {
   if (pic->glTexture) return pic->glTexture;
   glGenTextures(1, &pic->glTexture);
   glBindTexture(GL_TEXTURE_2D, pic->glTexture);
+  singleLevelFiltering();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic->width, pic->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pic->rgba.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return pic->glTexture;
 }
 
@@ -1266,6 +1324,7 @@ void GlRenderer::drawUI(int w, int h) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   drawQuads2D(ui_, glm::ortho(0.f, float(w), 0.f, float(h), -1.f, 1.f));
+  if (sceneChanged_) TextCache::get().dropUnused();
   TextCache::get().trim();
 }
 
@@ -1367,7 +1426,7 @@ void GlRenderer::renderShadowMap() {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, shadowInstVbo_);
     pointInstanceAttributes(i);
-    glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, 1);
+    glDrawElementsInstanced(GL_TRIANGLES, g.count, g.indexType, nullptr, 1);
     counted(int64_t(g.count / 3));
   }
   glDisable(GL_POLYGON_OFFSET_FILL);

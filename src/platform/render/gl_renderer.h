@@ -78,6 +78,13 @@ class GlRenderer {
     uint64_t lastUsed = 0;
     Vec3 lo{0}, hi{0};  // bounds in the mesh's own space
     std::vector<MeshPart> parts;
+    bool levels = false;  // some parts are drawn only at some distances
+    unsigned indexType = 0, indexSize = 4;  // 16-bit indices where the vertices allow
+    // A terrain: drawn tile by tile at the levels of detail the eye's distance asks for; its
+    // index buffer holds the tiles last drawn at their levels then.
+    int grid = 0;
+    std::vector<uint8_t> tileLevels, tileDrawn;
+    std::vector<float> tileErrors;
     MeshData cpu;  // kept for small meshes, which are batched
     bool ground = false;  // drawn with the ground's picture
   };
@@ -131,6 +138,10 @@ class GlRenderer {
   void drawUI(int w, int h);
   void addOverlay(int w, int h);
   GpuMesh& meshFor(const MeshRenderer& m, const std::string& key);
+  // Fills the bound vertex array's index buffer.
+  static void uploadIndices(GpuMesh& g, const std::vector<uint32_t>& indices);
+  std::vector<uint8_t> tileLevels_, tileDrawn_;
+  std::vector<uint32_t> tileIndices_;
   // A mesh's key (its geometry's name), printed again only when a field it is made of changes:
   // thousands of meshes are looked up every frame.
   const std::string& keyOf(const MeshRenderer& m);

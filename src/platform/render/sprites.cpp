@@ -16,6 +16,7 @@
 #include <functional>
 #include <future>
 
+#include "platform/file_replace.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/paths.h"
@@ -647,27 +648,22 @@ bool SpriteAtlas::loadCache(const std::string& file) {
 void SpriteAtlas::saveCache(const std::string& file) const {
   std::error_code ec;
   // Private to the player like every folder the game makes, whatever the umask.
-  makePrivateDirs(std::filesystem::path(file).parent_path().string(), ec);
-  // Written beside and renamed into place, so that a reader never sees half a file.
-  std::string tmp = file + ".part-" + std::to_string(getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary);
-    int32_t wh[2] = {width_, height_};
-    std::vector<const std::vector<uint8_t>*> parts{&rgba_};
-    for (auto& l : levels_) parts.push_back(&l);
-    uint64_t hash = contentHash(parts);
-    out.write(kMagic, 8);
-    out.write(reinterpret_cast<const char*>(wh), sizeof wh);
-    out.write(reinterpret_cast<const char*>(&hash), sizeof hash);
-    for (const std::vector<uint8_t>* part : parts)
-      out.write(reinterpret_cast<const char*>(part->data()), std::streamsize(part->size()));
-    if (!out) {
-      std::filesystem::remove(tmp, ec);
-      return;
-    }
+  if (!makePrivateDirs(std::filesystem::path(file).parent_path().string(), ec)) {
+    LOG_WARN("the sprite cache cannot be kept ({}): the sprites are painted again at each start", ec.message());
+    return;
   }
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) std::filesystem::remove(tmp, ec);
+  int32_t wh[2] = {width_, height_};
+  std::vector<const std::vector<uint8_t>*> parts{&rgba_};
+  for (auto& l : levels_) parts.push_back(&l);
+  uint64_t hash = contentHash(parts);
+  // The content hash finds a file torn by a power cut, so the cache does not wait for the disk.
+  FileReplace out(file, 0600, FileReplace::Sync::CacheOnly);
+  out.write(kMagic, 8);
+  out.write(wh, sizeof wh);
+  out.write(&hash, sizeof hash);
+  for (const std::vector<uint8_t>* part : parts) out.write(part->data(), part->size());
+  if (std::string err = out.commit(); !err.empty())
+    LOG_WARN("the sprite cache cannot be kept ({}): the sprites are painted again at each start", err);
 }
 
 std::vector<std::vector<uint8_t>> SpriteAtlas::takeTextureLevels() {

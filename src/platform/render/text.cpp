@@ -74,6 +74,7 @@ const TextImage* TextCache::image(const std::string& text, int px, bool bold, in
   auto it = entries_.find(key);
   if (it != entries_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
+    it->second.frame = frame_;
     return &it->second.img;
   }
   if (!openFonts()) return nullptr;
@@ -89,16 +90,27 @@ const TextImage* TextCache::image(const std::string& text, int px, bool bold, in
   auto& e = entries_[key];
   e.img = std::move(img);
   e.lru = lru_.begin();
+  e.frame = frame_;
   return &e.img;
 }
 
+void TextCache::drop(std::unordered_map<std::string, Entry>::iterator it) {
+  bytes_ -= size_t(it->second.img.w) * size_t(it->second.img.h);
+  if (it->second.img.glTexture && releaseTexture) releaseTexture(it->second.img.glTexture);
+  lru_.erase(it->second.lru);
+  entries_.erase(it);
+}
+
 void TextCache::trim() {
-  while (bytes_ > kBudgetBytes && lru_.size() > 1) {
-    auto it = entries_.find(lru_.back());
-    bytes_ -= size_t(it->second.img.w) * size_t(it->second.img.h);
-    if (it->second.img.glTexture && releaseTexture) releaseTexture(it->second.img.glTexture);
-    entries_.erase(it);
-    lru_.pop_back();
+  while (bytes_ > kBudgetBytes && lru_.size() > 1) drop(entries_.find(lru_.back()));
+  ++frame_;
+}
+
+void TextCache::dropUnused() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    auto next = std::next(it);
+    if (it->second.frame != frame_) drop(it);
+    it = next;
   }
 }
 

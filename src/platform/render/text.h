@@ -21,9 +21,14 @@ class TextCache {
   // `align` 0 left, 1 centre, 2 right. Texts taller than `maxHeight` are drawn smaller, down to
   // half their size. Returns null for empty text or when no font can be opened.
   const TextImage* image(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align, int maxHeight);
-  // Drops images not used for a while once the cache holds more than its budget.
+  // Drops images not used for a while once the cache holds more than its budget; called once
+  // per drawn frame, after the frame's texts.
   void trim();
+  // Drops every image the frame being drawn has not used (the first frame of a new scene: the
+  // last scene's texts would otherwise stay until the budget pushes them out).
+  void dropUnused();
   void clear();
+  size_t images() const { return entries_.size(); }
   std::function<void(unsigned int)> releaseTexture;  // set by the renderer
   size_t bytes() const { return bytes_; }  // the images' texels, on the GPU or not yet
 
@@ -32,12 +37,15 @@ class TextCache {
   struct Entry {
     TextImage img;
     std::list<std::string>::iterator lru;
+    uint64_t frame = 0;  // the last frame that used it
   };
+  void drop(std::unordered_map<std::string, Entry>::iterator it);
   TextImage render(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
   bool openFonts();
   std::unordered_map<std::string, Entry> entries_;
   std::list<std::string> lru_;
   size_t bytes_ = 0;
+  uint64_t frame_ = 0;
   void* fonts_[2] = {nullptr, nullptr};
   bool tried_ = false;
 };

@@ -96,12 +96,16 @@ void addSpriteQuads(UIDrawList& out, const std::string& name, Vec2 min, Vec2 max
     }
 }
 
-void addTextQuads(UIDrawList& out, const std::string& text, int px, bool bold, Vec2 min, Vec2 max, Color c, int align) {
+void addTextQuads(UIDrawList& out, const std::string& text, int px, bool bold, Vec2 min, Vec2 max, Color c, int align,
+                  float shown) {
   int col = align % 3, row = align / 3;
-  int wrap = std::max(1, int(max.x - min.x));
-  const TextImage* img = TextCache::get().image(text, px, bold, wrap, col, int(max.y - min.y) + px / 3);
+  // A held image's rectangle comes out of a division that wobbles in its last bits from frame to
+  // frame: rounded, it names the same image every time.
+  auto whole = [shown](float v) { return shown == 1 ? int(v) : int(std::lround(v / shown)); };
+  int wrap = std::max(1, whole(max.x - min.x));
+  const TextImage* img = TextCache::get().image(text, px, bold, wrap, col, whole(max.y - min.y) + px / 3);
   if (!img || img->w == 0) return;
-  float w = float(img->w), h = float(img->h);
+  float w = float(img->w) * shown, h = float(img->h) * shown;
   float x = col == 0 ? min.x : col == 1 ? (min.x + max.x - w) * 0.5f : max.x - w;
   float y = row == 0 ? max.y - h : row == 1 ? (min.y + max.y - h) * 0.5f : min.y;
   x = std::round(x);
@@ -133,6 +137,27 @@ void addNoticeQuads(UIDrawList& out, const std::string& text, int sw, int sh) {
   addSpriteQuads(out, "solid", min, max, s, Color(0.45f, 0.08f, 0.06f, 0.94f));
   addTextQuads(out, text, std::max(6, int(20 * s)), true, min + Vec2(16 * s, 4 * s), max - Vec2(16 * s, 4 * s),
                Color(1, 1, 1, 1), 4);
+}
+
+namespace {
+// Frames a text keeps one size before it is drawn from an image made at exactly that size.
+constexpr int kSettledFrames = 3;
+// Held sizes per octave: an image is shrunk by at most 2^(1/8), about 9%, while its size moves.
+constexpr float kStepsPerOctave = 8;
+// Below this screen scale a shrinking text keeps the image of this one.
+constexpr float kSmallestStep = 1.f / 16;
+}  // namespace
+
+float textRasterScale(Text::DrawnSize& d, float scale) {
+  // A text seen for the first time is taken as settled: a still screen's first frame is drawn
+  // as every later one.
+  if (d.scale < 0) d.still = kSettledFrames;
+  else if (scale == d.scale) d.still = std::min(d.still + 1, kSettledFrames);
+  else d.still = 0;
+  d.scale = scale;
+  if (d.still >= kSettledFrames || scale <= 0) return scale;
+  float step = std::ceil(std::log2(scale) * kStepsPerOctave - 1e-3f) / kStepsPerOctave;
+  return std::max(std::exp2(step), kSmallestStep);
 }
 
 namespace {
@@ -220,14 +245,16 @@ void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Ve
       addSpriteQuads(out, sprite, e.min, e.max, e.scale, c, e.image->fillAmount, e.image->preserveAspect);
     }
     if (e.text && e.text->isActiveAndEnabled() && !e.text->text.empty() && e.text->color.a > 0) {
-      const Text& t = *e.text;
-      int px = std::max(1, int(std::lround(float(t.fontSize) * e.scale)));
+      Text& t = *e.text;
+      float raster = textRasterScale(t.drawn, e.scale);
+      int px = std::max(1, int(std::lround(float(t.fontSize) * raster)));
+      float shown = raster == e.scale ? 1.f : e.scale / raster;
       Color tint = ownButton && !ownButton->interactable ? mul(e.tint, ownButton->disabledColor) : e.tint;
       if (t.shadowColor.a > 0) {
         Vec2 o = t.shadowOffset * e.scale;
-        addTextQuads(out, t.text, px, t.bold, e.min + o, e.max + o, mul(t.shadowColor, tint), int(t.alignment));
+        addTextQuads(out, t.text, px, t.bold, e.min + o, e.max + o, mul(t.shadowColor, tint), int(t.alignment), shown);
       }
-      addTextQuads(out, t.text, px, t.bold, e.min, e.max, mul(t.color, tint), int(t.alignment));
+      addTextQuads(out, t.text, px, t.bold, e.min, e.max, mul(t.color, tint), int(t.alignment), shown);
     }
     if (e.particles && e.particles->isActiveAndEnabled() && e.particles->count()) {
       // Particles of a widget's emitter, round the widget's centre in its reference pixels.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ui.h"
 #include "platform/ui_system.h"
 
 struct TextImage;
@@ -40,9 +41,15 @@ bool changedArea(const UIDrawList& before, const UIDrawList& now, Vec2& lo, Vec2
 // With a `screen` size, an opaque image that covers all of it drops what was listed before it
 // and marks the list `covered`.
 void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Vec2 screen = Vec2(-1));
-// A text laid out in a rectangle: `align` 0..8 as TextAnchor (upper left to lower right).
+// A text laid out in a rectangle: `align` 0..8 as TextAnchor (upper left to lower right). With
+// `shown` other than 1 the image is made at `pixelSize` for the rectangle shrunk by `shown` and
+// drawn `shown` times its size (a text that is being scaled keeps one image).
 void addTextQuads(UIDrawList& out, const std::string& text, int pixelSize, bool bold, Vec2 min, Vec2 max, Color c,
-                  int align = 4);
+                  int align = 4, float shown = 1);
+// The scale a text shown at screen scale `scale` is rasterised at: `scale` itself once it has
+// kept that size for a few frames, else the nearest of a few fixed steps per octave at or above
+// it (so that a size that keeps changing reuses a handful of images). Updates `drawn`.
+float textRasterScale(Text::DrawnSize& drawn, float scale);
 // The banner advert of the advertising service, at the top of the screen when one is shown.
 void addBannerQuads(UIDrawList& out, int screenW, int screenH);
 // The player notice: a strip across the top of the screen.

@@ -8,7 +8,6 @@
 #include <SDL2/SDL_config.h>
 #undef HAVE_MATH_H
 #include <SDL2/SDL.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +25,7 @@
 #include "platform/input.h"
 #include "platform/interpolation.h"
 #include "platform/log.h"
+#include "platform/picture.h"
 #include "platform/settings.h"
 #include <epoxy/gl.h>
 
@@ -441,8 +441,7 @@ std::string Window::screenshot(const std::string& path) {
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   if (!s.renderer.readPixels(px, w, h)) return "the frame cannot be read";
-  if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) return "cannot write '" + path + "'";
-  return "";
+  return savePng(path, w, h, px.data());
 }
 
 void Window::setCulling(bool on) { ws().renderer.setCulling(on); }
