@@ -277,3 +277,85 @@ void buildUIDrawList(const std::vector<UIElement>& elements, UIDrawList& out, Ve
       }
   }
 }
+
+namespace {
+struct Box {
+  Vec2 lo{1e30f}, hi{-1e30f};
+  void add(const Box& b) {
+    lo = glm::min(lo, b.lo);
+    hi = glm::max(hi, b.hi);
+  }
+  // Boxes that only touch share no pixel: a pixel belongs to one side of an edge.
+  bool overlaps(const Box& b) const { return lo.x < b.hi.x && b.lo.x < hi.x && lo.y < b.hi.y && b.lo.y < hi.y; }
+};
+
+Box quadBox(const UIVertex* v) {
+  Box b;
+  for (int k = 0; k < 6; ++k) {
+    b.lo = glm::min(b.lo, Vec2(v[k].x, v[k].y));
+    b.hi = glm::max(b.hi, Vec2(v[k].x, v[k].y));
+  }
+  return b;
+}
+
+bool drawnAlike(const UIBatch& a, const UIBatch& b) {
+  return a.text == b.text && a.picture == b.picture && a.opaque == b.opaque && a.solid == b.solid;
+}
+
+// Batches further back than this are not searched (a long list of small ones stays cheap).
+constexpr size_t kMergeReach = 64;
+}  // namespace
+
+void mergeBatches(UIDrawList& l) {
+  if (l.batches.size() < 3) return;
+  struct Merged {
+    UIBatch batch;
+    Box box;
+    std::vector<size_t> quads;  // first vertices, in drawing order
+    std::vector<Box> boxes;
+  };
+  std::vector<Merged> out;
+  out.reserve(l.batches.size());
+  for (const UIBatch& b : l.batches) {
+    Merged m{b, {}, {}, {}};
+    for (size_t i = b.first; i + 6 <= b.first + b.count; i += 6) {
+      m.quads.push_back(i);
+      m.boxes.push_back(quadBox(&l.verts[i]));
+      m.box.add(m.boxes.back());
+    }
+    auto meets = [&m](const Merged& o) {
+      if (!o.box.overlaps(m.box)) return false;
+      for (const Box& a : o.boxes)
+        if (a.overlaps(m.box))
+          for (const Box& q : m.boxes)
+            if (a.overlaps(q)) return true;
+      return false;
+    };
+    Merged* into = nullptr;
+    for (size_t k = out.size(), seen = 0; k-- > 0 && seen < kMergeReach; ++seen) {
+      if (drawnAlike(out[k].batch, b)) {
+        into = &out[k];
+        break;
+      }
+      if (meets(out[k])) break;
+    }
+    if (!into) {
+      out.push_back(std::move(m));
+      continue;
+    }
+    into->box.add(m.box);
+    into->quads.insert(into->quads.end(), m.quads.begin(), m.quads.end());
+    into->boxes.insert(into->boxes.end(), m.boxes.begin(), m.boxes.end());
+  }
+  if (out.size() == l.batches.size()) return;
+  std::vector<UIVertex> verts;
+  verts.reserve(l.verts.size());
+  l.batches.clear();
+  for (Merged& m : out) {
+    m.batch.first = verts.size();
+    for (size_t i : m.quads) verts.insert(verts.end(), l.verts.begin() + std::ptrdiff_t(i), l.verts.begin() + std::ptrdiff_t(i + 6));
+    m.batch.count = verts.size() - m.batch.first;
+    l.batches.push_back(m.batch);
+  }
+  l.verts.swap(verts);
+}

@@ -50,6 +50,11 @@ void addTextQuads(UIDrawList& out, const std::string& text, int pixelSize, bool 
 // kept that size for a few frames, else the nearest of a few fixed steps per octave at or above
 // it (so that a size that keeps changing reuses a handful of images). Updates `drawn`.
 float textRasterScale(Text::DrawnSize& drawn, float scale);
+// Draws the list's quads in fewer batches without changing a pixel: a batch joins the latest
+// earlier one with the same texture and way of drawing when none of its quads overlaps a quad
+// drawn in between (quads that share no pixel may be drawn in either order). Each batch a
+// software rasteriser is handed costs it a copy of the whole drawing state.
+void mergeBatches(UIDrawList& list);
 // The banner advert of the advertising service, at the top of the screen when one is shown.
 void addBannerQuads(UIDrawList& out, int screenW, int screenH);
 // The player notice: a strip across the top of the screen.
