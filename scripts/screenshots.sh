@@ -8,6 +8,14 @@ out="$here/docs/screenshots"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 mkdir -p "$out"
+# Every web address of the defaults points at a closed port on this machine, as in the tests: the
+# pictures never depend on what a server answers, and the run reaches nothing outside.
+while IFS= read -r line; do
+  key="${line%%=*}"; key="${key// /}"
+  url="$(sed -E 's/^[^"]*"([a-z]+:\/\/)[^/"]*([^"]*)".*/\1127.0.0.1:9\2/' <<<"$line")"
+  export "RAILHAUL_${key^^}=$url"
+done < <(grep -E '^[a-z_]+ *= *"https?://' "$here/assets/settings.toml")
+export RAILHAUL_BROWSER_COMMAND=true
 "$bin" --headless --data-dir "$data" <<CMDS
 frames 2
 screenshot $out/consent.png

@@ -324,10 +324,10 @@ def tunnel(name, x, z, h, mouth_ahead):
     sign = 1 if mouth_ahead else -1
     return obj(name, [mesh("box", "#6a9a48", (5.2, 2.8, TUNNEL))], [
         obj("Top", [mesh("box", "#79aa55", (4.2, 0.6, TUNNEL - 1))], position=(0, 1.6, 0)),
-        obj("Ridge", [mesh("box", "#6a9a48", (5.2, 2.8, RIDGE))], [
-            # Its top strip reaches the tunnel's, which stops half a unit short of its ends.
-            obj("Top", [mesh("box", "#79aa55", (4.2, 0.6, RIDGE + 0.5))], position=(0, 1.6, sign * 0.25)),
-        ], position=(0, 0, -sign * (TUNNEL + RIDGE) / 2)),
+        # It starts a unit inside the tunnel's hill, so that no end faces meet in a visible seam.
+        obj("Ridge", [mesh("box", "#6a9a48", (5.2, 2.8, RIDGE + 1))], [
+            obj("Top", [mesh("box", "#79aa55", (4.2, 0.6, RIDGE + 1))], position=(0, 1.6, 0)),
+        ], position=(0, 0, -sign * (TUNNEL / 2 + (RIDGE - 1) / 2))),
         obj("Arch", [mesh("box", "#a39a8b", (3.6, 2.9, 0.5))], position=(0, 0.05, sign * (TUNNEL / 2 + 0.1))),
         obj("Mouth", [mesh("box", "#141312", (2.5, 2.2, 0.2), unlit=True)], position=(0, -0.3, sign * (TUNNEL / 2 + 0.3))),
     ], position=(x, 1.4, z), rotation=(0, h, 0))

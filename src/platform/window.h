@@ -7,6 +7,9 @@
 
 class Window {
  public:
+  // Starts, ahead of opening the window, what opening it waits for: the GL driver is loaded on
+  // a worker. A windowed game calls it first thing.
+  static void prepare();
   // Opens the window (not headless) and installs the window and render systems.
   static bool open(bool headless, int width, int height);
   static void close();

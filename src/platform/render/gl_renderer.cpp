@@ -50,6 +50,7 @@ layout(location=10) in vec3 iN1;
 layout(location=11) in vec3 iN2;
 layout(location=12) in vec2 aUv;
 layout(location=13) in float iMaterial;
+layout(location=14) in vec3 iScale;  // the lengths of the model's axes
 uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -57,6 +58,7 @@ uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform vec3 uCamPos;
 uniform vec2 uFog;
+uniform float uFogScale;  // 1 / (fog end - fog start), 0 without fog
 out vec3 vColor;
 out vec3 vSun;
 out float vFog;
@@ -87,15 +89,16 @@ void main() {
   vec3 l = -uLightDir;
   float diff = max(dot(n, l), 0.0);
   vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
-  vec3 v = normalize(uCamPos - w.xyz);
+  vec3 toEye = uCamPos - w.xyz;
+  float d = length(toEye);
+  vec3 v = toEye / max(d, 1e-6);
   float shine = pow(max(dot(n, normalize(l + v)), 0.0), hard) * gloss * step(0.0001, diff);
   vColor = unlit ? base : base * amb;
   vSun = unlit ? vec3(0.0) : base * uLightColor * diff + uLightColor * shine;
-  float d = length(uCamPos - w.xyz);
-  vFog = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+  vFog = clamp((d - uFog.x) * uFogScale, 0.0, 1.0);
   // Surface coordinates in metres: a scaled unit shape stretches its own by its scale.
   vec3 an = abs(aNormal);
-  vec3 sc = vec3(length(iM0.xyz), length(iM1.xyz), length(iM2.xyz));
+  vec3 sc = iScale;
   vec2 s2 = an.x > an.y && an.x > an.z ? sc.zy : (an.y > an.z ? sc.xz : sc.xy);
   vMatUv = aUv * s2 * 0.5;  // a material's picture covers 2 m
   vMat = mat;
@@ -643,7 +646,7 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::stri
   g.indexType = d.vertices.size() <= 65536 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
   g.indexSize = g.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
   uploadIndices(g, d.indices);
-  for (int i : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13}) {
+  for (int i : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14}) {
     glEnableVertexAttribArray(GLuint(i));
     glVertexAttribDivisor(GLuint(i), 1);
   }
@@ -688,6 +691,7 @@ void GlRenderer::pointInstanceAttributes(size_t first) {
   for (int i = 0; i < 3; ++i)
     glVertexAttribPointer(GLuint(9 + i), 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, n) + sizeof(float) * 3 * size_t(i)));
   glVertexAttribPointer(13, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, material)));
+  glVertexAttribPointer(14, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, scale)));
 }
 
 void GlRenderer::upload(unsigned buffer, const void* data, size_t bytes) {
@@ -869,9 +873,10 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     in.color[3] = 1;
     in.unlit = m->unlit ? 1.f : 0.f;
     in.material = float(materialByName(m->material));
-    // The normal matrix once per instance, not once per vertex.
+    // The normal matrix and the axes' scale once per instance, not once per vertex.
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     std::memcpy(in.n, &nm[0][0], sizeof in.n);
+    for (int k = 0; k < 3; ++k) in.scale[k] = glm::length(Vec3(model[k]));
     groups[key].push_back(in);
     sample.emplace(key, m);
   }
@@ -902,6 +907,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       setVec3(prog, "uCamPos", Interpolation::drawnPosition(cam.transform()));
       setColor(prog, "uFogColor", fogColor);
       glUniform2f(loc(prog, "uFog"), fogStart, fogEnd);
+      glUniform1f(loc(prog, "uFogScale"), fogEnd > fogStart ? 1.f / (fogEnd - fogStart) : 0.f);
       if (prog == groundProg) glUniform1i(loc(prog, "uGround"), 1);
       glUniform1i(loc(prog, "uMaterials"), 3);
       glUniform1f(loc(prog, "uMaterialsOn"), textured_ ? 1.f : 0.f);
@@ -994,6 +1000,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       glVertexAttrib3f(10, 0, 1, 0);
       glVertexAttrib3f(11, 0, 0, 1);
       glVertexAttrib1f(13, 0);  // each batched vertex carries its material
+      glVertexAttrib3f(14, 1, 1, 1);  // and its surface coordinates in metres
       glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
       counted(int64_t(batch_.size() / 3));
     }

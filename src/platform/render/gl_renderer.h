@@ -92,6 +92,7 @@ class GlRenderer {
     float unlit;
     float n[9];  // normal matrix
     float material;  // a Material, for the mesh's vertices that take the renderer's
+    float scale[3];  // the lengths of the model's axes, for surface coordinates in metres
   };
   // What the batch on the GPU was built from: the same instances of the same meshes seen from
   // the same eye give the same vertices, so an unchanged view uploads nothing.
