@@ -50,6 +50,7 @@ layout(location=10) in vec3 iN1;
 layout(location=11) in vec3 iN2;
 layout(location=12) in vec2 aUv;
 layout(location=13) in float iMaterial;
+layout(location=14) in vec3 iScale;  // the lengths of the model's axes
 uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -57,6 +58,7 @@ uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform vec3 uCamPos;
 uniform vec2 uFog;
+uniform float uFogScale;  // 1 / (fog end - fog start), 0 without fog
 out vec3 vColor;
 out vec3 vSun;
 out float vFog;
@@ -87,15 +89,16 @@ void main() {
   vec3 l = -uLightDir;
   float diff = max(dot(n, l), 0.0);
   vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
-  vec3 v = normalize(uCamPos - w.xyz);
+  vec3 toEye = uCamPos - w.xyz;
+  float d = length(toEye);
+  vec3 v = toEye / max(d, 1e-6);
   float shine = pow(max(dot(n, normalize(l + v)), 0.0), hard) * gloss * step(0.0001, diff);
   vColor = unlit ? base : base * amb;
   vSun = unlit ? vec3(0.0) : base * uLightColor * diff + uLightColor * shine;
-  float d = length(uCamPos - w.xyz);
-  vFog = uFog.y > uFog.x ? clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+  vFog = clamp((d - uFog.x) * uFogScale, 0.0, 1.0);
   // Surface coordinates in metres: a scaled unit shape stretches its own by its scale.
   vec3 an = abs(aNormal);
-  vec3 sc = vec3(length(iM0.xyz), length(iM1.xyz), length(iM2.xyz));
+  vec3 sc = iScale;
   vec2 s2 = an.x > an.y && an.x > an.z ? sc.zy : (an.y > an.z ? sc.xz : sc.xy);
   vMatUv = aUv * s2 * 0.5;  // a material's picture covers 2 m
   vMat = mat;
@@ -506,6 +509,7 @@ bool GlRenderer::init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  atlas.releasePixels();
   TextCache::get().releaseTexture = [](unsigned t) { glDeleteTextures(1, &t); };
   int maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -642,7 +646,7 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshRenderer& mr, const std::stri
   g.indexType = d.vertices.size() <= 65536 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
   g.indexSize = g.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
   uploadIndices(g, d.indices);
-  for (int i : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13}) {
+  for (int i : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14}) {
     glEnableVertexAttribArray(GLuint(i));
     glVertexAttribDivisor(GLuint(i), 1);
   }
@@ -687,6 +691,7 @@ void GlRenderer::pointInstanceAttributes(size_t first) {
   for (int i = 0; i < 3; ++i)
     glVertexAttribPointer(GLuint(9 + i), 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, n) + sizeof(float) * 3 * size_t(i)));
   glVertexAttribPointer(13, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, material)));
+  glVertexAttribPointer(14, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, scale)));
 }
 
 void GlRenderer::upload(unsigned buffer, const void* data, size_t bytes) {
@@ -868,9 +873,10 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     in.color[3] = 1;
     in.unlit = m->unlit ? 1.f : 0.f;
     in.material = float(materialByName(m->material));
-    // The normal matrix once per instance, not once per vertex.
+    // The normal matrix and the axes' scale once per instance, not once per vertex.
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     std::memcpy(in.n, &nm[0][0], sizeof in.n);
+    for (int k = 0; k < 3; ++k) in.scale[k] = glm::length(Vec3(model[k]));
     groups[key].push_back(in);
     sample.emplace(key, m);
   }
@@ -901,6 +907,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       setVec3(prog, "uCamPos", Interpolation::drawnPosition(cam.transform()));
       setColor(prog, "uFogColor", fogColor);
       glUniform2f(loc(prog, "uFog"), fogStart, fogEnd);
+      glUniform1f(loc(prog, "uFogScale"), fogEnd > fogStart ? 1.f / (fogEnd - fogStart) : 0.f);
       if (prog == groundProg) glUniform1i(loc(prog, "uGround"), 1);
       glUniform1i(loc(prog, "uMaterials"), 3);
       glUniform1f(loc(prog, "uMaterialsOn"), textured_ ? 1.f : 0.f);
@@ -993,8 +1000,10 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       glVertexAttrib3f(10, 0, 1, 0);
       glVertexAttrib3f(11, 0, 0, 1);
       glVertexAttrib1f(13, 0);  // each batched vertex carries its material
+      glVertexAttrib3f(14, 1, 1, 1);  // and its surface coordinates in metres
       glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
       counted(int64_t(batch_.size() / 3));
+      handOver();
     }
     auto drawInstanced = [&](bool groundPass) {
       for (size_t k = 0; k < instanced.size(); ++k) {
@@ -1074,6 +1083,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     glDepthFunc(GL_LESS);
     drawInstanced(true);
     glDepthFunc(GL_LEQUAL);
+    handOver();
   }
 
   glDisable(GL_CULL_FACE);
@@ -1464,6 +1474,7 @@ void GlRenderer::drawScaledScene(const std::vector<Camera*>& cams, int sw, int s
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, worldTarget_.fbo);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
+  intoWindow(target);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
@@ -1490,6 +1501,10 @@ void GlRenderer::drawScaledScene(const std::vector<Camera*>& cams, int sw, int s
   glBindTexture(GL_TEXTURE_2D, worldTarget_.color);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   counted(2);
+}
+
+void GlRenderer::handOver() const {
+  if (software_) glFlush();
 }
 
 // The frame is cleared only where no camera clears it: the first camera that covers the frame
@@ -1519,6 +1534,7 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   // rectangle where they differ is cleared and drawn again. A frame with a 3D view goes straight
   // into the window, without a copy, where nothing needs it again.
   const bool uiOnly = cams.empty() && culling_ && samples_ == 0;
+  worldDrawn_ = !cams.empty();
   // The window's first frame goes straight into it as well: there is no kept frame to build on
   // yet, and a software rasteriser compiles the copy's shader at its first use (some 50 ms that
   // the first picture need not wait for).
@@ -1550,6 +1566,7 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
     }
+    intoWindow(target);
     clearUnlessCovered(cams, w, h);
     for (Camera* cam : cams) drawCamera(*cam, w, h);
   }
@@ -1574,6 +1591,7 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
 
 void GlRenderer::present(int dw, int dh) {
   if (inWindow_) return;  // drawn there already
+  intoWindow(0);
   // Drawn as one textured quad with the UI's own program rather than blitted: a software
   // rasteriser compiles a blit's shaders at their first use, three times the cost of this.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -667,8 +667,35 @@ void SpriteAtlas::saveCache(const std::string& file) const {
 }
 
 std::vector<std::vector<uint8_t>> SpriteAtlas::takeTextureLevels() {
+  restorePixels();
   if (levels_.empty()) return premultipliedLevels(rgba_, width_, height_);
   return std::move(levels_);
+}
+
+const std::vector<uint8_t>& SpriteAtlas::pixels() {
+  restorePixels();
+  return rgba_;
+}
+
+void SpriteAtlas::releasePixels() {
+  std::vector<uint8_t>().swap(rgba_);
+  std::vector<std::vector<uint8_t>>().swap(levels_);
+}
+
+void SpriteAtlas::restorePixels() {
+  if (!rgba_.empty()) return;
+  rgba_.assign(size_t(width_) * size_t(height_) * 4, 0);
+  std::string file = cacheFile();
+  if (file.empty() || !loadCache(file)) paintAll();
+}
+
+void SpriteAtlas::paintAll() {
+  for (int i = 0; i < int(std::size(kSprites)); ++i) {
+    const Entry& e = kSprites[i];
+    Painter p(rgba_, width_, (i % kCols) * kCell + 2, (i / kCols) * kCell + 2, std::min(e.w, kCell - 4),
+              std::min(e.h, kCell - 4));
+    paint(e.name, p);
+  }
 }
 
 SpriteAtlas::SpriteAtlas() {
@@ -678,15 +705,13 @@ SpriteAtlas::SpriteAtlas() {
   rgba_.assign(size_t(width_) * size_t(height_) * 4, 0);
   std::string file = cacheFile();
   fromCache_ = !file.empty() && loadCache(file);
+  if (!fromCache_) paintAll();
   for (int i = 0; i < n; ++i) {
     const Entry& e = kSprites[i];
-    // A texel of clear margin round each sprite keeps bilinear filtering from bleeding.
+    // A texel of clear margin round each sprite keeps bilinear filtering from bleeding (the
+    // places paintAll paints at).
     SpriteInfo s{e.name, (i % kCols) * kCell + 2, (i / kCols) * kCell + 2, std::min(e.w, kCell - 4),
                  std::min(e.h, kCell - 4), e.border, 0.5f};
-    if (!fromCache_) {
-      Painter p(rgba_, width_, s.x, s.y, s.w, s.h);
-      paint(e.name, p);
-    }
     if (std::string(e.name) == "sky_gradient" || std::string(e.name) == "solid") {  // stretched: no soft edge
       s.x += 2;
       s.w -= 4;
