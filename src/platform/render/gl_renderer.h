@@ -55,6 +55,13 @@ class GlRenderer {
   // Runs once, just before the world's shaders are first built (the window lets go of the
   // driver's start-up code there: building them is the next big use of the compiler).
   std::function<void()> beforeWorld;
+  // Run once before a frame first draws into the window's own framebuffer, where the frame
+  // before may still wait to be shown (see `swapMayWait`).
+  void setBeforeWindowDraw(std::function<void()> f) { beforeWindowDraw_ = std::move(f); }
+  // Whether the last frame may wait in the window's framebuffer until the next one has set up
+  // its world: a software rasteriser's threads then draw the one while the calling thread
+  // shades the other's vertices, instead of each waiting for the other.
+  bool swapMayWait() const { return software_ && worldDrawn_; }
   bool shadowsDrawn() const { return shadowOn_; }  // a shadow map was drawn for the last frame
 
   // What draws this frame: enabled components of active objects.
@@ -197,6 +204,14 @@ class GlRenderer {
   int wantedSamples() const;
   bool software_ = false;
   bool culling_ = true;
+  bool worldDrawn_ = false;  // the last frame drew a camera's view
+  std::function<void()> beforeWindowDraw_;
+  void intoWindow(unsigned target) {
+    if (target == 0 && beforeWindowDraw_) beforeWindowDraw_();
+  }
+  // On a software rasteriser, what is set up so far is handed to its threads, which start on it
+  // while the rest of the frame is set up.
+  void handOver() const;
   std::string overlayText_;
   bool inWindow_ = false;  // the last frame went straight into the window
   // The offscreen target holds the UI-only frame drawn from `uiDrawn_` at keptW_ x keptH_.

@@ -76,6 +76,7 @@ struct WinState {
   SDL_Sensor* tilt = nullptr;  // the device's accelerometer, where it has one
   int landscapeW = 1280, landscapeH = 720;
   std::unique_ptr<NoBusAutolaunch> noBus;  // from the window's preparation to the video start
+  bool framePending = false;  // the window's back buffer holds a drawn frame not yet swapped in
 };
 WinState& ws() {
   static WinState s;
@@ -159,6 +160,7 @@ bool ensureContext() {
     return false;
   }
   s.renderer.setWindowed(!s.headless);
+  s.renderer.setBeforeWindowDraw(Window::showFrame);
   s.ready = true;
   return true;
 }
@@ -215,15 +217,14 @@ void applyOrientation() {
     return;
   }
   if (s.fullscreen) return;  // a fullscreen window keeps the display's shape
+  // Back in landscape the window takes the size the player last gave it there, not the upright
+  // window turned on its side (which would shrink it, and be kept for the next start).
   int w = s.landscapeW, h = s.landscapeH;
   SDL_Rect usable{0, 0, 1920, 1080};
   SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(s.win), &usable);
   if (portrait) {
     h = std::min(usable.h - 60, 1280);
     w = h * 9 / 16;
-  } else {
-    SDL_GetWindowSize(s.win, &w, &h);
-    if (w < h) std::swap(w, h);
   }
   SDL_SetWindowSize(s.win, w, h);
   SDL_SetWindowPosition(s.win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -267,7 +268,15 @@ class WindowSystem : public System {
     SDL_GL_GetDrawableSize(s.win, &dw, &dh);
     drawFrame(dw == Screen::width && dh == Screen::height);
     s.renderer.present(dw, dh);
-    SDL_GL_SwapWindow(s.win);
+    if (s.renderer.swapMayWait()) {
+      // Its rasterisation starts now, and it is shown when the next frame first draws into the
+      // window (or before the loop sleeps).
+      glFlush();
+      s.framePending = true;
+    } else {
+      s.framePending = false;
+      SDL_GL_SwapWindow(s.win);
+    }
     // A new scene's first frame has compiled what it draws; the compiler's pages can go again
     // before the scene's own memory grows.
     if (releaseAfterFrame_) CodePages::release();
@@ -317,6 +326,13 @@ bool Window::isOpen() { return ws().win != nullptr; }
 bool Window::headless() { return ws().headless; }
 bool Window::fullscreen() { return ws().fullscreen; }
 double Window::lastRenderMs() { return ws().lastMs; }
+
+void Window::showFrame() {
+  auto& s = ws();
+  if (!s.framePending) return;
+  s.framePending = false;
+  SDL_GL_SwapWindow(s.win);
+}
 
 void Window::setFullscreen(bool on) {
   auto& s = ws();
