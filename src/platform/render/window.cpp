@@ -143,7 +143,7 @@ bool ensureContext() {
   // go with the first scene's first frame (the compiler builds the UI's shaders until then) or
   // just before the world's shaders are first built, if that comes sooner: a frame's peak would
   // otherwise hold both.
-  s.renderer.beforeWorld = [] { CodePages::release(); };
+  s.renderer.setBeforeWorld([] { CodePages::release(); });
   if (!s.headless) {
     if (SDL_GL_SetSwapInterval(1) != 0) LOG_INFO("no vertical sync; the loop keeps its own pace");
     setWindowIcon(s.win);
