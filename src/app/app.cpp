@@ -52,6 +52,7 @@ std::string App::storeNote() { return gStoreNote; }
 
 std::string App::setup(const AppOptions& options) {
   gOptions = options;
+  if (!options.headless) Window::prepare();
   gPaths = AppPaths::resolve(options.dataDir, options.exePath);
   logging::init(gPaths.logDir, std::getenv("RAILHAUL_QUIET") != nullptr);
   SpriteAtlas::setCacheFolder(gPaths.cacheDir);

@@ -41,6 +41,7 @@ int runWindow() {
   const int quitAfter = quitAfterFrames();
   for (int frames = 0; !Engine::quitRequested(); ++frames) {
     if (quitAfter && frames == 1) {
+      Window::showFrame();
       std::printf("shown\n");
       std::fflush(stdout);
     }
@@ -61,7 +62,12 @@ int runWindow() {
     int fps = Screen::targetFrameRate > 0 ? Screen::targetFrameRate : 60;
     auto due = start + std::chrono::microseconds(1000000 / std::clamp(fps, 10, 240));
     auto now = Clock::now();
-    if (now < due) std::this_thread::sleep_for(due - now - std::chrono::microseconds(300));
+    if (now < due) {
+      // Time to spare: the frame goes on screen now rather than after the wait.
+      Window::showFrame();
+      now = Clock::now();
+      if (now < due) std::this_thread::sleep_for(due - now - std::chrono::microseconds(300));
+    }
   }
   return 0;
 }

@@ -1,8 +1,6 @@
 // Web transfers on curl's multi interface, polled once a frame.
 #include "platform/web.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "platform/web_library.h"
 
 namespace {
 struct Transfer {
@@ -33,6 +32,7 @@ struct Failed {  // refused before it started; delivered on the next poll like a
 };
 
 CURLM* gMulti = nullptr;
+const WebLibrary* gCurl = nullptr;  // the library gMulti came from
 std::map<CURL*, std::unique_ptr<Transfer>> gTransfers;
 std::vector<Failed> gFailed;
 int gNextId = 1;
@@ -53,13 +53,13 @@ std::string readFile(const std::string& path) {
 }
 
 // The system's CA bundle with the extra CA of `ca_file` appended, made once per setting value.
-const std::string& caBlob(CURL* easy, const std::string& caFile) {
+const std::string& caBlob(const WebLibrary& curl, CURL* easy, const std::string& caFile) {
   if (caFile == gCaKey) return gCaBlob;
   gCaKey = caFile;
   gCaBlob.clear();
   char* bundle = nullptr;
   std::string system;
-  if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle) system = readFile(bundle);
+  if (curl.easyGetinfo(easy, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle) system = readFile(bundle);
   std::string extra = readFile(caFile);
   if (extra.empty()) {
     LOG_WARN("the CA file '{}' cannot be read; only the system's CAs are trusted", caFile);
@@ -80,10 +80,10 @@ size_t onData(char* data, size_t size, size_t n, void* user) {
   return len;
 }
 
-CURLM* multi() {
+CURLM* multi(const WebLibrary& curl) {
   if (!gMulti) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    gMulti = curl_multi_init();
+    gMulti = curl.multiInit();
+    gCurl = &curl;
   }
   return gMulti;
 }
@@ -106,7 +106,12 @@ class WebSystem : public System {
  public:
   const char* name() const override { return "web"; }
   void routeInput() override { Web::poll(); }
-  ~WebSystem() override { Web::cancelAll(); }
+  // After the first frame the library is opened in the background, ready for the first transfer.
+  void render() override { WebLibrary::openInBackground(); }
+  ~WebSystem() override {
+    Web::cancelAll();
+    WebLibrary::waitForOpening();
+  }
 };
 }  // namespace
 
@@ -132,47 +137,51 @@ int Web::get(const WebRequest& req, Done done) {
   const bool auth = !req.user.empty() && !req.password.empty();
   if (auth && !https) return refuse("credentials are sent over https only", std::move(done));
 
+  std::string missing;
+  const WebLibrary* curl = WebLibrary::get(&missing);
+  if (!curl) return refuse(missing, std::move(done));
+
   auto t = std::make_unique<Transfer>();
   t->id = gNextId++;
   t->cap = capFor(req.kind);
   t->done = std::move(done);
-  CURL* e = curl_easy_init();
+  CURL* e = curl->easyInit();
   if (!e) return refuse("the web client cannot start a transfer", std::move(t->done));
   t->easy = e;
   // Redirects may not leave https while credentials ride along.
   const char* protocols = allowHttp && !auth ? "http,https" : "https";
-  curl_easy_setopt(e, CURLOPT_URL, req.url.c_str());
-  curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(e, CURLOPT_UNRESTRICTED_AUTH, 0L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(Settings::getDouble("web_connect_timeout", 10) * 1000));
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(Settings::getDouble("web_timeout", 20) * 1000));
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t->cap));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "railhaul");
+  curl->set(e, CURLOPT_URL, req.url.c_str());
+  curl->set(e, CURLOPT_HTTPGET, 1L);
+  curl->set(e, CURLOPT_PROTOCOLS_STR, protocols);
+  curl->set(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  curl->set(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl->set(e, CURLOPT_MAXREDIRS, 5L);
+  curl->set(e, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  curl->set(e, CURLOPT_NOSIGNAL, 1L);
+  curl->set(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl->set(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl->set(e, CURLOPT_CONNECTTIMEOUT_MS, long(Settings::getDouble("web_connect_timeout", 10) * 1000));
+  curl->set(e, CURLOPT_TIMEOUT_MS, long(Settings::getDouble("web_timeout", 20) * 1000));
+  curl->set(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t->cap));
+  curl->set(e, CURLOPT_WRITEFUNCTION, onData);
+  curl->set(e, CURLOPT_WRITEDATA, t.get());
+  curl->set(e, CURLOPT_ERRORBUFFER, t->error);
+  curl->set(e, CURLOPT_USERAGENT, "railhaul");
   std::string caFile = Settings::get("ca_file");
   if (!caFile.empty()) {
-    const std::string& blob = caBlob(e, caFile);
+    const std::string& blob = caBlob(*curl, e, caFile);
     if (!blob.empty()) {
       curl_blob b{const_cast<char*>(blob.data()), blob.size(), CURL_BLOB_COPY};
-      curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &b);
+      curl->set(e, CURLOPT_CAINFO_BLOB, &b);
     }
   }
   if (auth) {
-    curl_easy_setopt(e, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-    curl_easy_setopt(e, CURLOPT_USERNAME, req.user.c_str());
-    curl_easy_setopt(e, CURLOPT_PASSWORD, req.password.c_str());
+    curl->set(e, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+    curl->set(e, CURLOPT_USERNAME, req.user.c_str());
+    curl->set(e, CURLOPT_PASSWORD, req.password.c_str());
   }
   int id = t->id;
-  curl_multi_add_handle(multi(), e);
+  curl->multiAdd(multi(*curl), e);
   gTransfers[e] = std::move(t);
   return id;
 }
@@ -183,27 +192,27 @@ void Web::poll() {
   gFailed.clear();
   if (gMulti && !gTransfers.empty()) {
     int running = 0;
-    curl_multi_perform(gMulti, &running);
+    gCurl->multiPerform(gMulti, &running);
     int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(gMulti, &left)) {
+    while (CURLMsg* m = gCurl->multiInfoRead(gMulti, &left)) {
       if (m->msg != CURLMSG_DONE) continue;
       auto it = gTransfers.find(m->easy_handle);
       if (it == gTransfers.end()) continue;
       Transfer& t = *it->second;
       WebReply r;
       if (m->data.result == CURLE_OK) {
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+        gCurl->easyGetinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
         r.body = std::move(t.body);
       } else {
         r.networkError = true;
         if (t.tooLarge || m->data.result == CURLE_FILESIZE_EXCEEDED)
           r.error = "the reply is larger than " + std::to_string(t.cap) + " bytes";
         else
-          r.error = t.error[0] ? t.error : curl_easy_strerror(m->data.result);
+          r.error = t.error[0] ? t.error : gCurl->easyStrerror(m->data.result);
       }
       finished.emplace_back(std::move(t.done), std::move(r));
-      curl_multi_remove_handle(gMulti, t.easy);
-      curl_easy_cleanup(t.easy);
+      gCurl->multiRemove(gMulti, t.easy);
+      gCurl->easyCleanup(t.easy);
       gTransfers.erase(it);
     }
   }
@@ -215,8 +224,8 @@ void Web::poll() {
 void Web::cancel(int id) {
   for (auto it = gTransfers.begin(); it != gTransfers.end(); ++it) {
     if (it->second->id != id) continue;
-    curl_multi_remove_handle(gMulti, it->first);
-    curl_easy_cleanup(it->first);
+    gCurl->multiRemove(gMulti, it->first);
+    gCurl->easyCleanup(it->first);
     gTransfers.erase(it);
     return;
   }
@@ -226,8 +235,8 @@ void Web::cancel(int id) {
 
 void Web::cancelAll() {
   for (auto& [easy, t] : gTransfers) {
-    curl_multi_remove_handle(gMulti, easy);
-    curl_easy_cleanup(easy);
+    gCurl->multiRemove(gMulti, easy);
+    gCurl->easyCleanup(easy);
   }
   gTransfers.clear();
   gFailed.clear();

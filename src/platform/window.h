@@ -7,6 +7,9 @@
 
 class Window {
  public:
+  // Starts, ahead of opening the window, what opening it waits for: the GL driver is loaded on
+  // a worker. A windowed game calls it first thing.
+  static void prepare();
   // Opens the window (not headless) and installs the window and render systems.
   static bool open(bool headless, int width, int height);
   static void close();
@@ -17,6 +20,9 @@ class Window {
   // Draws the current frame at the Screen size and saves it as PNG. Returns "" or why not.
   static std::string screenshot(const std::string& path);
   static double lastRenderMs();  // CPU time the renderer took for the last frame it drew
+  // Shows a drawn frame that still waits in the window (a frame with a 3D view on a software
+  // rasteriser is shown once the next one has set up its world): before the loop sleeps.
+  static void showFrame();
   static void setFullscreen(bool on);
   static bool fullscreen();
   // Draws the current frame offscreen now (benchmarks); `finish` waits until the GPU is done.

@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/settings.h"
 #include "platform/web.h"
+#include "platform/web_library.h"
 #include "support/local_server.h"
 
 namespace {
@@ -135,6 +136,19 @@ TEST_F(WebTest, NoFrameWaitsWhileAServerStalls) {
   EXPECT_EQ(Web::pending(), 1);
   // A poll that waited on the server would take the whole stall; a second is far above any poll.
   EXPECT_LT(std::chrono::duration<double>(longest).count(), 1.0) << frames << " frames";
+}
+
+// The library is opened when first used: without it a transfer fails with why, and nothing else.
+TEST_F(WebTest, WithoutTheWebLibraryATransferFailsWithWhyUntilTheLibraryIsThere) {
+  WebLibrary::setFile("libno-such-web-client.so.4");
+  WebReply r = fetch(servers().https("/reply/1/1.0/x"));
+  EXPECT_TRUE(r.networkError);
+  EXPECT_NE(r.error.find("web client library"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("libno-such-web-client.so.4"), std::string::npos) << r.error;
+  EXPECT_EQ(Web::pending(), 0);
+  WebLibrary::setFile("libcurl.so.4");
+  r = fetch(servers().https("/reply/1/1.0/x"));
+  EXPECT_TRUE(r.ok()) << r.describe();
 }
 
 TEST_F(WebTest, BodiesAndAddressesAreMadeSafeForTheLog) {

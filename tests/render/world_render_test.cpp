@@ -218,6 +218,18 @@ TEST(SpriteAtlasTest, EveryNamedSpriteIsPaintedAndUnknownNamesFallBackToAPanel) 
   EXPECT_EQ(a.find("no_such_sprite").name, "rounded");
 }
 
+// Once the texture is made the atlas lets go of its pixels; asked for them again (the `sprite`
+// command, a new GL context) it gives back the same pixels and levels.
+TEST(SpriteAtlasTest, PixelsLetGoComeBackTheSame) {
+  SpriteAtlas& a = SpriteAtlas::get();
+  const std::vector<uint8_t> before = a.pixels();
+  const std::vector<std::vector<uint8_t>> levels = a.takeTextureLevels();
+  a.releasePixels();
+  EXPECT_EQ(a.takeTextureLevels(), levels);
+  a.releasePixels();
+  EXPECT_TRUE(a.pixels() == before);
+}
+
 // The ground carries a picture: neighbouring pixels of a patch of grass differ, where the
 // colours by height alone change smoothly; switching textures off gives the smooth ground back.
 TEST_F(WorldRenderTest, TheGroundShowsTextureDetail) {

@@ -51,13 +51,20 @@ AudioState& au() {
   return s;
 }
 
-// The clips are synthesised on a worker thread from start-up on, so that the first frame does
-// not wait for them; the first use takes them over and hands them to OpenAL.
+// The clips are synthesised on a worker thread from the end of the first frame on, so that the
+// first frame neither waits for them nor shares the processor with them; the first use takes them
+// over (or, before the worker started, makes them) and hands them to OpenAL.
+void startSynthesis() {
+  auto& s = au();
+  if (!s.clipsReady && !s.synthesis.valid())
+    s.synthesis = std::async(std::launch::async, [] { return synthesiseClips(kSampleRate); });
+}
+
 AudioState& withClips() {
   auto& s = au();
   if (s.clipsReady) return s;
   s.clipsReady = true;
-  if (s.synthesis.valid()) s.clips = s.synthesis.get();
+  s.clips = s.synthesis.valid() ? s.synthesis.get() : synthesiseClips(kSampleRate);
   if (!s.context) return s;
   for (auto& [name, c] : s.clips) {
     ALuint b = 0;
@@ -145,6 +152,7 @@ class AudioSystem : public System {
       }
     }
   }
+  void render() override { startSynthesis(); }
   void sceneUnloading() override {
     for (auto& o : au().oneShots) Audio::freeSource(o.source);
     au().oneShots.clear();
@@ -156,7 +164,6 @@ void Audio::init(bool headless, const std::string& wavFile) {
   auto& s = au();
   if (s.initialised) return;
   s.initialised = true;
-  s.synthesis = std::async(std::launch::async, [] { return synthesiseClips(kSampleRate); });
   std::string confDir = wavFile.empty() ? "" : configureWaveOutput(wavFile);
   if (wavFile.empty() && headless && !std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
   {

@@ -425,6 +425,7 @@ bool GlRenderer::ensureWorld() {
   if (worldReady_) return meshProg_ && skyProg_;
   paintWorld();
   worldReady_ = true;
+  if (beforeWorld_) beforeWorld_();
   meshProg_ = program(kMeshVs, kMeshFs);
   groundProg_ = meshVariant("#define TEXTURED\n");
   skyProg_ = program(kSkyVs, kSkyFs);
@@ -509,6 +510,7 @@ bool GlRenderer::init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  atlas.releasePixels();
   TextCache::get().releaseTexture = [](unsigned t) { glDeleteTextures(1, &t); };
   int maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -1002,6 +1004,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       glVertexAttrib3f(14, 1, 1, 1);  // and its surface coordinates in metres
       glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
       counted(int64_t(batch_.size() / 3));
+      handOver();
     }
     auto drawInstanced = [&](bool groundPass) {
       for (size_t k = 0; k < instanced.size(); ++k) {
@@ -1081,6 +1084,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     glDepthFunc(GL_LESS);
     drawInstanced(true);
     glDepthFunc(GL_LEQUAL);
+    handOver();
   }
 
   glDisable(GL_CULL_FACE);
@@ -1471,6 +1475,7 @@ void GlRenderer::drawScaledScene(const std::vector<Camera*>& cams, int sw, int s
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, worldTarget_.fbo);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
+  intoWindow(target);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
@@ -1497,6 +1502,10 @@ void GlRenderer::drawScaledScene(const std::vector<Camera*>& cams, int sw, int s
   glBindTexture(GL_TEXTURE_2D, worldTarget_.color);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   counted(2);
+}
+
+void GlRenderer::handOver() const {
+  if (software_) glFlush();
 }
 
 // The frame is cleared only where no camera clears it: the first camera that covers the frame
@@ -1526,6 +1535,7 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   // rectangle where they differ is cleared and drawn again. A frame with a 3D view goes straight
   // into the window, without a copy, where nothing needs it again.
   const bool uiOnly = cams.empty() && culling_ && samples_ == 0;
+  worldDrawn_ = !cams.empty();
   // The window's first frame goes straight into it as well: there is no kept frame to build on
   // yet, and a software rasteriser compiles the copy's shader at its first use (some 50 ms that
   // the first picture need not wait for).
@@ -1557,6 +1567,7 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
     }
+    intoWindow(target);
     clearUnlessCovered(cams, w, h);
     for (Camera* cam : cams) drawCamera(*cam, w, h);
   }
@@ -1581,6 +1592,7 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
 
 void GlRenderer::present(int dw, int dh) {
   if (inWindow_) return;  // drawn there already
+  intoWindow(0);
   // Drawn as one textured quad with the UI's own program rather than blitted: a software
   // rasteriser compiles a blit's shaders at their first use, three times the cost of this.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

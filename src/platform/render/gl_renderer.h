@@ -2,6 +2,7 @@
 // fog, world sprites and the UI canvases, drawn into a multisampled offscreen target.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -51,6 +52,16 @@ class GlRenderer {
   // Leaving out what the view cannot show (on unless a test compares against drawing it all).
   void setCulling(bool on) { culling_ = on; }
   size_t meshCount() const { return meshes_.size(); }
+  // Run once, just before the world's shaders are first built (the window lets go of the
+  // driver's start-up code there: building them is the next big use of the compiler).
+  void setBeforeWorld(std::function<void()> f) { beforeWorld_ = std::move(f); }
+  // Run once before a frame first draws into the window's own framebuffer, where the frame
+  // before may still wait to be shown (see `swapMayWait`).
+  void setBeforeWindowDraw(std::function<void()> f) { beforeWindowDraw_ = std::move(f); }
+  // Whether the last frame may wait in the window's framebuffer until the next one has set up
+  // its world: a software rasteriser's threads then draw the one while the calling thread
+  // shades the other's vertices, instead of each waiting for the other.
+  bool swapMayWait() const { return software_ && worldDrawn_; }
   bool shadowsDrawn() const { return shadowOn_; }  // a shadow map was drawn for the last frame
 
   // What draws this frame: enabled components of active objects.
@@ -193,6 +204,15 @@ class GlRenderer {
   int wantedSamples() const;
   bool software_ = false;
   bool culling_ = true;
+  bool worldDrawn_ = false;  // the last frame drew a camera's view
+  std::function<void()> beforeWindowDraw_;
+  std::function<void()> beforeWorld_;
+  void intoWindow(unsigned target) {
+    if (target == 0 && beforeWindowDraw_) beforeWindowDraw_();
+  }
+  // On a software rasteriser, what is set up so far is handed to its threads, which start on it
+  // while the rest of the frame is set up.
+  void handOver() const;
   std::string overlayText_;
   bool inWindow_ = false;  // the last frame went straight into the window
   // The offscreen target holds the UI-only frame drawn from `uiDrawn_` at keptW_ x keptH_.

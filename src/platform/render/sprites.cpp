@@ -3,10 +3,12 @@
 // tints them; coins, stars, locks and the sky carry their own colours.
 #include "platform/render/sprites.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -596,6 +598,14 @@ std::vector<size_t> levelSizes(int w, int h) {
   }
 }
 
+// Processors this process may run on, up to four.
+int paintingThreads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int usable = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  return std::clamp(usable, 1, 4);
+}
+
 std::future<void>& preparing() {
   static std::future<void> f;
   return f;
@@ -667,8 +677,45 @@ void SpriteAtlas::saveCache(const std::string& file) const {
 }
 
 std::vector<std::vector<uint8_t>> SpriteAtlas::takeTextureLevels() {
+  restorePixels();
   if (levels_.empty()) return premultipliedLevels(rgba_, width_, height_);
   return std::move(levels_);
+}
+
+const std::vector<uint8_t>& SpriteAtlas::pixels() {
+  restorePixels();
+  return rgba_;
+}
+
+void SpriteAtlas::releasePixels() {
+  std::vector<uint8_t>().swap(rgba_);
+  std::vector<std::vector<uint8_t>>().swap(levels_);
+}
+
+void SpriteAtlas::restorePixels() {
+  if (!rgba_.empty()) return;
+  rgba_.assign(size_t(width_) * size_t(height_) * 4, 0);
+  std::string file = cacheFile();
+  if (file.empty() || !loadCache(file)) paintAll();
+}
+
+// Painting is most of a first start's wait for its first frame (about 130 ms of one core): the
+// cells are shared out among a few threads, each taking the next one to paint.
+void SpriteAtlas::paintAll() {
+  const int n = int(std::size(kSprites));
+  std::atomic<int> next{0};
+  auto paintSome = [&] {
+    for (int i; (i = next++) < n;) {
+      const Entry& e = kSprites[i];
+      Painter p(rgba_, width_, (i % kCols) * kCell + 2, (i / kCols) * kCell + 2, std::min(e.w, kCell - 4),
+                std::min(e.h, kCell - 4));
+      paint(e.name, p);
+    }
+  };
+  std::vector<std::future<void>> helpers;
+  for (int t = 1; t < paintingThreads(); ++t) helpers.push_back(std::async(std::launch::async, paintSome));
+  paintSome();
+  for (auto& h : helpers) h.get();
 }
 
 SpriteAtlas::SpriteAtlas() {
@@ -678,15 +725,13 @@ SpriteAtlas::SpriteAtlas() {
   rgba_.assign(size_t(width_) * size_t(height_) * 4, 0);
   std::string file = cacheFile();
   fromCache_ = !file.empty() && loadCache(file);
+  if (!fromCache_) paintAll();
   for (int i = 0; i < n; ++i) {
     const Entry& e = kSprites[i];
-    // A texel of clear margin round each sprite keeps bilinear filtering from bleeding.
+    // A texel of clear margin round each sprite keeps bilinear filtering from bleeding (the
+    // places paintAll paints at).
     SpriteInfo s{e.name, (i % kCols) * kCell + 2, (i / kCols) * kCell + 2, std::min(e.w, kCell - 4),
                  std::min(e.h, kCell - 4), e.border, 0.5f};
-    if (!fromCache_) {
-      Painter p(rgba_, width_, s.x, s.y, s.w, s.h);
-      paint(e.name, p);
-    }
     if (std::string(e.name) == "sky_gradient" || std::string(e.name) == "solid") {  // stretched: no soft edge
       s.x += 2;
       s.w -= 4;

@@ -32,17 +32,24 @@ class SpriteAtlas {
   std::vector<std::string> names() const;
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::vector<uint8_t>& pixels() const { return rgba_; }
+  // The atlas's pixels (rows from the bottom, RGBA, not premultiplied).
+  const std::vector<uint8_t>& pixels();
   // The texture's levels: the pixels with their colour premultiplied by their cover (so that
   // filtering never darkens the edges of white icons) and their mipmaps, level 0 first. Kept in
   // the cache with the pixels and handed over once; a later call makes them again.
   std::vector<std::vector<uint8_t>> takeTextureLevels();
+  // Lets go of the pixels once the renderer holds the texture (drawing needs nothing more, and
+  // they would stay resident for good); a later pixels() or takeTextureLevels() reads them back
+  // from the cache or paints them again.
+  void releasePixels();
   unsigned int glTexture = 0;  // uploaded by the renderer
 
  private:
   SpriteAtlas();
   static SpriteAtlas& made();
   bool loadCache(const std::string& file);
+  void paintAll();
+  void restorePixels();
   void saveCache(const std::string& file) const;
   int width_ = 0, height_ = 0;
   bool fromCache_ = false;

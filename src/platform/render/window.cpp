@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/code_pages.h"
@@ -29,42 +30,11 @@
 #include "platform/settings.h"
 #include <epoxy/gl.h>
 
+#include "platform/render/gl_preload.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/sprites.h"
 
 namespace {
-struct WinState {
-  SDL_Window* win = nullptr;
-  SDL_GLContext gl = nullptr;
-  bool headless = true;
-  bool fullscreen = false;
-  bool ready = false;
-  bool failed = false;
-  GlRenderer renderer;
-  double lastMs = 0;
-  bool sleepOff = true;  // the screen saver is held off (SDL holds it off for a new window)
-  std::vector<SDL_Event> deferred;  // releases that came in the same poll as their press
-  SDL_GameController* pad = nullptr;
-  SDL_Sensor* tilt = nullptr;  // the device's accelerometer, where it has one
-  int landscapeW = 1280, landscapeH = 720;
-};
-WinState& ws() {
-  static WinState s;
-  return s;
-}
-
-void setWindowIcon(SDL_Window* w) {
-  SpriteAtlas& a = SpriteAtlas::get();
-  const SpriteInfo& s = a.find("app_icon");
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, s.w, s.h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!surf) return;
-  for (int y = 0; y < s.h; ++y)
-    std::memcpy(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch,
-                &a.pixels()[(size_t(s.y + s.h - 1 - y) * size_t(a.width()) + size_t(s.x)) * 4], size_t(s.w) * 4);
-  SDL_SetWindowIcon(w, surf);
-  SDL_FreeSurface(surf);
-}
-
 // SDL's video start asks for the session bus. Without an address and without a bus in
 // $XDG_RUNTIME_DIR, the bus library would autolaunch one: it forks the game with its sound and
 // worker threads running, and a child that forks while another thread holds the allocator's
@@ -91,9 +61,46 @@ class NoBusAutolaunch {
   bool set_ = false;
 };
 
+struct WinState {
+  SDL_Window* win = nullptr;
+  SDL_GLContext gl = nullptr;
+  bool headless = true;
+  bool fullscreen = false;
+  bool ready = false;
+  bool failed = false;
+  GlRenderer renderer;
+  double lastMs = 0;
+  bool sleepOff = true;  // the screen saver is held off (SDL holds it off for a new window)
+  std::vector<SDL_Event> deferred;  // releases that came in the same poll as their press
+  SDL_GameController* pad = nullptr;
+  SDL_Sensor* tilt = nullptr;  // the device's accelerometer, where it has one
+  int landscapeW = 1280, landscapeH = 720;
+  std::unique_ptr<NoBusAutolaunch> noBus;  // from the window's preparation to the video start
+  bool framePending = false;  // the window's back buffer holds a drawn frame not yet swapped in
+};
+WinState& ws() {
+  static WinState s;
+  return s;
+}
+
+void setWindowIcon(SDL_Window* w) {
+  SpriteAtlas& a = SpriteAtlas::get();
+  const SpriteInfo& s = a.find("app_icon");
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, s.w, s.h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surf) return;
+  for (int y = 0; y < s.h; ++y)
+    std::memcpy(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch,
+                &a.pixels()[(size_t(s.y + s.h - 1 - y) * size_t(a.width()) + size_t(s.x)) * 4], size_t(s.w) * 4);
+  SDL_SetWindowIcon(w, surf);
+  SDL_FreeSurface(surf);
+}
+
 bool startVideo(bool headless) {
-  NoBusAutolaunch noAutolaunch;
-  return SDL_InitSubSystem(SDL_INIT_VIDEO | (headless ? 0 : SDL_INIT_GAMECONTROLLER)) == 0;
+  auto& s = ws();
+  if (!s.noBus) s.noBus = std::make_unique<NoBusAutolaunch>();
+  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | (headless ? 0 : SDL_INIT_GAMECONTROLLER)) == 0;
+  s.noBus.reset();
+  return ok;
 }
 
 bool ensureContext() {
@@ -121,6 +128,7 @@ bool ensureContext() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, s.headless ? 0 : 24);
   Uint32 flags = SDL_WINDOW_OPENGL | (s.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   int w = s.headless ? 64 : Screen::width, h = s.headless ? 64 : Screen::height;
+  GlPreload::finish();
   s.win = SDL_CreateWindow("Railhaul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (s.win) s.gl = SDL_GL_CreateContext(s.win);
   if (!s.win || !s.gl) {
@@ -131,8 +139,11 @@ bool ensureContext() {
     return false;
   }
   SDL_GL_MakeCurrent(s.win, s.gl);
-  // The driver has started its compiler: what that start-up ran is not needed again.
-  CodePages::release();
+  // The driver has started its compiler: what that start-up ran is not needed again. It is let
+  // go with the first scene's first frame (the compiler builds the UI's shaders until then) or
+  // just before the world's shaders are first built, if that comes sooner: a frame's peak would
+  // otherwise hold both.
+  s.renderer.setBeforeWorld([] { CodePages::release(); });
   if (!s.headless) {
     if (SDL_GL_SetSwapInterval(1) != 0) LOG_INFO("no vertical sync; the loop keeps its own pace");
     setWindowIcon(s.win);
@@ -149,6 +160,7 @@ bool ensureContext() {
     return false;
   }
   s.renderer.setWindowed(!s.headless);
+  s.renderer.setBeforeWindowDraw(Window::showFrame);
   s.ready = true;
   return true;
 }
@@ -205,15 +217,14 @@ void applyOrientation() {
     return;
   }
   if (s.fullscreen) return;  // a fullscreen window keeps the display's shape
+  // Back in landscape the window takes the size the player last gave it there, not the upright
+  // window turned on its side (which would shrink it, and be kept for the next start).
   int w = s.landscapeW, h = s.landscapeH;
   SDL_Rect usable{0, 0, 1920, 1080};
   SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(s.win), &usable);
   if (portrait) {
     h = std::min(usable.h - 60, 1280);
     w = h * 9 / 16;
-  } else {
-    SDL_GetWindowSize(s.win, &w, &h);
-    if (w < h) std::swap(w, h);
   }
   SDL_SetWindowSize(s.win, w, h);
   SDL_SetWindowPosition(s.win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -257,7 +268,15 @@ class WindowSystem : public System {
     SDL_GL_GetDrawableSize(s.win, &dw, &dh);
     drawFrame(dw == Screen::width && dh == Screen::height);
     s.renderer.present(dw, dh);
-    SDL_GL_SwapWindow(s.win);
+    if (s.renderer.swapMayWait()) {
+      // Its rasterisation starts now, and it is shown when the next frame first draws into the
+      // window (or before the loop sleeps).
+      glFlush();
+      s.framePending = true;
+    } else {
+      s.framePending = false;
+      SDL_GL_SwapWindow(s.win);
+    }
     // A new scene's first frame has compiled what it draws; the compiler's pages can go again
     // before the scene's own memory grows.
     if (releaseAfterFrame_) CodePages::release();
@@ -269,6 +288,17 @@ class WindowSystem : public System {
 };
 }  // namespace
 
+void Window::prepare() {
+  auto& s = ws();
+  // The bus address is set before the worker starts: changing the environment while another
+  // thread reads it is not safe.
+  if (!s.noBus) s.noBus = std::make_unique<NoBusAutolaunch>();
+  // SDL's start opens the bus library, and a library opened while the worker loads the driver
+  // waits for it: SDL's own start comes first, so that the video start later overlaps the load.
+  SDL_Init(0);
+  GlPreload::start(GlPreload::defaultLibraries());
+}
+
 bool Window::open(bool headless, int width, int height) {
   auto& s = ws();
   s.headless = headless;
@@ -279,6 +309,7 @@ bool Window::open(bool headless, int width, int height) {
 }
 
 void Window::close() {
+  GlPreload::finish();
   auto& s = ws();
   if (s.win && !s.headless) {
     Settings::choose("window_width", std::to_string(s.landscapeW));
@@ -295,6 +326,13 @@ bool Window::isOpen() { return ws().win != nullptr; }
 bool Window::headless() { return ws().headless; }
 bool Window::fullscreen() { return ws().fullscreen; }
 double Window::lastRenderMs() { return ws().lastMs; }
+
+void Window::showFrame() {
+  auto& s = ws();
+  if (!s.framePending) return;
+  s.framePending = false;
+  SDL_GL_SwapWindow(s.win);
+}
 
 void Window::setFullscreen(bool on) {
   auto& s = ws();
