@@ -24,7 +24,10 @@ std::vector<Vec3> corners(const Vec3& c, const Vec2& e, float h) {
 void ManageTrainCamera::Awake() { LateUpdate(); }
 
 float ManageTrainCamera::frame(float heading, float aspect, bool apply) {
-  Quat rot = quatFromEuler(Vec3(pitch, heading, 0));
+  // A tall window looks down more steeply: the network's depth then takes more of the height
+  // that the width leaves over, instead of a band of empty ground above and below it.
+  float down = aspect < 1 ? std::min(80.f, pitch + (1 - aspect) * tallPitchGain) : pitch;
+  Quat rot = quatFromEuler(Vec3(down, heading, 0));
   Vec3 fwd = rot * Vec3(0, 0, 1), up = rot * Vec3(0, 1, 0), right = rot * Vec3(1, 0, 0);
   float ty = std::tan(glm::radians(baseFov) / 2), tx = ty * aspect;
   // The usable band of the picture, in tangents of the view angle: a banner advert takes the
@@ -92,6 +95,7 @@ void ManageTrainCamera::LateUpdate() {
 void ManageTrainCamera::describe(Describe<ManageTrainCamera>& d) {
   d.field("baseFov", &ManageTrainCamera::baseFov, 40.f)
       .field("pitch", &ManageTrainCamera::pitch, 50.f)
+      .field("tallPitchGain", &ManageTrainCamera::tallPitchGain, 40.f)
       .field("centre", &ManageTrainCamera::centre)
       .field("extent", &ManageTrainCamera::extent)
       .field("height", &ManageTrainCamera::height, 3.f)

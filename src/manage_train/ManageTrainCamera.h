@@ -10,6 +10,7 @@ class ManageTrainCamera : public Behaviour {
  public:
   float baseFov = 40;         // the vertical view, degrees
   float pitch = 50;           // degrees below the horizon
+  float tallPitchGain = 40;   // degrees added per unit the aspect falls below 1 (tall windows)
   Vec3 centre{0};             // the middle of the network on the ground
   Vec2 extent{20, 20};        // its half width (x) and half depth (z)
   float height = 3;           // the tallest thing to keep in view

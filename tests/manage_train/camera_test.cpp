@@ -46,3 +46,27 @@ TEST_F(ManageTrainTest, TheNetworkStaysClearOfTheBannerAndTheOverlayAtEveryWindo
     }
   }
 }
+
+// In a tall window a square network would leave bands of empty ground above and below it: the
+// camera looks down more steeply there, so the network takes at least half the band's height.
+TEST_F(ManageTrainTest, ATallWindowShowsTheNetworkTallerThanAWideOneWould) {
+  startLevel(1);
+  Ads::hideBanner();
+  for (int level : {4, 7, 13}) {
+    ok("load ManageTrain_Level" + std::to_string(level));
+    auto* mc = World::findObjectOfType<ManageTrainCamera>();
+    ASSERT_NE(mc, nullptr);
+    auto* cam = mc->gameObject()->getComponent<Camera>();
+    Screen::width = 720;
+    Screen::height = 1280;
+    ok("frames 1");
+    float lo = 1e9f, hi = -1e9f;
+    for (float sx : {-1.f, 1.f})
+      for (float sz : {-1.f, 1.f}) {
+        Vec2 p = cam->worldToScreenPoint(mc->centre + Vec3(sx * mc->extent.x, 0, sz * mc->extent.y));
+        lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+      }
+    float band = 1280.f * (1 - mc->topBand - mc->bottomBand);
+    EXPECT_GT((hi - lo) / band, 0.5f) << "level " << level;
+  }
+}

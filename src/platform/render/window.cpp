@@ -214,15 +214,14 @@ void applyOrientation() {
     return;
   }
   if (s.fullscreen) return;  // a fullscreen window keeps the display's shape
+  // Back in landscape the window takes the size the player last gave it there, not the upright
+  // window turned on its side (which would shrink it, and be kept for the next start).
   int w = s.landscapeW, h = s.landscapeH;
   SDL_Rect usable{0, 0, 1920, 1080};
   SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(s.win), &usable);
   if (portrait) {
     h = std::min(usable.h - 60, 1280);
     w = h * 9 / 16;
-  } else {
-    SDL_GetWindowSize(s.win, &w, &h);
-    if (w < h) std::swap(w, h);
   }
   SDL_SetWindowSize(s.win, w, h);
   SDL_SetWindowPosition(s.win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);

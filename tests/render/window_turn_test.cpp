@@ -1,0 +1,64 @@
+// A window that turns upright for a portrait screen (the puzzle mode) turns back to the size the
+// player had in landscape, and that size is the one kept for the next start.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "app/app.h"
+#include "app/console.h"
+#include "app/options.h"
+#include "platform/window.h"
+#include "platform/input.h"
+#include "support/game_fixture.h"
+
+namespace {
+// Frames with the window's events read between them, as the game's own loop does: the window
+// system answers a new size only through them.
+void run(Console& c, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    Window::pumpEvents();
+    c.execute("frames 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+}  // namespace
+
+TEST(WindowTurnTest, ALandscapeScreenAfterAPortraitOneHasTheWindowsFormerSize) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test suite runs under xvfb-run)";
+  std::string dir = freshTempDir("window-turn");
+  AppOptions o;
+  o.dataDir = dir;
+  o.exePath = std::string(RAILHAUL_SOURCE_DIR) + "/build/railhaul";
+  o.startScene = "LevelSelection";
+  o.width = 1000;
+  o.height = 600;
+  o.sizeGiven = true;
+  setenv("RAILHAUL_ASSETS", (std::string(RAILHAUL_SOURCE_DIR) + "/assets").c_str(), 1);
+  ASSERT_EQ(App::setup(o), "");
+  ASSERT_EQ(App::start(), "");
+  Console c(1.f / 60.f);
+  run(c, 10);
+  EXPECT_EQ(Screen::width, 1000);
+  EXPECT_EQ(Screen::height, 600);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("turn " + std::to_string(round + 1));
+    EXPECT_EQ(c.execute("load HomeScene"), "ok");
+    run(c, 30);
+    EXPECT_LT(Screen::width, Screen::height) << "the puzzle stands upright";
+    EXPECT_EQ(c.execute("press BackToModeselection"), "ok");
+    run(c, 10);
+    EXPECT_EQ(c.execute("scene"), "ok LevelSelection");
+    EXPECT_EQ(Screen::width, 1000);
+    EXPECT_EQ(Screen::height, 600);
+  }
+  App::shutdown();
+  Window::close();  // as the game ends: it keeps the window's size
+  std::ifstream in(dir + "/settings.toml");
+  std::string kept((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(kept.find("window_width = 1000"), std::string::npos) << "the next start opens at it:\n" << kept;
+  EXPECT_NE(kept.find("window_height = 600"), std::string::npos) << kept;
+  std::filesystem::remove_all(dir);
+}
