@@ -290,7 +290,9 @@ class WindowSystem : public System {
   }
 
  private:
-  bool releaseAfterFrame_ = false;
+  // The window's first frame counts as a new scene's, with or without a scene: a window that
+  // shows none would otherwise keep the compiler's start-up resident for good.
+  bool releaseAfterFrame_ = true;
 };
 }  // namespace
 
