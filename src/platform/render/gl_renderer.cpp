@@ -425,6 +425,7 @@ bool GlRenderer::ensureWorld() {
   if (worldReady_) return meshProg_ && skyProg_;
   paintWorld();
   worldReady_ = true;
+  if (beforeWorld_) beforeWorld_();
   meshProg_ = program(kMeshVs, kMeshFs);
   groundProg_ = meshVariant("#define TEXTURED\n");
   skyProg_ = program(kSkyVs, kSkyFs);

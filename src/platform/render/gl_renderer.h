@@ -52,6 +52,9 @@ class GlRenderer {
   // Leaving out what the view cannot show (on unless a test compares against drawing it all).
   void setCulling(bool on) { culling_ = on; }
   size_t meshCount() const { return meshes_.size(); }
+  // Run once, just before the world's shaders are first built (the window lets go of the
+  // driver's start-up code there: building them is the next big use of the compiler).
+  void setBeforeWorld(std::function<void()> f) { beforeWorld_ = std::move(f); }
   // Run once before a frame first draws into the window's own framebuffer, where the frame
   // before may still wait to be shown (see `swapMayWait`).
   void setBeforeWindowDraw(std::function<void()> f) { beforeWindowDraw_ = std::move(f); }
@@ -203,6 +206,7 @@ class GlRenderer {
   bool culling_ = true;
   bool worldDrawn_ = false;  // the last frame drew a camera's view
   std::function<void()> beforeWindowDraw_;
+  std::function<void()> beforeWorld_;
   void intoWindow(unsigned target) {
     if (target == 0 && beforeWindowDraw_) beforeWindowDraw_();
   }

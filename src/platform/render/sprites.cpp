@@ -3,10 +3,12 @@
 // tints them; coins, stars, locks and the sky carry their own colours.
 #include "platform/render/sprites.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -596,6 +598,14 @@ std::vector<size_t> levelSizes(int w, int h) {
   }
 }
 
+// Processors this process may run on, up to four.
+int paintingThreads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int usable = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  return std::clamp(usable, 1, 4);
+}
+
 std::future<void>& preparing() {
   static std::future<void> f;
   return f;
@@ -689,13 +699,23 @@ void SpriteAtlas::restorePixels() {
   if (file.empty() || !loadCache(file)) paintAll();
 }
 
+// Painting is most of a first start's wait for its first frame (about 130 ms of one core): the
+// cells are shared out among a few threads, each taking the next one to paint.
 void SpriteAtlas::paintAll() {
-  for (int i = 0; i < int(std::size(kSprites)); ++i) {
-    const Entry& e = kSprites[i];
-    Painter p(rgba_, width_, (i % kCols) * kCell + 2, (i / kCols) * kCell + 2, std::min(e.w, kCell - 4),
-              std::min(e.h, kCell - 4));
-    paint(e.name, p);
-  }
+  const int n = int(std::size(kSprites));
+  std::atomic<int> next{0};
+  auto paintSome = [&] {
+    for (int i; (i = next++) < n;) {
+      const Entry& e = kSprites[i];
+      Painter p(rgba_, width_, (i % kCols) * kCell + 2, (i / kCols) * kCell + 2, std::min(e.w, kCell - 4),
+                std::min(e.h, kCell - 4));
+      paint(e.name, p);
+    }
+  };
+  std::vector<std::future<void>> helpers;
+  for (int t = 1; t < paintingThreads(); ++t) helpers.push_back(std::async(std::launch::async, paintSome));
+  paintSome();
+  for (auto& h : helpers) h.get();
 }
 
 SpriteAtlas::SpriteAtlas() {

@@ -139,8 +139,11 @@ bool ensureContext() {
     return false;
   }
   SDL_GL_MakeCurrent(s.win, s.gl);
-  // The driver has started its compiler: what that start-up ran is not needed again.
-  CodePages::release();
+  // The driver has started its compiler: what that start-up ran is not needed again. It is let
+  // go with the first scene's first frame (the compiler builds the UI's shaders until then) or
+  // just before the world's shaders are first built, if that comes sooner: a frame's peak would
+  // otherwise hold both.
+  s.renderer.setBeforeWorld([] { CodePages::release(); });
   if (!s.headless) {
     if (SDL_GL_SetSwapInterval(1) != 0) LOG_INFO("no vertical sync; the loop keeps its own pace");
     setWindowIcon(s.win);
