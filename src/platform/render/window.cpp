@@ -8,6 +8,7 @@
 #include <SDL2/SDL_config.h>
 #undef HAVE_MATH_H
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -278,8 +279,13 @@ class WindowSystem : public System {
       SDL_GL_SwapWindow(s.win);
     }
     // A new scene's first frame has compiled what it draws; the compiler's pages can go again
-    // before the scene's own memory grows.
-    if (releaseAfterFrame_) CodePages::release();
+    // before the scene's own memory grows. The last scene's objects and meshes are gone by now
+    // too: the heap hands their free pages back, else they stay resident under every later
+    // scene and each larger scene visited raises the resident set for good.
+    if (releaseAfterFrame_) {
+      CodePages::release();
+      malloc_trim(0);  // 1-2 ms, once per scene
+    }
     releaseAfterFrame_ = false;
   }
 
