@@ -276,7 +276,8 @@ void Engine::frame(float unscaledDt) {
   if (ws.renderEnabled)
     for (auto& s : ws.systems) s->render();
   Input::endFrame();
-  // The window's render system swaps last, so a shown frame's time includes the rasteriser's.
+  // The window's render system swaps last (on a software rasteriser, a frame with a 3D view is
+  // swapped in during the next one), so a frame's time includes the rasteriser's work.
   FrameStats::record(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
 }
 

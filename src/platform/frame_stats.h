@@ -1,5 +1,5 @@
-// Frame statistics: the time each frame took, measured when it was shown (after the swap, so
-// the rasteriser's work is in it), and what the renderer drew in the last frame.
+// Frame statistics: the time each frame took, measured after the window's swap (so the
+// rasteriser's work is in it), and what the renderer drew in the last frame.
 #pragma once
 #include <cstdint>
 
