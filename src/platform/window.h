@@ -23,6 +23,7 @@ class Window {
   // Shows a drawn frame that still waits in the window (a frame with a 3D view on a software
   // rasteriser is shown once the next one has set up its world): before the loop sleeps.
   static void showFrame();
+  static long framesShown();  // frames swapped into the window since it opened
   static void setFullscreen(bool on);
   static bool fullscreen();
   // Draws the current frame offscreen now (benchmarks); `finish` waits until the GPU is done.

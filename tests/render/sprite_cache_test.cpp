@@ -3,6 +3,7 @@
 // again and replaced; a disk too full to hold it leaves no file and the painted sprites in use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,16 @@ std::string readFile(const std::string& file) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
+// "" when the bytes are the same, else where they first differ. Two unequal strings given to
+// EXPECT_EQ are diffed line by line in the failure message, which for megabytes of binary takes
+// gigabytes of memory (a run on a full disk was stopped by the kernel for it).
+std::string firstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  size_t at = std::mismatch(a.begin(), a.begin() + std::ptrdiff_t(std::min(a.size(), b.size())), b.begin()).first - a.begin();
+  return std::to_string(a.size()) + " and " + std::to_string(b.size()) + " bytes, first different at byte " +
+         std::to_string(at);
+}
+
 void writeFile(const std::string& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -67,7 +78,7 @@ TEST(SpriteCacheTest, ALaterStartReadsTheAtlasBackAndADamagedOneIsPaintedAgain) 
     bad[at] = char(bad[at] ^ 0x5a);
     writeFile(file, bad);
     EXPECT_EQ(sprites(dir), painted) << "damage at byte " << at << " is noticed";
-    EXPECT_EQ(readFile(file), whole) << "and the cache is made again";
+    EXPECT_EQ(firstDifference(readFile(file), whole), "") << "and the cache is made again";
   }
   std::filesystem::remove_all(dir);
 }

@@ -78,6 +78,7 @@ struct WinState {
   int landscapeW = 1280, landscapeH = 720;
   std::unique_ptr<NoBusAutolaunch> noBus;  // from the window's preparation to the video start
   bool framePending = false;  // the window's back buffer holds a drawn frame not yet swapped in
+  long swaps = 0;
 };
 WinState& ws() {
   static WinState s;
@@ -277,6 +278,7 @@ class WindowSystem : public System {
     } else {
       s.framePending = false;
       SDL_GL_SwapWindow(s.win);
+      ++s.swaps;
     }
     // A new scene's first frame has compiled what it draws; the compiler's pages can go again
     // before the scene's own memory grows. The last scene's objects and meshes are gone by now
@@ -290,7 +292,9 @@ class WindowSystem : public System {
   }
 
  private:
-  bool releaseAfterFrame_ = false;
+  // The window's first frame counts as a new scene's, with or without a scene: a window that
+  // shows none would otherwise keep the compiler's start-up resident for good.
+  bool releaseAfterFrame_ = true;
 };
 }  // namespace
 
@@ -338,7 +342,10 @@ void Window::showFrame() {
   if (!s.framePending) return;
   s.framePending = false;
   SDL_GL_SwapWindow(s.win);
+  ++s.swaps;
 }
+
+long Window::framesShown() { return ws().swaps; }
 
 void Window::setFullscreen(bool on) {
   auto& s = ws();
