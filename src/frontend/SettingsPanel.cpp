@@ -52,7 +52,7 @@ struct Quality {
   const char* note;
 };
 constexpr Quality kQualities[] = {
-    {"low", "off", "0", "0.6", "0.5", "No shadows or antialiasing, a nearer view."},
+    {"low", "off", "0", "0.6", "0.4", "No shadows or antialiasing, a nearer view."},
     {"medium", "off", "4", "1.0", "auto", "Antialiasing, the full view, no shadows."},
     {"high", "high", "8", "1.0", "1.0", "Sharp shadows, the most antialiasing, the full view."},
 };

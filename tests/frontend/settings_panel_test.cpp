@@ -50,7 +50,7 @@ TEST_F(SettingsPanelTest, ChoicesActAtOnceAndAreReadBackAtTheNextStart) {
   ok("press Quality_low");
   EXPECT_EQ(Settings::get("render_shadows"), "off");
   EXPECT_EQ(Settings::get("render_draw_distance"), "0.6");
-  EXPECT_EQ(Settings::get("render_scale"), "0.5");
+  EXPECT_EQ(Settings::get("render_scale"), "0.4");
   ok("press Quality_high");
   EXPECT_EQ(Settings::get("render_shadows"), "high");
   EXPECT_EQ(Settings::get("render_scale"), "1.0");

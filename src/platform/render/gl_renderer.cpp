@@ -1453,7 +1453,7 @@ float GlRenderer::wantedScale(int w, int h) const {
   double s = 1;
   if (v.empty() || v == "auto") {
     if (!windowed_ || !software_) return 1;
-    s = std::sqrt(Settings::getDouble("render_software_pixels", 230400) / (double(w) * double(h)));
+    s = std::sqrt(Settings::getDouble("render_software_pixels", 184320) / (double(w) * double(h)));
   } else {
     char* end = nullptr;
     s = std::strtod(v.c_str(), &end);
