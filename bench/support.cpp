@@ -42,6 +42,7 @@ std::string gameBinary() {
 
 namespace {
 bool started = false;
+std::string gameDataDir;  // the started game's own folder, removed when the benchmarks end
 }  // namespace
 
 void keepLocal() { keepWebAddressesLocal(RAILHAUL_SOURCE_DIR "/assets/settings.toml"); }
@@ -55,6 +56,10 @@ int runAndReport(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("peak resident memory: %.1f MB\n", peakResidentMB());
   if (started) App::shutdown();
+  if (!gameDataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(gameDataDir, ec);
+  }
   return 0;
 }
 
@@ -68,7 +73,7 @@ void startGame(const Start& how) {
   setenv("RAILHAUL_REMINDERS_DESKTOP", "off", 1);
   AppOptions o;
   o.headless = !how.window;
-  o.dataDir = tempDir("data");
+  o.dataDir = gameDataDir = tempDir("data");
   o.exePath = gameBinary();
   o.startScene = how.scene;
   if (auto err = App::setup(o); !err.empty()) {
