@@ -1476,31 +1476,7 @@ void GlRenderer::drawScaledScene(const std::vector<Camera*>& cams, int sw, int s
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   intoWindow(target);
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  glViewport(0, 0, w, h);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  const float W = float(w), H = float(h);
-  const UIVertex quad[6] = {{0, 0, 0, 0, 255, 255, 255, 255}, {W, 0, 1, 0, 255, 255, 255, 255},
-                            {W, H, 1, 1, 255, 255, 255, 255}, {0, 0, 0, 0, 255, 255, 255, 255},
-                            {W, H, 1, 1, 255, 255, 255, 255}, {0, H, 0, 1, 255, 255, 255, 255}};
-  unsigned cp = copyProg_ ? copyProg_ : quadProg_;
-  glUseProgram(cp);
-  Mat4 proj = glm::ortho(0.f, W, 0.f, H, -1.f, 1.f);
-  glUniformMatrix4fv(loc(cp, "uProj"), 1, GL_FALSE, &proj[0][0]);
-  glBindVertexArray(quadVao_);
-  upload(quadVbo_, quad, sizeof quad);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, r)));
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, worldTarget_.color);
-  glDrawArrays(GL_TRIANGLES, 0, 6);
+  drawFullScreen(target, copyProg_ ? copyProg_ : quadProg_, worldTarget_.color, w, h);
   counted(2);
 }
 
@@ -1595,35 +1571,41 @@ void GlRenderer::present(int dw, int dh) {
   intoWindow(0);
   // Drawn as one textured quad with the UI's own program rather than blitted: a software
   // rasteriser compiles a blit's shaders at their first use, three times the cost of this.
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, dw, dh);
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
+  // Texel for pixel where the sizes match, as the copy was; filtered where the window is larger.
+  bool same = frameTarget_.w == dw && frameTarget_.h == dh;
+  drawFullScreen(0, quadProg_, frameTarget_.color, dw, dh, same ? GL_NEAREST : GL_LINEAR);
+}
+
+// `texture` over the whole w x h of framebuffer `fbo`, unblended, with the UI's vertex layout;
+// `filter` (when not 0) is set on the texture first.
+void GlRenderer::drawFullScreen(unsigned fbo, unsigned prog, unsigned texture, int w, int h, int filter) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  const float x = float(dw), y = float(dh);
-  const UIVertex quad[6] = {{0, 0, 0, 0, 255, 255, 255, 255}, {x, 0, 1, 0, 255, 255, 255, 255},
-                            {x, y, 1, 1, 255, 255, 255, 255}, {0, 0, 0, 0, 255, 255, 255, 255},
-                            {x, y, 1, 1, 255, 255, 255, 255}, {0, y, 0, 1, 255, 255, 255, 255}};
-  glUseProgram(quadProg_);
-  Mat4 proj = glm::ortho(0.f, x, 0.f, y, -1.f, 1.f);
-  glUniformMatrix4fv(loc(quadProg_, "uProj"), 1, GL_FALSE, &proj[0][0]);
+  glDisable(GL_BLEND);
+  const float W = float(w), H = float(h);
+  const UIVertex quad[6] = {{0, 0, 0, 0, 255, 255, 255, 255}, {W, 0, 1, 0, 255, 255, 255, 255},
+                            {W, H, 1, 1, 255, 255, 255, 255}, {0, 0, 0, 0, 255, 255, 255, 255},
+                            {W, H, 1, 1, 255, 255, 255, 255}, {0, H, 0, 1, 255, 255, 255, 255}};
+  glUseProgram(prog);
+  Mat4 proj = glm::ortho(0.f, W, 0.f, H, -1.f, 1.f);
+  glUniformMatrix4fv(loc(prog, "uProj"), 1, GL_FALSE, &proj[0][0]);
   glBindVertexArray(quadVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
   upload(quadVbo_, quad, sizeof quad);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, u)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex),
-                        reinterpret_cast<void*>(offsetof(UIVertex, r)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, r)));
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, frameTarget_.color);
-  // Texel for pixel where the sizes match, as the copy was; filtered where the window is larger.
-  GLint filter = frameTarget_.w == dw && frameTarget_.h == dh ? GL_NEAREST : GL_LINEAR;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  if (filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  }
   glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 

@@ -213,6 +213,7 @@ class GlRenderer {
   // On a software rasteriser, what is set up so far is handed to its threads, which start on it
   // while the rest of the frame is set up.
   void handOver() const;
+  void drawFullScreen(unsigned fbo, unsigned prog, unsigned texture, int w, int h, int filter = 0);
   std::string overlayText_;
   bool inWindow_ = false;  // the last frame went straight into the window
   // The offscreen target holds the UI-only frame drawn from `uiDrawn_` at keptW_ x keptH_.
