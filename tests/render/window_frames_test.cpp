@@ -9,23 +9,13 @@
 
 #include "app/app.h"
 #include "app/console.h"
-#include "app/options.h"
 #include "platform/window.h"
 #include "support/game_fixture.h"
 
 TEST(WindowFramesTest, EveryDrawnFrameIsSwappedInOnce) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test suite runs under xvfb-run)";
   std::string dir = freshTempDir("window-frames");
-  AppOptions o;
-  o.dataDir = dir;
-  o.exePath = std::string(RAILHAUL_SOURCE_DIR) + "/build/railhaul";
-  o.startScene = "TrainSelection";  // the garage: a train in 3D under the menu
-  o.width = 480;
-  o.height = 320;
-  o.sizeGiven = true;
-  setenv("RAILHAUL_ASSETS", (std::string(RAILHAUL_SOURCE_DIR) + "/assets").c_str(), 1);
-  ASSERT_EQ(App::setup(o), "");
-  ASSERT_EQ(App::start(), "");
+  ASSERT_EQ(startInWindow(dir, "TrainSelection", 480, 320), "");  // the garage: a train in 3D under the menu
   Console c(1.f / 60.f);
   for (const char* scene : {"TrainSelection", "LevelSelection"}) {
     SCOPED_TRACE(scene);

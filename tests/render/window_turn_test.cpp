@@ -9,7 +9,6 @@
 
 #include "app/app.h"
 #include "app/console.h"
-#include "app/options.h"
 #include "platform/window.h"
 #include "platform/input.h"
 #include "support/game_fixture.h"
@@ -29,16 +28,7 @@ void run(Console& c, int frames) {
 TEST(WindowTurnTest, ALandscapeScreenAfterAPortraitOneHasTheWindowsFormerSize) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test suite runs under xvfb-run)";
   std::string dir = freshTempDir("window-turn");
-  AppOptions o;
-  o.dataDir = dir;
-  o.exePath = std::string(RAILHAUL_SOURCE_DIR) + "/build/railhaul";
-  o.startScene = "LevelSelection";
-  o.width = 1000;
-  o.height = 600;
-  o.sizeGiven = true;
-  setenv("RAILHAUL_ASSETS", (std::string(RAILHAUL_SOURCE_DIR) + "/assets").c_str(), 1);
-  ASSERT_EQ(App::setup(o), "");
-  ASSERT_EQ(App::start(), "");
+  ASSERT_EQ(startInWindow(dir, "LevelSelection", 1000, 600), "");
   Console c(1.f / 60.f);
   run(c, 10);
   EXPECT_EQ(Screen::width, 1000);

@@ -14,6 +14,19 @@ std::string freshTempDir(const std::string& tag) {
   return dir.string();
 }
 
+std::string startInWindow(const std::string& dataDir, const std::string& scene, int w, int h) {
+  AppOptions o;
+  o.dataDir = dataDir;
+  o.exePath = std::string(RAILHAUL_SOURCE_DIR) + "/build/railhaul";
+  o.startScene = scene;
+  o.width = w;
+  o.height = h;
+  o.sizeGiven = true;
+  setenv("RAILHAUL_ASSETS", (std::string(RAILHAUL_SOURCE_DIR) + "/assets").c_str(), 1);
+  std::string err = App::setup(o);
+  return err.empty() ? App::start() : err;
+}
+
 bool underSanitizers() {
 #if defined(__SANITIZE_ADDRESS__)
   return true;

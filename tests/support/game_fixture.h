@@ -30,6 +30,10 @@ class GameTest : public ::testing::Test {
 
 std::string freshTempDir(const std::string& tag);
 
+// Sets up and starts the whole game in a real window of w x h (a display is needed) on the
+// data folder `dataDir`, in `scene`; the first error of either step, or "".
+std::string startInWindow(const std::string& dataDir, const std::string& scene, int w, int h);
+
 // True in a build with AddressSanitizer, where the game runs several times slower.
 bool underSanitizers();
 // The numbers first..last; under the sanitizers `spread` of them, evenly apart and with both
