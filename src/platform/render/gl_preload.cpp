@@ -10,6 +10,21 @@
 #include <thread>
 
 namespace {
+// Under AddressSanitizer the libraries are opened on the calling thread: with the clang and glibc
+// of Debian 12, LeakSanitizer's record of the dynamic TLS of libraries opened on another thread
+// goes wrong, and its leak check at exit then crashes in a few runs in a hundred.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOnWorker = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOnWorker = false;
+#else
+constexpr bool kOnWorker = true;
+#endif
+#else
+constexpr bool kOnWorker = true;
+#endif
+
 struct Preload {
   std::mutex lock;
   std::thread worker;
@@ -78,6 +93,10 @@ void GlPreload::start(std::vector<std::string> libraries) {
   std::lock_guard<std::mutex> hold(p.lock);
   if (p.worker.joinable()) return;
   p.opened.clear();
+  if (!kOnWorker) {
+    p.opened = openAll(libraries);
+    return;
+  }
   p.worker = std::thread([&p, libraries = std::move(libraries)] {
     std::vector<std::string> opened = openAll(libraries);
     std::lock_guard<std::mutex> done(p.lock);
