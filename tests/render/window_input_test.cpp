@@ -42,6 +42,9 @@ bool pressShows(Console& c, int index, SDL_GameControllerButton button, const ch
 
 TEST(WindowInputTest, ControllersPluggedInBeforeAndAfterTheStartPressKeys) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test suite runs under xvfb-run)";
+  // SDL passes controller input only to a focused window unless told otherwise, and the suite's
+  // windows share one display, where another test may hold the focus.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
   int early = attachPad();
   ASSERT_GE(early, 0) << SDL_GetError();
@@ -64,6 +67,7 @@ TEST(WindowInputTest, ControllersPluggedInBeforeAndAfterTheStartPressKeys) {
   App::shutdown();
   Window::close();
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
   std::filesystem::remove_all(dir);
 }
 
