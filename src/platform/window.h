@@ -3,7 +3,9 @@
 // rendered offscreen with multisampling, then shown or saved.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class Window {
  public:
@@ -24,6 +26,9 @@ class Window {
   // rasteriser is shown once the next one has set up its world): before the loop sleeps.
   static void showFrame();
   static long framesShown();  // frames swapped into the window since it opened
+  // The frame last drawn into the window, read from its back buffer before it is swapped in, as
+  // RGBA rows from the top (for tests).
+  static bool readShown(std::vector<uint8_t>& rgba, int& w, int& h);
   static void setFullscreen(bool on);
   static bool fullscreen();
   // Draws the current frame offscreen now (benchmarks); `finish` waits until the GPU is done.

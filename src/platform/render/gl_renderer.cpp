@@ -430,7 +430,6 @@ bool GlRenderer::ensureWorld() {
   groundProg_ = meshVariant("#define TEXTURED\n");
   skyProg_ = program(kSkyVs, kSkyFs);
   hillsProg_ = program(kHillsVs, kHillsFs);
-  copyProg_ = program(kQuadVs, variant(kQuadFs, "#define COPY\n").c_str());
   std::shared_ptr<WorldPictures> w = worldPaint_.get();
   auto upload2D = [](unsigned& tex, int size, const std::vector<std::vector<uint8_t>>& levels) {
     glGenTextures(1, &tex);
@@ -476,6 +475,7 @@ bool GlRenderer::init() {
   quadProg_ = program(kQuadVs, kQuadFs);
   textProg_ = program(kQuadVs, variant(kQuadFs, "#define ALPHA_TEX\n").c_str());
   solidProg_ = program(kQuadVs, variant(kQuadFs, "#define SOLID\n").c_str());
+  copyProg_ = program(kQuadVs, variant(kQuadFs, "#define COPY\n").c_str());
   if (!quadProg_ || !textProg_ || !solidProg_) return false;
 
   glGenVertexArrays(1, &skyVao_);
@@ -589,7 +589,9 @@ void GlRenderer::OffscreenTarget::resize(int width, int height, int sampleCount,
   }
   glBindTexture(GL_TEXTURE_2D, color);
   singleLevelFiltering();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Blue-first texels, as a software rasteriser samples on its fast path (an unsized format takes
+  // the layout it is given).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
   if (samples > 0) {
@@ -1515,7 +1517,15 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   // The window's first frame goes straight into it as well: there is no kept frame to build on
   // yet, and a software rasteriser compiles the copy's shader at its first use (some 50 ms that
   // the first picture need not wait for).
-  inWindow_ = toWindow && samples_ == 0 && (!uiOnly || frame_ == 1);
+  // Flat boards under an orthographic camera (the puzzle) stay sharp: only a world in perspective
+  // is drawn at the reduced resolution.
+  const bool perspective = std::any_of(cams.begin(), cams.end(), [](const Camera* c) { return !c->orthographic; });
+  const float scale = perspective ? wantedScale(w, h) : 1.f;
+  const int sw = std::clamp(int(std::lround(float(w) * scale)), 1, w), sh = std::clamp(int(std::lround(float(h) * scale)), 1, h);
+  sceneScale_ = sw < w || sh < h ? scale : 1.f;
+  // The window has no depth buffer (without one a software rasteriser copies and fills on its
+  // fast path): a camera drawn at the window's own size goes through the offscreen frame.
+  inWindow_ = toWindow && samples_ == 0 && (uiOnly ? frame_ == 1 : sceneScale_ < 1);
   bool keep = uiOnly && kept_ && keptW_ == w && keptH_ == h;
   Vec2 lo{0.f, 0.f}, hi{float(w), float(h)};
   if (keep && !changedArea(uiDrawn_, ui_, lo, hi)) {
@@ -1528,12 +1538,6 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
   const unsigned target = inWindow_ ? 0 : samples_ > 0 ? frameTarget_.msFbo : frameTarget_.fbo;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
-  // Flat boards under an orthographic camera (the puzzle) stay sharp: only a world in perspective
-  // is drawn at the reduced resolution.
-  const bool perspective = std::any_of(cams.begin(), cams.end(), [](const Camera* c) { return !c->orthographic; });
-  const float scale = perspective ? wantedScale(w, h) : 1.f;
-  const int sw = std::clamp(int(std::lround(float(w) * scale)), 1, w), sh = std::clamp(int(std::lround(float(h) * scale)), 1, h);
-  sceneScale_ = sw < w || sh < h ? scale : 1.f;
   if (sceneScale_ < 1) {
     drawScaledScene(cams, sw, sh, target, w, h);
   } else {
@@ -1569,11 +1573,13 @@ void GlRenderer::renderFrame(int w, int h, bool toWindow) {
 void GlRenderer::present(int dw, int dh) {
   if (inWindow_) return;  // drawn there already
   intoWindow(0);
-  // Drawn as one textured quad with the UI's own program rather than blitted: a software
-  // rasteriser compiles a blit's shaders at their first use, three times the cost of this.
+  // Drawn as one textured quad with the copy's program rather than blitted: a software
+  // rasteriser compiles a blit's shaders at their first use, three times the cost of this. (The
+  // UI's program, which also multiplies by the vertex colour, comes out wrong on llvmpipe's fast
+  // path for a blue-first texture into a window without depth.)
   // Texel for pixel where the sizes match, as the copy was; filtered where the window is larger.
   bool same = frameTarget_.w == dw && frameTarget_.h == dh;
-  drawFullScreen(0, quadProg_, frameTarget_.color, dw, dh, same ? GL_NEAREST : GL_LINEAR);
+  drawFullScreen(0, copyProg_ ? copyProg_ : quadProg_, frameTarget_.color, dw, dh, same ? GL_NEAREST : GL_LINEAR);
 }
 
 // `texture` over the whole w x h of framebuffer `fbo`, unblended, with the UI's vertex layout;

@@ -126,8 +126,9 @@ bool ensureContext() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // A window's frames with a 3D view are drawn into it directly; offscreen targets have their own.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, s.headless ? 0 : 24);
+  // Only what needs no depth is drawn into the window itself (the UI, the stretched scaled world);
+  // the offscreen targets have their own.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | (s.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   int w = s.headless ? 64 : Screen::width, h = s.headless ? 64 : Screen::height;
   GlPreload::finish();
@@ -346,6 +347,22 @@ void Window::showFrame() {
 }
 
 long Window::framesShown() { return ws().swaps; }
+
+bool Window::readShown(std::vector<uint8_t>& rgba, int& w, int& h) {
+  auto& s = ws();
+  if (!s.win || s.headless) return false;
+  SDL_GL_GetDrawableSize(s.win, &w, &h);
+  rgba.resize(size_t(w) * size_t(h) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  size_t row = size_t(w) * 4;
+  for (int y = 0; y < h / 2; ++y)
+    std::swap_ranges(rgba.begin() + std::ptrdiff_t(size_t(y) * row), rgba.begin() + std::ptrdiff_t(size_t(y + 1) * row),
+                     rgba.begin() + std::ptrdiff_t(size_t(h - 1 - y) * row));
+  return glGetError() == GL_NO_ERROR;
+}
 
 void Window::setFullscreen(bool on) {
   auto& s = ws();
