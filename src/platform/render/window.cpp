@@ -94,6 +94,7 @@ struct WinState {
   int landscapeW = 1280, landscapeH = 720;
   std::unique_ptr<VideoStartEnvironment> startEnv;  // from the window's preparation to the video start
   bool padsStarted = false;
+  bool releaseDue = false;  // a scene's first frame has been drawn: see releaseIfDue
   bool framePending = false;  // the window's back buffer holds a drawn frame not yet swapped in
   long swaps = 0;
 };
@@ -262,6 +263,8 @@ void drawFrame(bool toWindow = false) {
   s.lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+void releaseIfDue();
+
 // Game controllers are started once the window's first frame is on screen: their start opens the
 // device library and lists the devices, a few milliseconds (more while the driver's worker holds
 // the loader's lock). Controllers attached by then are announced as added, as those plugged in
@@ -286,7 +289,7 @@ class WindowSystem : public System {
   const char* name() const override { return "window"; }
   void sceneLoaded() override {
     ws().renderer.sceneChanged();
-    releaseIn_ = 2;
+    firstOfScene_ = true;
   }
   void lateUpdate() override {
     applyOrientation();
@@ -295,6 +298,7 @@ class WindowSystem : public System {
   void render() override {
     auto& s = ws();
     if (!s.win || s.headless) return;
+    releaseIfDue();
     int dw, dh;
     SDL_GL_GetDrawableSize(s.win, &dw, &dh);
     drawFrame(dw == Screen::width && dh == Screen::height);
@@ -309,24 +313,32 @@ class WindowSystem : public System {
       SDL_GL_SwapWindow(s.win);
       ++s.swaps;
     }
-    // A new scene's first frame has compiled what it draws; the compiler's pages can go again
-    // before the scene's own memory grows. The last scene's objects and meshes are gone by now
-    // too: the heap hands their free pages back, else they stay resident under every later
-    // scene and each larger scene visited raises the resident set for good. Both wait for the
-    // next frame, so that the first one goes on screen without them.
-    if (releaseIn_ > 0 && --releaseIn_ == 0) {
-      CodePages::release();
-      malloc_trim(0);  // 1-2 ms, once per scene
-    }
+    if (firstOfScene_) s.releaseDue = true;
+    firstOfScene_ = false;
+    // A frame that waits in the window is not on screen before the next one anyway.
+    if (s.framePending) releaseIfDue();
     if (++framesDrawn_ == 2) startControllers();
   }
 
  private:
   // The window's first frame counts as a new scene's, with or without a scene: a window that
   // shows none would otherwise keep the compiler's start-up resident for good.
-  int releaseIn_ = 2;
+  bool firstOfScene_ = true;
   long framesDrawn_ = 0;
 };
+
+// A new scene's first frame has compiled what it draws; the compiler's pages can go again before
+// the scene's own memory grows. The last scene's objects and meshes are gone by now too: the heap
+// hands their free pages back, else they stay resident under every later scene and each larger
+// scene visited raises the resident set for good. Both are done after that frame has been sent
+// to the window: one swapped in at once goes on screen first, and they wait for the next frame.
+void releaseIfDue() {
+  auto& s = ws();
+  if (!s.releaseDue) return;
+  s.releaseDue = false;
+  CodePages::release();
+  malloc_trim(0);  // 1-2 ms, once per scene
+}
 }  // namespace
 
 void Window::prepare() {
