@@ -70,3 +70,33 @@ TEST_F(ManageTrainTest, ATallWindowShowsTheNetworkTallerThanAWideOneWould) {
     EXPECT_GT((hi - lo) / band, 0.5f) << "level " << level;
   }
 }
+
+// The field lies two centimetres over the ground. From however far the camera stands (farthest
+// in a tall window), the depth buffer tells the two apart at the network's far corners, so the
+// ground never flickers through the field in stripes.
+TEST_F(ManageTrainTest, TheDepthBufferTellsTheFieldFromTheGroundAtEveryWindowShape) {
+  startLevel(1);
+  Ads::hideBanner();
+  for (int level : {1, 8, 15}) {
+    ok("load ManageTrain_Level" + std::to_string(level));
+    auto* mc = World::findObjectOfType<ManageTrainCamera>();
+    ASSERT_NE(mc, nullptr);
+    auto* cam = mc->gameObject()->getComponent<Camera>();
+    float lift = World::find("Field")->transform.position().y - World::find("Ground")->transform.position().y;
+    ASSERT_GT(lift, 0.f);
+    for (Vec2 s : {Vec2(1280, 720), Vec2(720, 1280), Vec2(2560, 1080)}) {
+      SCOPED_TRACE("level " + std::to_string(level) + " at " + std::to_string(int(s.x)) + "x" + std::to_string(int(s.y)));
+      Screen::width = int(s.x);
+      Screen::height = int(s.y);
+      ok("frames 1");
+      Vec3 eye = cam->transform().position(), ahead = cam->transform().forward();
+      float n = cam->nearClipPlane, f = cam->farClipPlane, far = 0;
+      for (float sx : {-1.f, 1.f})
+        for (float sz : {-1.f, 1.f})
+          far = std::max(far, glm::dot(mc->centre + Vec3(sx * mc->extent.x, 0, sz * mc->extent.y) - eye, ahead));
+      // One step of a 24-bit depth buffer, in metres, at that depth.
+      float step = far * far * (f - n) / (f * n) / float(1 << 24);
+      EXPECT_LT(step * 4, lift);
+    }
+  }
+}
