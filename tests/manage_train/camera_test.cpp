@@ -1,9 +1,11 @@
 // The level camera frames the whole track network inside the window, below the banner advert
 // and clear of the overlay's top and bottom strips, for every window shape.
+#include "manage_train/AI_Spawn.h"
 #include "manage_train/ManageTrainCamera.h"
 #include "manage_train/manage_train_fixture.h"
 #include "platform/ads.h"
 #include "platform/input.h"
+#include "platform/physics/physics3d.h"
 #include "platform/render.h"
 #include "platform/ui_system.h"
 
@@ -99,4 +101,39 @@ TEST_F(ManageTrainTest, TheDepthBufferTellsTheFieldFromTheGroundAtEveryWindowSha
       EXPECT_LT(step * 4, lift);
     }
   }
+}
+
+// A large network is seen from farther off: its cars are drawn larger across (not longer), and
+// their colliders, on which every timing of the level rests, stay as in the first level.
+TEST_F(ManageTrainTest, ALargeNetworksCarsAreDrawnLargerAcrossWithTheirCollidersAsTheyWere) {
+  struct Car {
+    Vec3 hood{0}, box{0};
+    float length = 0;
+  };
+  auto firstEngine = [&]() {
+    Car c;
+    for (int i = 0; i < 600 && c.length == 0; ++i) {
+      ok("frames 1");
+      for (GameObject* o : World::allObjects(false))
+        if (o->name == "TrainEngine" && o->findChild("Hood")) {
+          c.hood = o->findChild("Hood")->transform.localScale;
+          c.box = o->getComponent<BoxCollider>()->size;
+          c.length = c.box.z;
+          break;
+        }
+    }
+    return c;
+  };
+  startLevel(1);
+  Car small = firstEngine();
+  ok("load ManageTrain_Level15");
+  float k = World::find("Spawns/Spawn1")->getComponent<AI_Spawn>()->carScale;
+  ASSERT_GT(k, 1.2f);
+  Car large = firstEngine();
+  ASSERT_GT(small.length, 0.f);
+  ASSERT_GT(large.length, 0.f);
+  EXPECT_NEAR(large.hood.x, small.hood.x * k, 1e-4f);
+  EXPECT_NEAR(large.hood.y, small.hood.y * k, 1e-4f);
+  EXPECT_EQ(large.hood.z, small.hood.z);
+  EXPECT_EQ(large.box, small.box);
 }
