@@ -89,6 +89,25 @@ Text* textOf(GameObject* o) {
     if (auto* t = c->getComponent<Text>()) return t;
   return nullptr;
 }
+
+// An object by its path or a tail of it. A tail that several objects end in (the same panel
+// once per level, say) names the one of them that is active, if only one is.
+GameObject* objectAt(const std::string& path) {
+  GameObject* o = World::resolvePath(path, true);
+  return o ? o : World::resolvePath(path, false);
+}
+
+std::string noObject(const std::string& path) {
+  size_t n = 0;
+  for (GameObject* o : World::allObjects(true)) {
+    std::string p = o->path();
+    if (p == path || (p.size() > path.size() && p.compare(p.size() - path.size(), path.size(), path) == 0 &&
+                      p[p.size() - path.size() - 1] == '/'))
+      ++n;
+  }
+  if (n > 1) return "error " + std::to_string(n) + " objects end in '" + path + "': give more of the path";
+  return "error no object '" + path + "'";
+}
 }  // namespace
 
 void Console::addCommand(const std::string& name, Handler h) { extra()[name].push_back(std::move(h)); }
@@ -229,6 +248,11 @@ std::string Console::press(const std::string& name) {
     if (!match && name.find('/') != std::string::npos) match = World::resolvePath(name, false) == o;
     if (match) matches.push_back(c);
   }
+  // As a player reads it: a button by its caption, when nothing answers to the name itself.
+  if (matches.empty())
+    for (Clickable* c : World::findObjectsOfType<Clickable>())
+      if (c->isActiveAndEnabled() && c->interactable)
+        if (Text* t = textOf(c->gameObject()); t && t->text == name) matches.push_back(c);
   if (matches.empty()) return "error no active, interactable button '" + name + "'";
   // A press is a player's tap at the centre of the widget, so whatever covers it takes it. Of
   // several buttons with the name, the first that a player can reach is pressed.
@@ -291,8 +315,8 @@ std::string Console::tree(const std::string& path) {
 
 std::string Console::get(const std::vector<std::string>& a) {
   if (a.size() < 2 || a.size() > 3) return "error usage: get PATH [COMPONENT.FIELD]";
-  GameObject* o = World::resolvePath(a[1], true);
-  if (!o) return "error no object '" + a[1] + "'";
+  GameObject* o = objectAt(a[1]);
+  if (!o) return noObject(a[1]);
   if (a.size() == 2) {
     std::string r = std::string("ok active=") + (o->activeInHierarchy() ? "1" : "0");
     if (Text* t = textOf(o)) r += " text=" + oneLine(t->text);
@@ -323,8 +347,8 @@ class ConsoleContext : public LoadContext {
 
 std::string Console::set(const std::vector<std::string>& a, const std::string& line) {
   if (a.size() < 4) return "error usage: set PATH COMPONENT.FIELD VALUE";
-  GameObject* o = World::resolvePath(a[1], true);
-  if (!o) return "error no object '" + a[1] + "'";
+  GameObject* o = objectAt(a[1]);
+  if (!o) return noObject(a[1]);
   size_t dot = a[2].find('.');
   if (dot == std::string::npos) return "error usage: set PATH COMPONENT.FIELD VALUE";
   std::string comp = a[2].substr(0, dot), field = a[2].substr(dot + 1);
@@ -356,8 +380,8 @@ std::string Console::set(const std::vector<std::string>& a, const std::string& l
 
 std::string Console::call(const std::vector<std::string>& a, const std::string& line) {
   if (a.size() < 3) return "error usage: call PATH COMPONENT.OPERATION [ARG]";
-  GameObject* o = World::resolvePath(a[1], true);
-  if (!o) return "error no object '" + a[1] + "'";
+  GameObject* o = objectAt(a[1]);
+  if (!o) return noObject(a[1]);
   size_t dot = a[2].find('.');
   if (dot == std::string::npos) return "error usage: call PATH COMPONENT.OPERATION [ARG]";
   Behaviour* b = o->getComponent(a[2].substr(0, dot));

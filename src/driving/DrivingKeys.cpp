@@ -67,7 +67,9 @@ void DrivingKeys::Update() {
     float stick = Input::axis("Vertical");
     if (std::fabs(stick) > 0.2f) move += stick;
     if (Input::axis("Throttle") > 0.2f) move += Input::axis("Throttle");
-    if (move != 0) lever->setValue(lever->value + move * leverSpeed * dt);
+    // The brake pins the lever at zero on each fixed step: a key pushing it between those steps
+    // would leave a sliver of throttle behind when both are let go in the same frame.
+    if (move != 0 && !tc->isBraking) lever->setValue(lever->value + move * leverSpeed * dt);
   }
   hold(held("brake") || Input::axis("Brake") > 0.5f, heldBrake_, brakeButton);
   hold(held("horn"), heldHorn_, hornButton);

@@ -2,10 +2,12 @@
 #include "frontend/TrainSelectionCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "frontend/TrainSelectionHandler.h"
 #include "platform/input.h"
 #include "platform/object.h"
+#include "platform/render.h"
 #include "platform/time.h"
 
 void TrainSelectionCamera::Start() {
@@ -43,8 +45,16 @@ void TrainSelectionCamera::Update() {
     }
   }
   if (follow) {
+    Vec3 goal = follow->transform.position();
+    // A narrow (tall) view shows less of the table's width from the same point: the camera
+    // stands back along its line to the train until the whole train fits.
+    if (target) {
+      Vec3 from = target->transform.position(), away = goal - from;
+      float d = glm::length(away), need = fitDistance();
+      if (d > 1e-3f && d < need) goal = from + away * (need / d);
+    }
     Vec3 p = transform().position();
-    transform().setPosition(p + (follow->transform.position() - p) * clamp01(dt * fHeightDamping));
+    transform().setPosition(p + (goal - p) * clamp01(dt * fHeightDamping));
   }
 
   auto* garage = TrainSelectionHandler::_instance;
@@ -61,6 +71,14 @@ void TrainSelectionCamera::Update() {
   } else if ((t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) && _bIsTouch) {
     applyTouch(pos);
   }
+}
+
+float TrainSelectionCamera::fitDistance() const {
+  auto* cam = gameObject()->getComponent<Camera>();
+  if (!cam || fitRadius <= 0 || Screen::width <= 0 || Screen::height <= 0) return 0;
+  float halfHigh = glm::radians(std::clamp(cam->fieldOfView, 1.f, 179.f)) / 2;
+  float halfWide = std::atan(std::tan(halfHigh) * std::clamp(fitWidth, 0.1f, 1.f) * float(Screen::width) / float(Screen::height));
+  return fitRadius / std::sin(std::min(halfHigh, halfWide));
 }
 
 void TrainSelectionCamera::applyTouch(const Vec3& pos) {
@@ -100,5 +118,7 @@ void TrainSelectionCamera::describe(Describe<TrainSelectionCamera>& d) {
       .field("xTouchLowerPos", &TrainSelectionCamera::xTouchLowerPos)
       .field("xTouchHigherPos", &TrainSelectionCamera::xTouchHigherPos)
       .field("yTouchLowerPos", &TrainSelectionCamera::yTouchLowerPos)
-      .field("yTouchHigherPos", &TrainSelectionCamera::yTouchHigherPos);
+      .field("yTouchHigherPos", &TrainSelectionCamera::yTouchHigherPos)
+      .field("fitRadius", &TrainSelectionCamera::fitRadius, 0.f)
+      .field("fitWidth", &TrainSelectionCamera::fitWidth, 1.f);
 }

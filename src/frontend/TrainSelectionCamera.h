@@ -22,11 +22,18 @@ class TrainSelectionCamera : public Behaviour {
   float zLowerLimit = 0.f, zHigherLimit = 0.f;
   float xTouchLowerPos = 0.f, xTouchHigherPos = 0.f;
   float yTouchLowerPos = 0.f, yTouchHigherPos = 0.f;
+  // The radius about `target` within which the train on show turns, and the share of the view's
+  // width it may take (the arrows stand at the sides): the camera stands far enough back for
+  // the whole train to fit at the window's aspect (a radius of 0: wherever it is put).
+  float fitRadius = 0.f;
+  float fitWidth = 1.f;
 
   void Start() override;
   void Update() override;
   // Points the camera at a train; without `_target` it goes back to the default follow point.
   void ChangeTrainCamera(GameObject* _target, GameObject* _trainEngineTarget);
+  // The least distance from `target` at which a sphere of `fitRadius` fits the view.
+  float fitDistance() const;
   static void describe(Describe<TrainSelectionCamera>& d);
 
  private:

@@ -34,6 +34,7 @@ class AudioSource : public Behaviour {
   unsigned int alSource = 0;
   std::string boundClip;
   bool wantPlaying = false;  // playing as far as the game knows (also when silent)
+  bool heldByPause = false;  // a loop the device holds while the game's time stands still
   double startedAt = 0;
 };
 

@@ -32,4 +32,6 @@ void Focus::gained() {
 
 bool Focus::away() { return gAway; }
 
+float Focus::gameTimeScale() { return gAway ? gScale : Time::timeScale; }
+
 void Focus::reset() { gAway = false; }

@@ -116,9 +116,15 @@ class NotificationSystem : public System {
     }
     if (gPendingHere.empty()) return;
     auto now = Clock::now();
+    // As the timer's delivery does, a reminder falls due silently once the player turned them off.
+    const bool wanted = Settings::getBool("reminders_enabled", true);
     for (auto it = gPendingHere.begin(); it != gPendingHere.end();) {
       if (it->first.fireTime > now) {
         ++it;
+        continue;
+      }
+      if (!wanted) {
+        it = gPendingHere.erase(it);
         continue;
       }
       if (auto err = Notifications::deliver(it->first.title, it->first.text, it->second); !err.empty())

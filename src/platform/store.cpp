@@ -180,6 +180,9 @@ std::string Store::moveAside(const std::string& why, bool& moved, const char* la
   auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                    std::chrono::system_clock::now().time_since_epoch()).count();
   std::string base = path_ + "." + label + "-" + std::to_string(stamp);
+  // A store that is set aside on purpose (a reset) was read well: the log says why it went.
+  const std::string what = "progress store '" + path_ + "' " +
+                           (std::string(label) == "reset" ? "is set aside (" : "could not be read (") + why + ")";
   std::string aside;
   int err = EEXIST;
   for (int n = 1; n < 1000 && err == EEXIST; ++n) {
@@ -189,7 +192,7 @@ std::string Store::moveAside(const std::string& why, bool& moved, const char* la
     err = renameNoReplace(path_, aside);
   }
   if (err != 0) {
-    return "progress store '" + path_ + "' could not be read (" + why + ") and could not be moved aside (" +
+    return what + " and could not be moved aside (" +
            std::strerror(err) + "); it is left as it is and progress is kept in memory only";
   }
   // The journal goes with its file: a stale one beside a fresh store would be replayed into it.
@@ -201,12 +204,11 @@ std::string Store::moveAside(const std::string& why, bool& moved, const char* la
       problems += std::string("; its '") + suffix + "' file could not be moved (" + std::strerror(e) + ")";
   }
   if (!problems.empty()) {
-    return "progress store '" + path_ + "' could not be read (" + why + "); it was moved to '" + aside + "'" +
+    return what + "; it was moved to '" + aside + "'" +
            problems + "; progress is kept in memory only";
   }
   moved = true;
-  return "progress store '" + path_ + "' could not be read (" + why + "); it was moved to '" + aside +
-         "' and a fresh store was started";
+  return what + "; it was moved to '" + aside + "' and a fresh store was started";
 }
 
 void Store::fail(const std::string& why) {

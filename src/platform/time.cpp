@@ -9,6 +9,7 @@ double Time::unscaledTime = 0;
 float Time::unscaledDeltaTime = 0;
 double Time::fixedTime = 0;
 uint64_t Time::frameCount = 0;
+uint64_t Time::resets = 0;
 bool Time::inFixedStep = false;
 
 float Time::perFrameScaled(float amount, float tunedFps) {
@@ -23,5 +24,6 @@ void Time::reset() {
   time = unscaledTime = fixedTime = 0;
   deltaTime = unscaledDeltaTime = 0;
   frameCount = 0;
+  ++resets;
   inFixedStep = false;
 }

@@ -12,6 +12,9 @@ class Time {
   static float unscaledDeltaTime;
   static double fixedTime;       // scaled time of the last fixed step
   static uint64_t frameCount;
+  // How many times the clock was reset (a new game in the same process): with frameCount it names
+  // one frame for good.
+  static uint64_t resets;
   static bool inFixedStep;
 
   // A push given every drawn frame (a torque added in Update or LateUpdate) piles up into the next

@@ -2,6 +2,7 @@
 #include "platform/wiring.h"
 
 #include <map>
+#include <utility>
 
 #include "platform/colour_aid.h"
 #include "platform/input.h"
@@ -17,15 +18,27 @@ void ActiveSwitch::describe(Describe<ActiveSwitch>& d) {
   d.op("SetActive", &ActiveSwitch::SetActive).op("Toggle", &ActiveSwitch::Toggle);
 }
 
+namespace {
+using Frame = std::pair<uint64_t, uint64_t>;  // (clock resets, frame)
+std::map<std::string, Frame>& firedInFrame() {
+  static std::map<std::string, Frame> fired;
+  return fired;
+}
+}  // namespace
+
+bool KeyShortcut::claim(const std::string& keyOrAction) {
+  const Frame now{Time::resets, Time::frameCount};
+  auto [at, fresh] = firedInFrame().try_emplace(keyOrAction, now);
+  if (!fresh && at->second == now) return false;
+  at->second = now;
+  return true;
+}
+
 void KeyShortcut::Update() {
-  static std::map<std::string, uint64_t> firedInFrame;
   if (action.empty() ? !Input::getKeyDown(key) : !KeyBindings::down(action)) return;
   Clickable* target = button ? button : gameObject()->getComponent<Clickable>();
   if (!UILayout::reachable(target)) return;
-  const std::string& what = action.empty() ? key : action;
-  auto fired = firedInFrame.find(what);
-  if (fired != firedInFrame.end() && fired->second == Time::frameCount) return;
-  firedInFrame[what] = Time::frameCount;
+  if (!claim(action.empty() ? key : action)) return;
   target->pointerDown();
   target->click();
   target->pointerUp();

@@ -25,6 +25,10 @@ class KeyShortcut : public Behaviour {
   Clickable* button = nullptr;
   void Update() override;
   static void describe(Describe<KeyShortcut>& d);
+  // Takes the key (or action) for this frame, as a shortcut does when it fires: false when a
+  // shortcut or another caller already took it. Code that answers a key itself claims it first,
+  // so that a pop-up it opens is not closed again by its own shortcut in the same frame.
+  static bool claim(const std::string& keyOrAction);
 };
 
 void registerWiringComponents();

@@ -20,6 +20,7 @@
 #include "platform/system.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "platform/wiring.h"
 #include "puzzle/Ball.h"
 #include "puzzle/Board.h"
 #include "puzzle/ConnectionPoint.h"
@@ -169,7 +170,11 @@ void GameManagerBall::Update() {
   if (!World::loadPending() && isPuzzleScene(World::activeSceneName()) &&
       Screen::orientation() != ScreenOrientation::Portrait)
     Screen::setOrientation(ScreenOrientation::Portrait);
-  if (Input::backPressed() && World::activeSceneName() == "HomeScene") ShowExitDialog();
+  // The back key on the home screen asks to leave the game; while a dialog is up, its own close
+  // button takes the key instead (and one that took it this frame is not reopened at once).
+  if (Input::backPressed() && World::activeSceneName() == "HomeScene" &&
+      !(genericDialog && genericDialog->activeInHierarchy()) && KeyShortcut::claim("Escape"))
+    ShowExitDialog();
 }
 
 // ---- level set-up ----

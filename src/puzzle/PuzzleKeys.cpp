@@ -12,6 +12,7 @@
 #include "platform/scene.h"
 #include "platform/ui_focus.h"
 #include "platform/ui_system.h"
+#include "platform/wiring.h"
 #include "puzzle/Ball.h"
 #include "puzzle/GameManagerBall.h"
 #include "puzzle/Tile.h"
@@ -103,6 +104,13 @@ void PuzzleKeys::Update() {
   }
   bool ballMoving = gm->ballScript && gm->ballScript->move;
   if (picked_ && picked_->destroyed()) picked_ = nullptr;
+  // The back key puts a picked-up tile down before it leaves the board.
+  if (picked_ && Input::backPressed() && KeyShortcut::claim("Escape")) {
+    tint(picked_, Color(1, 1, 1, 1));
+    picked_ = nullptr;
+    light(true);
+    return;
+  }
   if (dir != Vec2(0)) {
     GameObject* next = cellNextTo(cursor_, dir);
     if (picked_ && next && !gm->busy() && !ballMoving) {

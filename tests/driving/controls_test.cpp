@@ -241,6 +241,34 @@ TEST_F(ControlsTest, TheLevelHoldsStillAndQuietensWhileTheWindowIsAwayAndAPauseO
   EXPECT_TRUE(shows("PausePopUp"));
 }
 
+// The brake pins the lever at zero on each fixed step. Keys let go together in a frame that
+// runs no fixed step (one in six at 60 Hz against 50 Hz steps) leave no throttle behind, and a
+// lever key held on after the brake moves the lever from zero again.
+TEST_F(ControlsTest, ALeverKeyHeldUnderTheBrakeLeavesNoThrottleWhenBothAreLetGoTogether) {
+  startLevel(2);
+  for (int phase = 0; phase < 6; ++phase) {
+    SCOPED_TRACE("released " + std::to_string(phase) + " frames later");
+    Input::keyDown("W");
+    ok("seconds 0.3");
+    Input::keyDown("Space");
+    ok("seconds 1.3");  // past the brake's least second, so that the release lets it go
+    ok("frames " + std::to_string(phase));
+    ASSERT_TRUE(tc->isBraking);
+    Input::keyUp("W");
+    Input::keyUp("Space");
+    ok("seconds 0.5");
+    EXPECT_FALSE(tc->isBraking);
+    EXPECT_EQ(tc->scrollbar->value, 0.f);
+  }
+  Input::keyDown("W");
+  Input::keyDown("Space");
+  ok("seconds 1.3");
+  Input::keyUp("Space");
+  ok("seconds 0.5");
+  Input::keyUp("W");
+  EXPECT_NEAR(tc->scrollbar->value, 0.5f, 0.05f);
+}
+
 TEST_F(ControlsTest, AGamepadsTriggersWorkTheLeverAndTheBrake) {
   startLevel(2);
   Input::setAxis("Throttle", 1);

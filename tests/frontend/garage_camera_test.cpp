@@ -4,7 +4,9 @@
 #include "frontend/LoadingRotate.h"
 #include "frontend/TrainSelectionCamera.h"
 #include "platform/object.h"
+#include "platform/input.h"
 #include "platform/render.h"
+#include "platform/ui_system.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -78,43 +80,57 @@ TEST_F(GarageCameraTest, CameraGlidesToTheFollowPointAndTurntablesTurn) {
 }
 }  // namespace
 
+// Between the arrows at the sides, below the balances at the top and above the price, at
+// every turn of the table and in wide and tall windows alike.
 TEST_F(GarageCameraTest, EveryTrainFitsItsTurntableAndTheViewAtEveryTurn) {
-  // The camera settles on its place in the garage, looking at the train's middle.
-  ok("seconds 4");
   auto* eye = cam->gameObject()->getComponent<Camera>();
   ASSERT_NE(eye, nullptr);
-  for (int i = 0; i < 9; ++i) {
-    GameObject* train = World::findIncludingInactive("trainNo" + std::to_string(i));
-    ASSERT_NE(train, nullptr);
-    train->setActive(true);
-    GameObject* base = train->findChild("CenterBase");
-    ASSERT_NE(base, nullptr);
-    Vec3 hub = base->transform.position();
-    for (int turn = 0; turn < 360; turn += 30) {
-      base->transform.setLocalEulerAngles(Vec3(0, float(turn), 0));
-      float reach = 0, left = 1e9f, right = -1e9f, low = 1e9f, high = -1e9f;
-      for (GameObject* o : World::allObjects(true)) {
-        auto* mesh = o->getComponent<MeshRenderer>();
-        bool onModel = false;
-        for (GameObject* p = o->parent(); p && !onModel; p = p->parent()) onModel = p->name == "Model" && p->parent() == base;
-        if (!mesh || !onModel) continue;
-        Mat4 m = o->transform.worldMatrix();
-        for (int c = 0; c < 8; ++c) {
-          Vec3 corner((c & 1 ? 0.5f : -0.5f) * mesh->size.x, (c & 2 ? 0.5f : -0.5f) * mesh->size.y,
-                      (c & 4 ? 0.5f : -0.5f) * mesh->size.z);
-          Vec3 w = Vec3(m * Vec4(corner, 1));
-          reach = std::max(reach, glm::length(Vec2(w.x - hub.x, w.z - hub.z)));
-          Vec2 s = eye->worldToScreenPoint(w);
-          left = std::min(left, s.x), right = std::max(right, s.x), low = std::min(low, s.y), high = std::max(high, s.y);
+  for (Vec2 size : {Vec2(1280, 720), Vec2(720, 1280), Vec2(800, 480)}) {
+    Screen::width = int(size.x);
+    Screen::height = int(size.y);
+    // The camera settles on its place for this window, looking at the train's middle.
+    ok("seconds 4");
+    UILayout::update();
+    const UIElement* arrow = UILayout::elementOf(World::find("TrainSelectionUI/rightArrow"));
+    const UIElement* balance = UILayout::elementOf(World::find("TrainSelectionUI/Balance"));
+    const UIElement* price = UILayout::elementOf(World::find("Price"));
+    ASSERT_TRUE(arrow && balance && price);
+    float rightEdge = arrow->min.x, leftEdge = size.x - arrow->min.x;  // the left arrow mirrors the right
+    float top = balance->min.y, bottom = price->max.y;
+    for (int i = 0; i < 9; ++i) {
+      GameObject* train = World::findIncludingInactive("trainNo" + std::to_string(i));
+      ASSERT_NE(train, nullptr);
+      train->setActive(true);
+      GameObject* base = train->findChild("CenterBase");
+      ASSERT_NE(base, nullptr);
+      Vec3 hub = base->transform.position();
+      for (int turn = 0; turn < 360; turn += 30) {
+        base->transform.setLocalEulerAngles(Vec3(0, float(turn), 0));
+        float reach = 0, left = 1e9f, right = -1e9f, low = 1e9f, high = -1e9f;
+        for (GameObject* o : World::allObjects(true)) {
+          auto* mesh = o->getComponent<MeshRenderer>();
+          bool onModel = false;
+          for (GameObject* p = o->parent(); p && !onModel; p = p->parent()) onModel = p->name == "Model" && p->parent() == base;
+          if (!mesh || !onModel) continue;
+          Mat4 m = o->transform.worldMatrix();
+          for (int c = 0; c < 8; ++c) {
+            Vec3 corner((c & 1 ? 0.5f : -0.5f) * mesh->size.x, (c & 2 ? 0.5f : -0.5f) * mesh->size.y,
+                        (c & 4 ? 0.5f : -0.5f) * mesh->size.z);
+            Vec3 w = Vec3(m * Vec4(corner, 1));
+            reach = std::max(reach, glm::length(Vec2(w.x - hub.x, w.z - hub.z)));
+            Vec2 s = eye->worldToScreenPoint(w);
+            left = std::min(left, s.x), right = std::max(right, s.x), low = std::min(low, s.y), high = std::max(high, s.y);
+          }
         }
+        std::string at = "train " + std::to_string(i) + " at " + std::to_string(turn) + " degrees in " +
+                         std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
+        EXPECT_LE(reach, 23.f) << at << " leaves the 46 m turntable";
+        EXPECT_GT(left, leftEdge) << at << " runs under the left arrow";
+        EXPECT_LT(right, rightEdge) << at << " runs under the right arrow";
+        EXPECT_GT(low, bottom) << at << " runs under the price";
+        EXPECT_LT(high, top) << at << " runs into the balances";
       }
-      std::string at = "train " + std::to_string(i) + " at " + std::to_string(turn) + " degrees";
-      EXPECT_LE(reach, 23.f) << at << " leaves the 46 m turntable";
-      EXPECT_GT(left, 140.f) << at << " runs under the left arrow";
-      EXPECT_LT(right, 1140.f) << at << " runs under the right arrow";
-      EXPECT_GT(low, 200.f) << at << " runs under the price";
-      EXPECT_LT(high, 620.f) << at << " runs into the title";
+      train->setActive(false);
     }
-    train->setActive(false);
   }
 }

@@ -43,6 +43,18 @@ TEST_F(HouseAdvertTest, RewardedAdvertPaysOnlyAfterItsCountdown) {
   EXPECT_EQ(cmd("pref get totalCoins"), "ok int 2000");
   EXPECT_EQ(cmd("get totalCoins"), "ok active=1 text=2000");
   EXPECT_EQ(Ads::shownCount(AdKind::Rewarded), 2);
+
+  // The back key closes it as its button does, and reaches nothing beneath it.
+  ok("press rewardVideo");
+  ok("seconds 5.1");
+  ASSERT_NE(HouseAdvert::showing, nullptr);
+  ok("key Escape down");
+  ok("key Escape up");
+  ok("frames 2");
+  EXPECT_EQ(HouseAdvert::showing, nullptr);
+  EXPECT_EQ(cmd("pref get totalCoins"), "ok int 3000");
+  ok("seconds 0.5");
+  EXPECT_EQ(cmd("scene"), "ok LevelSelection");
 }
 
 TEST_F(HouseAdvertTest, InterstitialClosesAtOnceAndOutlivesASceneChange) {

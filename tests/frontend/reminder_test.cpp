@@ -328,5 +328,15 @@ TEST_F(ReminderTest, TheSettingTurnsRemindersOff) {
   std::ofstream(settings) << "reminders_enabled = false\n";
   EXPECT_EQ(runProgram({RAILHAUL_BINARY, "--deliver-reminder", "--title", "t", "--text", "x", "--settings", settings}), 0);
   EXPECT_TRUE(bus.received().empty());
+  // Nor does one that the running game keeps itself (no service manager took it).
+  Settings::set("reminders_enabled", "true");
+  Settings::set("reminders_timer_program", fakeTimer(1));
+  openMenu();
+  settle();
+  ASSERT_EQ(Notifications::scheduled().size(), 1u);
+  Settings::set("reminders_enabled", "false");
+  Clock::advance(hours(13));
+  ok("frames 2");
+  EXPECT_TRUE(bus.received().empty());
 }
 }  // namespace

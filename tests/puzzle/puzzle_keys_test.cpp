@@ -50,6 +50,10 @@ TEST_F(PuzzleKeysTest, TheKeyboardAndTheGamepadAloneWinALevel) {
   press("Right");
   press("Space");
   EXPECT_EQ(keys->picked(), first);
+  press("Escape");  // puts the tile down and stays on the board
+  EXPECT_EQ(keys->picked(), nullptr);
+  EXPECT_EQ(cmd("scene"), "ok LP1_level-1");
+  press("Space");
   press("Up");  // the cell above holds a tile: no slide
   EXPECT_EQ(first->transform.position(), firstAt);
   press("Left");

@@ -309,6 +309,54 @@ TEST_F(PuzzlePlayTest, BackKeyOnHomeOpensTheExitDialogAndShareCopiesTheText) {
   EXPECT_EQ(opened, Settings::get("store_url") + "?id=org.railhaul.game");
 }
 
+// Escape steps back one screen at a time, and a dialog that is up takes it before its screen.
+TEST_F(PuzzlePlayTest, TheBackKeyClosesTheDialogFirstThenStepsBackOneScreen) {
+  enterMode();
+  auto back = [this] {
+    ok("key Escape down");
+    ok("key Escape up");
+    ok("seconds 0.5");
+  };
+  auto active = [this](const std::string& path) { return cmd("get " + path).rfind("ok active=1", 0) == 0; };
+  back();
+  EXPECT_TRUE(active("ExitDialog"));
+  back();
+  EXPECT_FALSE(active("GenericDialog")) << "the back key cancels the exit question";
+  back();
+  EXPECT_TRUE(active("ExitDialog")) << "and asks it again";
+  ok("press CancelDialog");
+
+  ok("pref set Hints int 0");
+  openLevel("LP", 1, 2);
+  ok("press Hint-Button");
+  ASSERT_TRUE(active("EarnHintsDialog"));
+  back();
+  EXPECT_FALSE(active("GenericDialog"));
+  EXPECT_EQ(cmd("scene"), "ok LP1_level-2") << "closing the dialog does not also leave the level";
+  for (const char* screen : {"SelectLevel", "SelectPackScene", "HomeScene"}) {
+    back();
+    EXPECT_EQ(cmd("scene"), std::string("ok ") + screen);
+  }
+  EXPECT_FALSE(active("GenericDialog")) << "arriving home by the back key does not ask to leave";
+
+  struct Case {
+    const char* level;
+    const char* after;
+  };
+  for (const Case& c : {Case{"LP1_level-1", "SelectLevel"}, Case{"bonuslevel1", "Menu"}}) {
+    SCOPED_TRACE(c.level);
+    ok(std::string("load ") + c.level);
+    ok("seconds 1.2");
+    ASSERT_EQ(cmd("autoplay").rfind("ok complete", 0), 0u);
+    back();
+    EXPECT_EQ(cmd("scene"), std::string("ok ") + c.after) << "from the completion dialog";
+    ok(std::string("load ") + c.level);
+    ok("seconds 1.2");
+    back();
+    EXPECT_EQ(cmd("scene"), std::string("ok ") + c.after) << "from the board";
+  }
+}
+
 TEST_F(PuzzlePlayTest, ABonusGroupFromTheLevelSelectionIsPlayedAndReturnsToDriving) {
   startGame("LevelSelection");
   ok("frames 2");

@@ -20,6 +20,7 @@
 
 #include "platform/audio/synth.h"
 #include "platform/engine.h"
+#include "platform/focus.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/object.h"
@@ -142,6 +143,7 @@ class AudioSystem : public System {
  public:
   const char* name() const override { return "audio"; }
   void lateUpdate() override {
+    holdLoopsInPause();
     auto& os = au().oneShots;
     for (auto it = os.begin(); it != os.end();) {
       if (Time::unscaledTime >= it->endsAt) {
@@ -153,6 +155,24 @@ class AudioSystem : public System {
     }
   }
   void render() override { startSynthesis(); }
+  // While the game's time stands still (a pause menu, an advert) its loops, the engines above
+  // all, hold where they are and go on from there when time runs again. One-shots finish, and
+  // the game's own view of what plays does not change. A window that is only away keeps them,
+  // quieter.
+  static void holdLoopsInPause() {
+    if (Audio::silent()) return;
+    bool hold = Focus::gameTimeScale() == 0;
+    for (AudioSource* s : au().played) {
+      if (!s->alSource) continue;
+      if (hold && !s->heldByPause && s->loop && s->wantPlaying) {
+        alSourcePause(s->alSource);
+        s->heldByPause = true;
+      } else if (!hold && s->heldByPause) {
+        s->heldByPause = false;
+        if (s->loop && s->wantPlaying) alSourcePlay(s->alSource);
+      }
+    }
+  }
   void sceneUnloading() override {
     for (auto& o : au().oneShots) Audio::freeSource(o.source);
     au().oneShots.clear();
@@ -281,6 +301,7 @@ void AudioSource::play() {
   }
   LateUpdate();
   alSourcePlay(alSource);
+  heldByPause = false;
 }
 
 void AudioSource::stop() {

@@ -36,30 +36,46 @@
 #include "platform/render/sprites.h"
 
 namespace {
-// SDL's video start asks for the session bus. Without an address and without a bus in
-// $XDG_RUNTIME_DIR, the bus library would autolaunch one: it forks the game with its sound and
-// worker threads running, and a child that forks while another thread holds the allocator's
-// lock (as under AddressSanitizer) never gets to exec, while the game waits on it for ever. A
-// bus launched for the game alone serves it nothing, so for the start the address is one that
-// fails at once; the variable is unset again after it.
-class NoBusAutolaunch {
+// Variables that SDL's video start reads, set for that start alone. They are set before the
+// driver's worker starts (setting one while another thread reads the environment is not safe)
+// and unset after the start, so that children such as the browser inherit none of them. One
+// the player has set is left as it is.
+//  - DBUS_SESSION_BUS_ADDRESS: the video start asks for the session bus. Without an address and
+//    without a bus in $XDG_RUNTIME_DIR, the bus library would autolaunch one: it forks the game
+//    with its sound and worker threads running, and a child that forks while another thread
+//    holds the allocator's lock (as under AddressSanitizer) never gets to exec, while the game
+//    waits on it for ever. A bus launched for the game alone serves it nothing, so the address
+//    is one that fails at once.
+//  - XCOMPOSEFILE: Xlib's input method reads the locale's whole Compose table (half a megabyte,
+//    a character at a time under a lock) when SDL opens it, some 7-10 ms. The table composes
+//    text from dead keys, and the game takes no text: its keys arrive as key presses, which
+//    pass the input method untouched with an empty table as with a full one.
+class VideoStartEnvironment {
  public:
-  NoBusAutolaunch() {
-    if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return;
-    if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && *rt) {
-      std::error_code ec;
-      if (std::filesystem::exists(std::string(rt) + "/bus", ec)) return;
-    }
-    set_ = setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 1) == 0;
+  VideoStartEnvironment() {
+    if (!busReachable()) set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus");
+    set("XCOMPOSEFILE", "/dev/null");
   }
-  ~NoBusAutolaunch() {
-    if (set_) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  ~VideoStartEnvironment() {
+    for (const char* name : set_) unsetenv(name);
   }
-  NoBusAutolaunch(const NoBusAutolaunch&) = delete;
-  NoBusAutolaunch& operator=(const NoBusAutolaunch&) = delete;
+  VideoStartEnvironment(const VideoStartEnvironment&) = delete;
+  VideoStartEnvironment& operator=(const VideoStartEnvironment&) = delete;
 
  private:
-  bool set_ = false;
+  static bool busReachable() {
+    if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return true;
+    if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && *rt) {
+      std::error_code ec;
+      if (std::filesystem::exists(std::string(rt) + "/bus", ec)) return true;
+    }
+    return false;
+  }
+  void set(const char* name, const char* value) {
+    if (std::getenv(name)) return;
+    if (setenv(name, value, 0) == 0) set_.push_back(name);
+  }
+  std::vector<const char*> set_;
 };
 
 struct WinState {
@@ -76,7 +92,9 @@ struct WinState {
   SDL_GameController* pad = nullptr;
   SDL_Sensor* tilt = nullptr;  // the device's accelerometer, where it has one
   int landscapeW = 1280, landscapeH = 720;
-  std::unique_ptr<NoBusAutolaunch> noBus;  // from the window's preparation to the video start
+  std::unique_ptr<VideoStartEnvironment> startEnv;  // from the window's preparation to the video start
+  bool padsStarted = false;
+  bool releaseDue = false;  // a scene's first frame has been drawn: see releaseIfDue
   bool framePending = false;  // the window's back buffer holds a drawn frame not yet swapped in
   long swaps = 0;
 };
@@ -97,11 +115,11 @@ void setWindowIcon(SDL_Window* w) {
   SDL_FreeSurface(surf);
 }
 
-bool startVideo(bool headless) {
+bool startVideo() {
   auto& s = ws();
-  if (!s.noBus) s.noBus = std::make_unique<NoBusAutolaunch>();
-  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | (headless ? 0 : SDL_INIT_GAMECONTROLLER)) == 0;
-  s.noBus.reset();
+  if (!s.startEnv) s.startEnv = std::make_unique<VideoStartEnvironment>();
+  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  s.startEnv.reset();
   return ok;
 }
 
@@ -112,7 +130,7 @@ bool ensureContext() {
   if (s.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (!startVideo(s.headless)) {
+  if (!startVideo()) {
     LOG_ERROR("the video system cannot start: {}", SDL_GetError());
     s.failed = true;
     return false;
@@ -245,6 +263,19 @@ void drawFrame(bool toWindow = false) {
   s.lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+void releaseIfDue();
+
+// Game controllers are started once the window's first frame is on screen: their start opens the
+// device library and lists the devices, a few milliseconds (more while the driver's worker holds
+// the loader's lock). Controllers attached by then are announced as added, as those plugged in
+// later are, and the events open them.
+void startControllers() {
+  auto& s = ws();
+  if (s.padsStarted || s.headless) return;
+  s.padsStarted = true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) LOG_WARN("no game controllers: {}", SDL_GetError());
+}
+
 void applySleepSetting() {
   auto& s = ws();
   if (!s.win || s.headless || Screen::neverSleep == s.sleepOff) return;
@@ -258,7 +289,7 @@ class WindowSystem : public System {
   const char* name() const override { return "window"; }
   void sceneLoaded() override {
     ws().renderer.sceneChanged();
-    releaseAfterFrame_ = true;
+    firstOfScene_ = true;
   }
   void lateUpdate() override {
     applyOrientation();
@@ -267,6 +298,7 @@ class WindowSystem : public System {
   void render() override {
     auto& s = ws();
     if (!s.win || s.headless) return;
+    releaseIfDue();
     int dw, dh;
     SDL_GL_GetDrawableSize(s.win, &dw, &dh);
     drawFrame(dw == Screen::width && dh == Screen::height);
@@ -281,29 +313,39 @@ class WindowSystem : public System {
       SDL_GL_SwapWindow(s.win);
       ++s.swaps;
     }
-    // A new scene's first frame has compiled what it draws; the compiler's pages can go again
-    // before the scene's own memory grows. The last scene's objects and meshes are gone by now
-    // too: the heap hands their free pages back, else they stay resident under every later
-    // scene and each larger scene visited raises the resident set for good.
-    if (releaseAfterFrame_) {
-      CodePages::release();
-      malloc_trim(0);  // 1-2 ms, once per scene
-    }
-    releaseAfterFrame_ = false;
+    if (firstOfScene_) s.releaseDue = true;
+    firstOfScene_ = false;
+    // A frame that waits in the window is not on screen before the next one anyway.
+    if (s.framePending) releaseIfDue();
+    if (++framesDrawn_ == 2) startControllers();
   }
 
  private:
   // The window's first frame counts as a new scene's, with or without a scene: a window that
   // shows none would otherwise keep the compiler's start-up resident for good.
-  bool releaseAfterFrame_ = true;
+  bool firstOfScene_ = true;
+  long framesDrawn_ = 0;
 };
+
+// A new scene's first frame has compiled what it draws; the compiler's pages can go again before
+// the scene's own memory grows. The last scene's objects and meshes are gone by now too: the heap
+// hands their free pages back, else they stay resident under every later scene and each larger
+// scene visited raises the resident set for good. Both are done after that frame has been sent
+// to the window: one swapped in at once goes on screen first, and they wait for the next frame.
+void releaseIfDue() {
+  auto& s = ws();
+  if (!s.releaseDue) return;
+  s.releaseDue = false;
+  CodePages::release();
+  malloc_trim(0);  // 1-2 ms, once per scene
+}
 }  // namespace
 
 void Window::prepare() {
   auto& s = ws();
-  // The bus address is set before the worker starts: changing the environment while another
-  // thread reads it is not safe.
-  if (!s.noBus) s.noBus = std::make_unique<NoBusAutolaunch>();
+  // The video start's variables are set before the worker starts: changing the environment
+  // while another thread reads it is not safe.
+  if (!s.startEnv) s.startEnv = std::make_unique<VideoStartEnvironment>();
   // SDL's start opens the bus library, and a library opened while the worker loads the driver
   // waits for it: SDL's own start comes first, so that the video start later overlaps the load.
   SDL_Init(0);
