@@ -567,6 +567,8 @@ def build_level(n, desc):
     sp = []
     for li, x, z, h, trains in spawns:
         comp = {"type": "AI_Spawn"}
+        if k != 1:
+            comp["carScale"] = k
         for kind, field, timef, templf in (("small", "is_smallTrain", "small_train_time", "small_Train"),
                                            ("large", "is_largeTrain", "large_train_time", "large_Train"),
                                            ("very_long", "is_very_longTrain", "very_long_train_time", "Very_long_Train")):

@@ -1,7 +1,10 @@
 // Help prompts.
 #include "driving/HelpManager.h"
 
+#include "driving/TrainController.h"
+#include "driving/TrainManager.h"
 #include "platform/object.h"
+#include "platform/ui.h"
 
 HelpManager* HelpManager::instance = nullptr;
 
@@ -15,6 +18,24 @@ void HelpManager::Start() {
   becomeInstance(instance);
   invoke("Delay", 2.f);
   invoke("SpeedOFF", 8.f);
+}
+
+// The lever's prompt goes once the player has moved the lever (the horn's and the gear's go
+// through their buttons), and the prompts of the start a little after the train moves off.
+void HelpManager::Update() {
+  TrainController* tc = TrainController::instance;
+  if (speed && speed->activeSelf() && tc && tc->scrollbar && tc->scrollbar->value > 0.05f) OnSpeedDisable();
+  TrainManager* tm = TrainManager::instance;
+  if (!movedOff_ && tm && tm->speed > 0) {
+    movedOff_ = true;
+    invoke("StartPromptsOff", startPromptsAfterMoving);
+  }
+}
+
+void HelpManager::StartPromptsOff() {
+  show(horn, false);
+  show(speed, false);
+  show(reverse, false);
 }
 
 void HelpManager::Delay() { show(HelpCanvas, true); }
@@ -60,8 +81,10 @@ void HelpManager::describe(Describe<HelpManager>& d) {
       .field("turn", &HelpManager::turn)
       .field("WarningText", &HelpManager::WarningText)
       .field("HelpCanvas", &HelpManager::HelpCanvas)
+      .field("startPromptsAfterMoving", &HelpManager::startPromptsAfterMoving, 5.f)
       .op("Delay", &HelpManager::Delay)
       .op("SpeedOFF", &HelpManager::SpeedOFF)
+      .op("StartPromptsOff", &HelpManager::StartPromptsOff)
       .op("OnBrakeEnable", &HelpManager::OnBrakeEnable)
       .op("OnTurnEnable", &HelpManager::OnTurnEnable)
       .op("OnCamEnable", &HelpManager::OnCamEnable)

@@ -14,8 +14,13 @@ class HelpManager : public Behaviour {
   static HelpManager* instance;
   GameObject* WarningText = nullptr;
   GameObject* HelpCanvas = nullptr;
+  // The prompts up from the start (horn, lever, gear) go this long after the train moves off:
+  // a player who is driving needs none of them, and they would stand over the view all level.
+  float startPromptsAfterMoving = 5.f;
 
   void Start() override;
+  void Update() override;
+  void StartPromptsOff();
   void Delay();
   void SpeedOFF();
   void OnBrakeEnable();
@@ -34,4 +39,7 @@ class HelpManager : public Behaviour {
   void OnReverseDisable();
 
   static void describe(Describe<HelpManager>& d);
+
+ private:
+  bool movedOff_ = false;
 };

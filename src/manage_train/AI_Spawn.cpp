@@ -4,6 +4,7 @@
 #include "manage_train/AddForce.h"
 #include "manage_train/LevelManagerPaperTrain.h"
 #include "platform/object.h"
+#include "platform/render.h"
 #include "platform/scene.h"
 
 void AI_Spawn::Awake() {
@@ -26,7 +27,15 @@ void AI_Spawn::generate(const char* name, GameObject* templ) {
     cancelInvoke(name);
     return;
   }
-  if (templ) World::instantiate(templ, transform().position(), transform().rotation());
+  if (!templ) return;
+  GameObject* train = World::instantiate(templ, transform().position(), transform().rotation());
+  if (!train || carScale == 1.f) return;
+  for (GameObject* car : train->children())
+    for (GameObject* part : car->children())
+      if (part->getComponent<MeshRenderer>()) {
+        part->transform.localScale *= Vec3(carScale, carScale, 1);
+        part->transform.localPosition.y *= carScale;
+      }
 }
 
 void AI_Spawn::GenerateSmallTrain() { generate("GenerateSmallTrain", small_Train); }
@@ -43,6 +52,7 @@ void AI_Spawn::describe(Describe<AI_Spawn>& d) {
       .field("small_Train", &AI_Spawn::small_Train)
       .field("large_Train", &AI_Spawn::large_Train)
       .field("Very_long_Train", &AI_Spawn::Very_long_Train)
+      .field("carScale", &AI_Spawn::carScale, 1.f)
       .op("GenerateSmallTrain", &AI_Spawn::GenerateSmallTrain)
       .op("GenerateLargeTrain", &AI_Spawn::GenerateLargeTrain)
       .op("GenerateVeryLongTrain", &AI_Spawn::GenerateVeryLongTrain);

@@ -14,6 +14,10 @@ class AI_Spawn : public Behaviour {
   GameObject* small_Train = nullptr;
   GameObject* large_Train = nullptr;
   GameObject* Very_long_Train = nullptr;
+  // A large network is seen from farther away: its cars are drawn this much wider and taller,
+  // so that they read as well as in the first levels. Their colliders and length stay as they
+  // are, and with them every timing of the level.
+  float carScale = 1.f;
 
   void Awake() override;
   void GenerateSmallTrain();

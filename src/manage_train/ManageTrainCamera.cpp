@@ -71,6 +71,11 @@ float ManageTrainCamera::frame(float heading, float aspect, bool apply) {
     transform().setPosition(eye);
     transform().setRotation(rot);
     yaw = heading;
+    // Nothing in view comes nearer than a good part of that distance (the network lies around
+    // it, seen from high above): a near plane out there keeps the depth fine enough that the
+    // field does not flicker through the ground a few centimetres beneath it, far away as the
+    // camera stands in a tall window.
+    if (auto* cam = gameObject()->getComponent<Camera>()) cam->nearClipPlane = std::max(0.3f, dist * 0.2f);
   }
   return dist;
 }

@@ -77,3 +77,26 @@ TEST_F(HelpTest, TheHornAndGearPromptsGoWhenTheirControlsAreUsed) {
   ok("press Rev_DriveBtn");
   EXPECT_FALSE(on(h->reverse));
 }
+
+// The prompts up from the start stay while the train stands; the lever's goes once the lever
+// moves, and the rest a few seconds after the train has moved off.
+TEST_F(HelpTest, TheStartPromptsGoOnceTheLeverMovesAndSoonAfterTheTrainMovesOff) {
+  startLevel(2);
+  HelpManager* h = HelpManager::instance;
+  ok("seconds 7");
+  EXPECT_TRUE(on(h->horn) && on(h->speed) && on(h->reverse)) << "a standing train keeps them";
+  ok("key W down");
+  ok("seconds 0.1");
+  EXPECT_FALSE(on(h->speed));
+  ok("seconds 1");
+  ok("key W up");
+  EXPECT_TRUE(on(h->horn) && on(h->reverse));
+  for (int i = 0; i < 600 && tm->speed == 0; ++i) ok("frames 1");
+  ASSERT_GT(tm->speed, 0) << "the train moved off";
+  ok("seconds 4.5");
+  EXPECT_TRUE(on(h->horn) && on(h->reverse));
+  ok("seconds 1");
+  EXPECT_FALSE(on(h->horn));
+  EXPECT_FALSE(on(h->reverse));
+  EXPECT_TRUE(on(h->HelpCanvas)) << "the overlay stays for the track's prompts";
+}
