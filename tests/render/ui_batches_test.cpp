@@ -43,3 +43,27 @@ TEST_F(UiBatchesTest, AQuadJoinsAnEarlierBatchOnlyPastQuadsItDoesNotOverlap) {
   }
 }
 }  // namespace
+
+// The atlas level a quad shows: the largest one wherever it is drawn at least at its size, the
+// half-size one where it is halved along its more shrunken side, else the mipmaps.
+TEST(AtlasLevelTest, AQuadIsDrawnFromOneLevelOnlyWhereItShowsThatLevelExactly) {
+  const Vec2 atlas(1024, 512);
+  struct Case {
+    const char* name;
+    Vec2 pixels, texels;
+    AtlasLevel level;
+  };
+  for (const Case& c : {Case{"enlarged", {130, 130}, {124, 124}, AtlasLevel::Full},
+                        Case{"texel for pixel", {124, 124}, {124, 124}, AtlasLevel::Full},
+                        Case{"a corner at half size", {17, 17}, {34, 34}, AtlasLevel::Half},
+                        Case{"an edge stretched one way, halved the other", {326, 17}, {28, 34}, AtlasLevel::Half},
+                        Case{"slightly shrunk", {100, 100}, {124, 124}, AtlasLevel::Mipmapped},
+                        Case{"enlarged one way, slightly shrunk the other", {200, 100}, {124, 124}, AtlasLevel::Mipmapped},
+                        Case{"far smaller", {4, 4}, {26, 26}, AtlasLevel::Mipmapped}}) {
+    SCOPED_TRACE(c.name);
+    Vec2 t0(0.25f, 0.5f), t1 = t0 + c.texels / atlas, p0(10, 20);
+    EXPECT_EQ(atlasLevelOf(p0, p0 + c.pixels, t0, t1, atlas), c.level);
+    EXPECT_EQ(atlasLevelOf(p0, p0 + c.pixels, t1, t0, atlas), c.level) << "mirrored";
+  }
+  EXPECT_EQ(atlasLevelOf({5, 5}, {5, 30}, {0, 0}, {0.1f, 0.1f}, atlas), AtlasLevel::Mipmapped) << "no width";
+}

@@ -19,7 +19,8 @@
 TEST(WindowPictureTest, TheWindowShowsWhatAScreenshotOfTheSameFrameShows) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test suite runs under xvfb-run)";
   std::string dir = freshTempDir("window-picture");
-  ASSERT_EQ(startInWindow(dir, "MainMenu", 640, 360), "");
+  Window::close();  // a hidden one that an earlier test of this process drew screenshots in
+  ASSERT_EQ(startInWindow(dir, "MainMenu", 1280, 720), "");  // the UI at its reference size
   Console c(1.f / 60.f);
   struct Case {
     const char* scene;

@@ -262,8 +262,10 @@ layout(location=0) in vec3 aPos;
 layout(location=1) in vec2 aUv;
 layout(location=2) in vec4 aColor;
 uniform mat4 uProj;
-out vec2 vUv;
+// The colour before the texture coordinates: llvmpipe's fast path for a textured, coloured quad
+// reads them in this order (the other way round it multiplies by the coordinates).
 out vec4 vColor;
+out vec2 vUv;
 void main() {
   vUv = aUv;
   vColor = vec4(aColor.rgb * aColor.a, aColor.a);
@@ -274,8 +276,8 @@ void main() {
 // sprite is white wherever it would be sampled, so the colour alone is the same picture); COPY
 // takes the texture as it is (the scaled world stretched over the frame).
 const char* kQuadFs = R"(#version 330 core
-in vec2 vUv;
 in vec4 vColor;
+in vec2 vUv;
 uniform sampler2D uTex;
 out vec4 frag;
 void main() {
@@ -503,13 +505,34 @@ bool GlRenderer::init() {
   glGenTextures(1, &atlas.glTexture);
   glBindTexture(GL_TEXTURE_2D, atlas.glTexture);
   std::vector<std::vector<uint8_t>> levels = atlas.takeTextureLevels();
+  // Blue-first, as the software rasteriser's fast path samples a single level.
+  for (auto& l : levels) {
+    for (size_t i = 0; i + 4 <= l.size(); i += 4) {
+      uint32_t px;
+      std::memcpy(&px, &l[i], 4);
+      px = (px & 0xff00ff00u) | ((px >> 16) & 0xffu) | ((px & 0xffu) << 16);
+      std::memcpy(&l[i], &px, 4);
+    }
+  }
   for (size_t k = 0; k < levels.size(); ++k)
-    glTexImage2D(GL_TEXTURE_2D, GLint(k), GL_RGBA8, std::max(1, atlas.width() >> k), std::max(1, atlas.height() >> k),
-                 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[k].data());
+    glTexImage2D(GL_TEXTURE_2D, GLint(k), GL_RGBA, std::max(1, atlas.width() >> k), std::max(1, atlas.height() >> k),
+                 0, GL_BGRA, GL_UNSIGNED_BYTE, levels[k].data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (levels.size() > 1) {
+    glGenTextures(1, &atlasHalf_);
+    glBindTexture(GL_TEXTURE_2D, atlasHalf_);
+    singleLevelFiltering();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, std::max(1, atlas.width() >> 1), std::max(1, atlas.height() >> 1), 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, levels[1].data());
+  }
+  glGenSamplers(1, &oneLevelSampler_);
+  glSamplerParameteri(oneLevelSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(oneLevelSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(oneLevelSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(oneLevelSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   atlas.releasePixels();
   TextCache::get().releaseTexture = [](unsigned t) { glDeleteTextures(1, &t); };
   int maxSamples = 0;
@@ -538,6 +561,8 @@ void GlRenderer::shutdown() {
   SpriteAtlas& atlas = SpriteAtlas::get();
   if (atlas.glTexture) glDeleteTextures(1, &atlas.glTexture);
   atlas.glTexture = 0;
+  if (atlasHalf_) glDeleteTextures(1, &atlasHalf_);
+  if (oneLevelSampler_) glDeleteSamplers(1, &oneLevelSampler_);
   frameTarget_.release();
   worldTarget_.release();
   glDeleteBuffers(1, &quadVbo_);
@@ -1288,6 +1313,7 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, r)));
   glActiveTexture(GL_TEXTURE0);
+  unsigned sampler = 0;
   for (const UIBatch& b : list.batches) {
     // Opaque quads overwrite what lies beneath exactly as blending them would, and white texels
     // leave the colour as it is (drawing everything for comparison blends and samples them all).
@@ -1295,13 +1321,21 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
     else glEnable(GL_BLEND);
     unsigned prog = b.solid && culling_ ? solidProg_ : b.text ? textProg_ : quadProg_;
     if (prog != current) glUseProgram(current = prog);
-    if (prog != solidProg_)
+    if (prog != solidProg_) {
+      // (Drawing everything for comparison samples the atlas through its mipmaps.)
+      const bool atlas = !b.text && !b.picture && culling_;
+      const bool half = atlas && b.level == AtlasLevel::Half && atlasHalf_;
       glBindTexture(GL_TEXTURE_2D, b.text      ? textTexture(b.text)
                                    : b.picture ? pictureTexture(b.picture)
+                                   : half      ? atlasHalf_
                                                : SpriteAtlas::get().glTexture);
+      unsigned want = atlas && (half || b.level == AtlasLevel::Full) ? oneLevelSampler_ : 0;
+      if (want != sampler) glBindSampler(0, sampler = want);
+    }
     glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
     counted(int64_t(b.count / 3));
   }
+  if (sampler) glBindSampler(0, 0);
 }
 
 void GlRenderer::prepareUI(int w, int h) {
@@ -1574,9 +1608,7 @@ void GlRenderer::present(int dw, int dh) {
   if (inWindow_) return;  // drawn there already
   intoWindow(0);
   // Drawn as one textured quad with the copy's program rather than blitted: a software
-  // rasteriser compiles a blit's shaders at their first use, three times the cost of this. (The
-  // UI's program, which also multiplies by the vertex colour, comes out wrong on llvmpipe's fast
-  // path for a blue-first texture into a window without depth.)
+  // rasteriser compiles a blit's shaders at their first use, three times the cost of this.
   // Texel for pixel where the sizes match, as the copy was; filtered where the window is larger.
   bool same = frameTarget_.w == dw && frameTarget_.h == dh;
   drawFullScreen(0, copyProg_ ? copyProg_ : quadProg_, frameTarget_.color, dw, dh, same ? GL_NEAREST : GL_LINEAR);

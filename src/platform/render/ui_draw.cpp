@@ -18,11 +18,11 @@
 namespace {
 uint8_t u8(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
-UIBatch& batchFor(UIDrawList& out, const TextImage* tex, bool opaque, const Picture* pic, bool solid) {
+UIBatch& batchFor(UIDrawList& out, const TextImage* tex, bool opaque, const Picture* pic, bool solid, AtlasLevel level) {
   if (out.batches.empty() || out.batches.back().text != tex || out.batches.back().opaque != opaque ||
-      out.batches.back().picture != pic || out.batches.back().solid != solid) {
+      out.batches.back().picture != pic || out.batches.back().solid != solid || out.batches.back().level != level) {
     uint64_t image = tex ? tex->serial : pic ? uint64_t(reinterpret_cast<uintptr_t>(pic)) : 0;
-    out.batches.push_back({tex, pic, out.verts.size(), 0, opaque, solid, image});
+    out.batches.push_back({tex, pic, out.verts.size(), 0, opaque, solid, image, level});
   }
   return out.batches.back();
 }
@@ -30,7 +30,12 @@ UIBatch& batchFor(UIDrawList& out, const TextImage* tex, bool opaque, const Pict
 void quad(UIDrawList& out, const TextImage* tex, Vec2 p0, Vec2 p1, Vec2 t0, Vec2 t1, Color c, bool opaque = false,
           const Picture* pic = nullptr, bool solid = false) {
   if (p1.x <= p0.x || p1.y <= p0.y) return;
-  UIBatch& b = batchFor(out, tex, opaque, pic, solid);
+  AtlasLevel level = AtlasLevel::Mipmapped;
+  if (!tex && !pic) {
+    const SpriteAtlas& atlas = SpriteAtlas::get();
+    level = atlasLevelOf(p0, p1, t0, t1, Vec2(float(atlas.width()), float(atlas.height())));
+  }
+  UIBatch& b = batchFor(out, tex, opaque, pic, solid, level);
   uint8_t r = u8(c.r), g = u8(c.g), bl = u8(c.b), a = u8(c.a);
   UIVertex v00{p0.x, p0.y, t0.x, t0.y, r, g, bl, a}, v10{p1.x, p0.y, t1.x, t0.y, r, g, bl, a};
   UIVertex v11{p1.x, p1.y, t1.x, t1.y, r, g, bl, a}, v01{p0.x, p1.y, t0.x, t1.y, r, g, bl, a};
@@ -53,6 +58,18 @@ void pictureQuad(UIDrawList& out, const Picture& p, Vec2 min, Vec2 max, Color c,
   quad(out, nullptr, min, min + size, {0, 0}, {1, 1}, c, false, &p);
 }
 }  // namespace
+
+AtlasLevel atlasLevelOf(Vec2 p0, Vec2 p1, Vec2 t0, Vec2 t1, Vec2 atlasSize) {
+  // Texels per pixel along the quad's longer-minified side: its mip level is the log2 of that.
+  // Within about a hundredth of a level of 0 or 1, a mipmapped lookup takes that level alone.
+  Vec2 span = glm::abs(p1 - p0);
+  if (span.x <= 0 || span.y <= 0) return AtlasLevel::Mipmapped;
+  Vec2 texels = glm::abs(t1 - t0) * atlasSize / span;
+  float rho = std::max(texels.x, texels.y);
+  if (rho <= 1.005f) return AtlasLevel::Full;
+  if (rho >= 1.985f && rho <= 2.015f) return AtlasLevel::Half;
+  return AtlasLevel::Mipmapped;
+}
 
 void addSpriteQuads(UIDrawList& out, const std::string& name, Vec2 min, Vec2 max, float scale, Color c, float fill,
                     bool preserveAspect) {
@@ -177,6 +194,7 @@ std::vector<QuadRef> quadsOf(const UIDrawList& l) {
 
 bool sameQuad(const QuadRef& a, const QuadRef& b) {
   return a.batch->image == b.batch->image && a.batch->opaque == b.batch->opaque && a.batch->solid == b.batch->solid &&
+         a.batch->level == b.batch->level &&
          a.batch->picture == b.batch->picture && (a.batch->text != nullptr) == (b.batch->text != nullptr) &&
          std::memcmp(a.v, b.v, 6 * sizeof(UIVertex)) == 0;
 }
@@ -299,7 +317,7 @@ Box quadBox(const UIVertex* v) {
 }
 
 bool drawnAlike(const UIBatch& a, const UIBatch& b) {
-  return a.text == b.text && a.picture == b.picture && a.opaque == b.opaque && a.solid == b.solid;
+  return a.text == b.text && a.picture == b.picture && a.opaque == b.opaque && a.solid == b.solid && a.level == b.level;
 }
 
 // Batches further back than this are not searched (a long list of small ones stays cheap).

@@ -15,6 +15,11 @@ struct UIVertex {
   uint8_t r, g, b, a;
 };
 
+// How the sprite atlas is sampled: from its mipmaps, or from one level alone where every quad of
+// the batch shows that level exactly (drawn at least at the sprite's size, or at half of it), so
+// the picture is the same and a software rasteriser filters a single level on its fast path.
+enum class AtlasLevel : uint8_t { Mipmapped, Full, Half };
+
 struct UIBatch {
   const TextImage* text = nullptr;  // null: the sprite atlas, or the picture
   const Picture* picture = nullptr;
@@ -22,7 +27,11 @@ struct UIBatch {
   bool opaque = false;              // every pixel it covers is written fully opaque: no blending
   bool solid = false;               // the texture is white wherever it is sampled: colour alone
   uint64_t image = 0;               // which texture, for comparing lists of different frames
+  AtlasLevel level = AtlasLevel::Mipmapped;
 };
+
+// The atlas level that a quad from texels t0..t1 (in the atlas's 0..1) over pixels p0..p1 shows.
+AtlasLevel atlasLevelOf(Vec2 p0, Vec2 p1, Vec2 t0, Vec2 t1, Vec2 atlasSize);
 
 struct UIDrawList {
   std::vector<UIVertex> verts;
