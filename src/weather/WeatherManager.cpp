@@ -39,7 +39,16 @@ std::locale desktopLocale() {
 
 void WeatherManager::Awake() { becomeInstance(instance); }
 
+namespace {
+// "Open in browser" can be pressed only once there is an address to open; before, it shows disabled.
+void offerLink(bool on) {
+  if (GameObject* b = World::find("OpenLink"))
+    if (auto* c = b->getComponent<Clickable>()) c->interactable = on;
+}
+}  // namespace
+
 void WeatherManager::Start() {
+  offerLink(addressBuilt_);
   if (!Permissions::hasUserAuthorizedPermission(Location::kPermission))
     Permissions::requestUserPermission(Location::kPermission);
   write(date, longDate(now()));
@@ -99,6 +108,7 @@ void WeatherManager::GetXML() {
   LocationInfo p = Location::lastData();
   link = requestAddress(Settings::get("weather_base_url"), now(), p.latitude, p.longitude);
   addressBuilt_ = true;
+  offerLink(true);
   show(helpText, false);
   if (FetchXML::instance) FetchXML::instance->addressReady();
 }

@@ -145,6 +145,8 @@ TEST_F(WeatherTest, WithoutAPositionNothingIsSentAndTheHelpShowsWithoutReloading
   EXPECT_FALSE(active("Loading"));
   EXPECT_EQ(World::activeSceneName(), "weatherReport");
   EXPECT_EQ(WeatherManager::instance->link, "");
+  EXPECT_EQ(cmd("press OpenLink").rfind("error no active, interactable button", 0), 0u)
+      << "nothing to open: the button shows disabled";
 }
 
 TEST_F(WeatherTest, LocationServicesOffAndPermissionDenied) {
