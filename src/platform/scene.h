@@ -130,6 +130,8 @@ std::vector<T*> World::findObjectsOfType(bool includeInactive) {
   const auto& all = componentsWhere(typeid(T), includeInactive, [](Behaviour* b) { return dynamic_cast<T*>(b) != nullptr; });
   std::vector<T*> out;
   out.reserve(all.size());
-  for (Behaviour* b : all) out.push_back(dynamic_cast<T*>(b));
+  // Every one passed the test above: a plain conversion each, not a second dynamic cast (a
+  // frame looks thousands up).
+  for (Behaviour* b : all) out.push_back(static_cast<T*>(b));
   return out;
 }

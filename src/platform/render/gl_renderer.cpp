@@ -488,6 +488,7 @@ bool GlRenderer::init() {
   glGenBuffers(1, &spriteVbo_);
   glGenVertexArrays(1, &batchVao_);
   glGenBuffers(1, &batchVbo_);
+  glGenBuffers(1, &batchIbo_);
   glBindVertexArray(batchVao_);
   glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
   glEnableVertexAttribArray(0);
@@ -568,6 +569,7 @@ void GlRenderer::shutdown() {
   glDeleteBuffers(1, &quadVbo_);
   glDeleteBuffers(1, &instVbo_);
   glDeleteBuffers(1, &batchVbo_);
+  glDeleteBuffers(1, &batchIbo_);
   glDeleteBuffers(1, &spriteVbo_);
   glDeleteVertexArrays(1, &spriteVao_);
   glDeleteVertexArrays(1, &batchVao_);
@@ -722,14 +724,15 @@ void GlRenderer::pointInstanceAttributes(size_t first) {
   glVertexAttribPointer(14, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, scale)));
 }
 
-void GlRenderer::upload(unsigned buffer, const void* data, size_t bytes) {
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+void GlRenderer::upload(unsigned buffer, const void* data, size_t bytes, bool indices) {
+  const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+  glBindBuffer(target, buffer);
   size_t& cap = capacity_[buffer];
   if (bytes > cap) {
     cap = bytes + bytes / 2;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cap), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(target, GLsizeiptr(cap), nullptr, GL_DYNAMIC_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+  glBufferSubData(target, 0, GLsizeiptr(bytes), data);
 }
 
 bool GlRenderer::BatchInput::operator==(const BatchInput& o) const {
@@ -757,43 +760,49 @@ void GlRenderer::appendBatch(const GpuMesh& g, const Instance& in, const Vec3& e
   // Surface coordinates keep metres: a scaled shape stretches its own by its scale.
   Vec3 sc(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
   const Vec2 axes[3] = {Vec2(sc.z, sc.y), Vec2(sc.x, sc.z), Vec2(sc.x, sc.y)};
+  // Every corner is placed once; the rest of a vertex is made when a triangle kept first uses it.
+  const auto& verts = g.cpu.vertices;
+  batchPos_.resize(verts.size());
+  batchSlot_.assign(verts.size(), ~0u);
+  for (size_t i = 0; i < verts.size(); ++i) batchPos_[i] = Vec3(m * Vec4(verts[i].pos, 1));
+  auto vertex = [&](uint32_t i) {
+    if (batchSlot_[i] != ~0u) return batchSlot_[i];
+    const MeshVertex& v = verts[i];
+    MeshVertex& o = batch_.emplace_back();
+    o.pos = batchPos_[i];
+    o.normal = n * v.normal;
+    for (int c = 0; c < 3; ++c) o.color[c] = uint8_t((v.color[c] * col[c] + 127) / 255);
+    o.color[3] = col[3] == 0 ? 0 : v.color[3] != 255 ? v.color[3] : instMat;
+    Vec2 s2 = axes[surfaceAxes(v.normal)];
+    o.uv[0] = v.uv[0] * s2.x;
+    o.uv[1] = v.uv[1] * s2.y;
+    return batchSlot_[i] = uint32_t(batch_.size() - 1);
+  };
+  // A corner counts as beyond a side of the view volume only by a margin that the shader's own
+  // rounding of the same product cannot cross.
+  auto beyondSide = [](float a, float w) { return w + a < -1e-5f * (std::fabs(a) + std::fabs(w)); };
   const auto& idx = g.cpu.indices;
   for (size_t t = 0; t + 2 < idx.size(); t += 3) {
-    MeshVertex o[3];
-    for (int k = 0; k < 3; ++k) {
-      const MeshVertex& v = g.cpu.vertices[idx[t + size_t(k)]];
-      o[k].pos = Vec3(m * Vec4(v.pos, 1));
-      o[k].normal = n * v.normal;
-      for (int c = 0; c < 3; ++c) o[k].color[c] = uint8_t((v.color[c] * col[c] + 127) / 255);
-      o[k].color[3] = col[3] == 0 ? 0 : v.color[3] != 255 ? v.color[3] : instMat;
-      Vec2 s2 = axes[surfaceAxes(v.normal)];
-      o[k].uv[0] = v.uv[0] * s2.x;
-      o[k].uv[1] = v.uv[1] * s2.y;
-    }
+    const uint32_t c[3] = {idx[t], idx[t + 1], idx[t + 2]};
+    const Vec3 &p0 = batchPos_[c[0]], &p1 = batchPos_[c[1]], &p2 = batchPos_[c[2]];
     // Triangles facing away from the eye are dropped here rather than by the rasteriser.
-    Vec3 face = glm::cross(o[1].pos - o[0].pos, o[2].pos - o[0].pos);
-    if (glm::dot(face, ortho ? viewDir : o[0].pos - eye) >= 0) continue;
-    if (inside) {
-      batch_.insert(batch_.end(), o, o + 3);
-      continue;
-    }
-    // Which of the view volume's sides each corner lies beyond: a triangle wholly beyond one
-    // side shows nothing (it is culled), one that crosses a side goes with those that the
-    // rasteriser clips.
-    // A corner counts as beyond a side only by a margin that the shader's own rounding of the
-    // same product cannot cross.
-    auto beyondSide = [](float a, float w) { return w + a < -1e-5f * (std::fabs(a) + std::fabs(w)); };
+    Vec3 face = glm::cross(p1 - p0, p2 - p0);
+    if (glm::dot(face, ortho ? viewDir : p0 - eye) >= 0) continue;
     unsigned all = 63, any = 0;
-    for (const MeshVertex& v : o) {
-      Vec4 c = vp * Vec4(v.pos, 1);
-      unsigned out = unsigned(beyondSide(c.x, c.w)) | unsigned(beyondSide(-c.x, c.w)) << 1 | unsigned(beyondSide(c.y, c.w)) << 2 |
-                     unsigned(beyondSide(-c.y, c.w)) << 3 | unsigned(beyondSide(c.z, c.w)) << 4 | unsigned(beyondSide(-c.z, c.w)) << 5;
-      all &= out;
-      any |= out;
+    if (!inside) {
+      // Which sides each corner lies beyond: a triangle wholly beyond one shows nothing (it is
+      // culled), one that crosses a side goes with those that the rasteriser clips.
+      for (uint32_t k : c) {
+        Vec4 q = vp * Vec4(batchPos_[k], 1);
+        unsigned out = unsigned(beyondSide(q.x, q.w)) | unsigned(beyondSide(-q.x, q.w)) << 1 | unsigned(beyondSide(q.y, q.w)) << 2 |
+                       unsigned(beyondSide(-q.y, q.w)) << 3 | unsigned(beyondSide(q.z, q.w)) << 4 | unsigned(beyondSide(-q.z, q.w)) << 5;
+        all &= out;
+        any |= out;
+      }
+      if (all && culling_) continue;
     }
-    if (all && culling_) continue;
-    auto& to = any ? batchEdge_ : batch_;
-    to.insert(to.end(), o, o + 3);
+    auto& to = any ? batchEdge_ : batchIdx_;
+    for (uint32_t k : c) to.push_back(vertex(k));
   }
 }
 
@@ -1136,6 +1145,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     bool rebuild = !(next == batchBuilt_);
     if (rebuild) {
       batch_.clear();
+      batchIdx_.clear();
       batchEdge_.clear();
       for (int key : drawOrder_) {
         auto& list = groups[size_t(key)];
@@ -1146,17 +1156,20 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       }
       // Those that cross the view's edges go last, together: a software rasteriser sends every
       // run of vertices that holds one of them down its far slower clipping path.
-      batch_.insert(batch_.end(), batchEdge_.begin(), batchEdge_.end());
+      batchIdx_.insert(batchIdx_.end(), batchEdge_.begin(), batchEdge_.end());
       std::swap(batchBuilt_, batchNext_);
     }
     if (!inst_.empty()) upload(instVbo_, inst_.data(), inst_.size() * sizeof(Instance));
     // Near things first, so that the early depth test spares the fragments they hide: the merged
     // batch (the trains, the dressing) and the instanced meshes, then the ground, which loses
     // every tie with what stands on it.
-    if (!batch_.empty()) {
+    if (!batchIdx_.empty()) {
       if (bound != plainProg) glUseProgram(bound = plainProg);
       glBindVertexArray(batchVao_);
-      if (rebuild) upload(batchVbo_, batch_.data(), batch_.size() * sizeof(MeshVertex));
+      if (rebuild) {
+        upload(batchVbo_, batch_.data(), batch_.size() * sizeof(MeshVertex));
+        upload(batchIbo_, batchIdx_.data(), batchIdx_.size() * sizeof(uint32_t), true);
+      }
       // The instance attributes stand at identity: the vertices are already in the world.
       glVertexAttrib4f(3, 1, 0, 0, 0);
       glVertexAttrib4f(4, 0, 1, 0, 0);
@@ -1169,8 +1182,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       glVertexAttrib3f(11, 0, 0, 1);
       glVertexAttrib1f(13, 0);  // each batched vertex carries its material
       glVertexAttrib3f(14, 1, 1, 1);  // and its surface coordinates in metres
-      glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
-      counted(int64_t(batch_.size() / 3));
+      glDrawElements(GL_TRIANGLES, GLsizei(batchIdx_.size()), GL_UNSIGNED_INT, nullptr);
+      counted(int64_t(batchIdx_.size() / 3));
       handOver();
     }
     auto drawInstanced = [&](bool groundPass) {

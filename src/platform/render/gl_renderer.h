@@ -205,10 +205,10 @@ class GlRenderer {
   std::vector<std::string> keys_;  // the keys met since meshes were last let go, by id
   std::unordered_map<std::string, int> keyIds_;
   void evictMeshes(uint64_t idleFrames);
-  // Adds the instance's triangles that face the eye and reach into the view: to batch_, or to
-  // batchEdge_ where they cross its edges.
+  // Adds the instance's triangles that face the eye and reach into the view, by their vertices
+  // in batch_: to batchIdx_, or to batchEdge_ where they cross its edges.
   void appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir, const Mat4& vp);
-  void upload(unsigned buffer, const void* data, size_t bytes);
+  void upload(unsigned buffer, const void* data, size_t bytes, bool indices = false);
   void pointInstanceAttributes(size_t first);
   std::map<unsigned, size_t> capacity_;
   unsigned spriteVao_ = 0, spriteVbo_ = 0;
@@ -248,8 +248,11 @@ class GlRenderer {
   uint64_t casterEpoch_ = 0;
   std::vector<GameObject*> consists_;
   bool textured_ = true;  // setting `render_textures`
-  unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, instVbo_ = 0, batchVao_ = 0, batchVbo_ = 0;
-  std::vector<MeshVertex> batch_, batchEdge_;
+  unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, instVbo_ = 0, batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
+  std::vector<MeshVertex> batch_;
+  std::vector<uint32_t> batchIdx_, batchEdge_;
+  std::vector<Vec3> batchPos_;  // an instance's corners in the world, while it is added
+  std::vector<uint32_t> batchSlot_;  // where each of its vertices stands in batch_ (~0: not yet)
   BatchInput batchBuilt_, batchNext_;
   OffscreenTarget frameTarget_;  // the whole frame, for screenshots and UI-only frames
   int samples_ = 0, maxSamples_ = 0;
