@@ -169,6 +169,9 @@ std::string variant(const char* src, const char* defines) {
   return s.substr(0, eol + 1) + defines + s.substr(eol + 1);
 }
 
+constexpr int kSkyCells = 24;       // the sky's grid, N in its shader
+constexpr int kHillSegments = 144;  // the hills' quads round the horizon, N in theirs
+
 // The sky is a coarse grid over the viewport whose vertices carry the gradient colour and the
 // sun's wide glow: the fragments only interpolate and mark the sun's disc, which keeps a
 // software rasteriser fast.
@@ -183,10 +186,9 @@ out vec3 vColor;
 out vec3 vDir;
 const int N = 24;
 void main() {
-  int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
-  int qx = quad % N, qy = quad / N;
-  ivec2 offs[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
-  vec2 p = (vec2(qx, qy) + vec2(offs[corner])) / float(N) * 2.0 - 1.0;
+  // Drawn indexed: vertex i is corner (i % (N + 1), i / (N + 1)) of the grid.
+  int qx = gl_VertexID % (N + 1), qy = gl_VertexID / (N + 1);
+  vec2 p = vec2(qx, qy) / float(N) * 2.0 - 1.0;
   vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
   vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
   vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
@@ -237,13 +239,11 @@ float ridge(float a, float far) {
   return max(h, 0.004);
 }
 void main() {
-  int v = gl_VertexID % (N * 6), range = gl_VertexID / (N * 6);  // range 0 far, 1 near
-  int seg = v / 6, corner = v % 6;
-  int ends[6] = int[6](0, 1, 1, 0, 1, 0);
-  int tops[6] = int[6](0, 0, 1, 0, 1, 1);
-  float a = float(seg + ends[corner]) / float(N) * 6.2831853;
+  // Drawn indexed: each range has N + 1 columns of a foot and a top vertex.
+  int range = gl_VertexID / ((N + 1) * 2), v = gl_VertexID % ((N + 1) * 2);  // range 0 far, 1 near
+  float a = float(v / 2) / float(N) * 6.2831853;
   float far = range == 0 ? 1.0 : 0.0;
-  bool top = tops[corner] == 1;
+  bool top = v % 2 == 1;
   float r = uRadius * (far > 0.5 ? 1.0 : 0.96);
   vec3 p = vec3(cos(a) * r, (top ? ridge(a, far) : -0.03) * r, sin(a) * r);
   float haze = far > 0.5 ? 0.72 : 0.5;
@@ -481,6 +481,21 @@ bool GlRenderer::init() {
   if (!quadProg_ || !textProg_ || !solidProg_) return false;
 
   glGenVertexArrays(1, &skyVao_);
+  {
+    // The hills' two rings of quads, then the sky's grid: each corner shaded once.
+    std::vector<uint16_t> idx;
+    const int corner[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    for (int range = 0; range < 2; ++range)
+      for (int seg = 0; seg < kHillSegments; ++seg)
+        for (auto& c : corner) idx.push_back(uint16_t(range * (kHillSegments + 1) * 2 + (seg + c[0]) * 2 + c[1]));
+    for (int q = 0; q < kSkyCells * kSkyCells; ++q)
+      for (auto& c : corner) idx.push_back(uint16_t((q / kSkyCells + c[1]) * (kSkyCells + 1) + q % kSkyCells + c[0]));
+    glGenBuffers(1, &skyIbo_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+  }
   glGenVertexArrays(1, &quadVao_);
   glGenBuffers(1, &quadVbo_);
   glGenBuffers(1, &instVbo_);
@@ -574,6 +589,7 @@ void GlRenderer::shutdown() {
   glDeleteVertexArrays(1, &spriteVao_);
   glDeleteVertexArrays(1, &batchVao_);
   glDeleteVertexArrays(1, &skyVao_);
+  glDeleteBuffers(1, &skyIbo_);
   glDeleteVertexArrays(1, &quadVao_);
   glDeleteProgram(meshProg_);
   glDeleteProgram(hillsProg_);
@@ -1284,8 +1300,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       glUniform1f(loc(hillsProg_, "uRadius"), std::min(400.f, cam.farClipPlane * 0.5f));
       setColor(hillsProg_, "uRidge", Color(0.3f, 0.42f, 0.36f, 1));
       setColor(hillsProg_, "uHaze", haze);
-      glDrawArrays(GL_TRIANGLES, 0, 144 * 6 * 2);
-      counted(144 * 2 * 2);
+      glDrawElements(GL_TRIANGLES, kHillSegments * 6 * 2, GL_UNSIGNED_SHORT, nullptr);
+      counted(kHillSegments * 2 * 2);
     }
     glUseProgram(skyProg_);
     Mat4 inv = glm::inverse(proj * Mat4(glm::mat3(view)));
@@ -1305,8 +1321,9 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     glActiveTexture(GL_TEXTURE4);
     glBindTexture(GL_TEXTURE_2D, cloudTex_);
     glActiveTexture(GL_TEXTURE0);
-    glDrawArrays(GL_TRIANGLES, 0, 24 * 24 * 6);
-    counted(24 * 24 * 2);
+    glDrawElements(GL_TRIANGLES, kSkyCells * kSkyCells * 6, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<void*>(size_t(kHillSegments) * 6 * 2 * sizeof(uint16_t)));
+    counted(kSkyCells * kSkyCells * 2);
   }
 
   // World sprites: by sorting order, then far to near.

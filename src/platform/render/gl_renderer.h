@@ -248,7 +248,7 @@ class GlRenderer {
   uint64_t casterEpoch_ = 0;
   std::vector<GameObject*> consists_;
   bool textured_ = true;  // setting `render_textures`
-  unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, instVbo_ = 0, batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
+  unsigned skyVao_ = 0, skyIbo_ = 0, quadVao_ = 0, quadVbo_ = 0, instVbo_ = 0, batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
   std::vector<MeshVertex> batch_;
   std::vector<uint32_t> batchIdx_, batchEdge_;
   std::vector<Vec3> batchPos_;  // an instance's corners in the world, while it is added
