@@ -1019,9 +1019,10 @@ def lever(name, amin, pos):
                                                                             "raycastTarget": False}]),
                 obj("Handle", [rect((0, 0), (1, 0.22), size=(0, 0)), {"type": "Image", "sprite": "button",
                                                                       "color": "#f2c14e"}],
-                    # A little wider than the handle, so that the word never wraps in a small window.
+                    # The word fits inside the handle; its box is a little wider, so that it never
+                    # wraps in a small window.
                     [obj("Text", [rect((0, 0), (1, 1), size=(24, 0)),
-                                  {"type": "Text", "text": "THROTTLE", "fontSize": 14, "color": "#1d2b3a", "bold": True,
+                                  {"type": "Text", "text": "THROTTLE", "fontSize": 12, "color": "#1d2b3a", "bold": True,
                                    "alignment": 4, "raycastTarget": False}])])])
 
 

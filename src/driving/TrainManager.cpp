@@ -79,8 +79,12 @@ void TrainManager::LateUpdate() {
   if (!gm || !gm->isGameOver) torqueAll(Time::perFrameScaled(speedSlider * (isReverse ? kReverseTorque : kForwardTorque)));
   float v = !wheelBody.empty() && wheelBody[0] ? glm::length(wheelBody[0]->velocity()) : 0;
   speed = int(v) * 5;
-  if (TrainController::instance && TrainController::instance->Speed_text)
-    TrainController::instance->Speed_text->text = "Speed: " + std::to_string(speed);
+  TrainController* tc = TrainController::instance;
+  if (tc && tc->Speed_text) tc->Speed_text->text = "Speed: " + std::to_string(speed);
+  // The warning to brake goes once the train stands, or the level's outcome is decided: it
+  // stood over the result panels for good.
+  if (tc && tc->applyBreaksText && tc->applyBreaksText->activeSelf() && (speed == 0 || (gm && gm->isGameOver)))
+    tc->applyBreaksText->setActive(false);
 }
 
 void TrainManager::OnTriggerEnter(Collider* other) {

@@ -100,3 +100,22 @@ TEST_F(HelpTest, TheStartPromptsGoOnceTheLeverMovesAndSoonAfterTheTrainMovesOff)
   EXPECT_FALSE(on(h->reverse));
   EXPECT_TRUE(on(h->HelpCanvas)) << "the overlay stays for the track's prompts";
 }
+
+// The station's warning to brake shows on the way in and is gone by the time the result
+// panel opens.
+TEST_F(HelpTest, TheWarningToBrakeGoesOnceTheLevelIsDecided) {
+  startLevel(2);
+  DrivingBot bot;
+  ASSERT_TRUE(bot.plan());
+  bool seen = false;
+  for (int i = 0; i < 60 * 200 && DrivingBot::outcome().empty(); ++i) {
+    bot.tick();
+    ok("frames 1");
+    seen = seen || on(tc->applyBreaksText);
+  }
+  EXPECT_EQ(DrivingBot::outcome(), "complete");
+  EXPECT_TRUE(seen);
+  ok("seconds 6");
+  EXPECT_TRUE(on(tc->NextLevelPopUp));
+  EXPECT_FALSE(on(tc->applyBreaksText));
+}
