@@ -890,7 +890,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     ++keyCount_[key];
     GpuMesh& g = meshFor(*m, key);
     g.lastUsed = frame_;
-    if (!g.ground && beyond(g.lo, g.hi, model, eye, fogged)) continue;
+    if (!g.ground && beyond(g.lo, g.hi, model, eye, m->drawDistance > 0 ? std::min(fogged, m->drawDistance) : fogged)) continue;
     if (culling_ && !inView(g.lo, g.hi, model)) continue;
     Instance in;
     std::memcpy(in.m, &model[0][0], sizeof in.m);
