@@ -8,6 +8,7 @@
 #include "app/modules.h"
 #include "core/GameEnums1.h"
 #include "platform/ads.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/focus.h"
@@ -52,6 +53,7 @@ std::string App::storeNote() { return gStoreNote; }
 
 std::string App::setup(const AppOptions& options) {
   gOptions = options;
+  Audio::prepare(options.headless, options.audioWav);
   if (!options.headless) Window::prepare();
   gPaths = AppPaths::resolve(options.dataDir, options.exePath);
   logging::init(gPaths.logDir, std::getenv("RAILHAUL_QUIET") != nullptr);

@@ -56,7 +56,10 @@ struct AudioClip {
 
 class Audio {
  public:
-  // Opens the device (the null driver when headless, the wave writer when `wavFile` is set).
+  // Starts opening the device (the null driver when headless, the wave writer when `wavFile` is
+  // set) in the background; the game calls it first thing, before it starts other threads.
+  static void prepare(bool headless, const std::string& wavFile);
+  // Waits for the device (preparing it first if that was not done) and sets the sound up.
   static void init(bool headless, const std::string& wavFile);
   static bool silent();
   static const AudioClip* clip(const std::string& name);

@@ -68,7 +68,7 @@ std::atomic<int> forks{0};
 class NoSessionBusTest : public GameTest {
  protected:
   void SetUp() override {
-    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "XCOMPOSEFILE"}) {
+    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "XCOMPOSEFILE", "ALSOFT_LOGLEVEL"}) {
       if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
       unsetenv(name);
     }
@@ -93,4 +93,5 @@ TEST_F(NoSessionBusTest, TheFirstFrameLaunchesNoBusAndLeavesTheEnvironmentAsItWa
   EXPECT_EQ(forks - before, 0) << "the game forked while its video started";
   EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
   EXPECT_EQ(std::getenv("XCOMPOSEFILE"), nullptr) << "the video start's empty Compose table stays its own";
+  EXPECT_EQ(std::getenv("ALSOFT_LOGLEVEL"), nullptr) << "the sound library's quiet start stays its own";
 }

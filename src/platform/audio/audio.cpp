@@ -5,6 +5,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <thread>
 
 #include "platform/audio/synth.h"
 #include "platform/engine.h"
@@ -36,7 +38,10 @@ struct OneShot {
 };
 
 struct AudioState {
+  bool prepared = false;
   bool initialised = false;
+  std::thread opening;       // opens the device and its context, from the start of the game on
+  std::string prepareError;  // said once the log is set up
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   std::map<std::string, AudioClip> clips;
@@ -46,6 +51,17 @@ struct AudioState {
   std::vector<OneShot> oneShots;
   std::vector<std::string> warned;
   std::vector<AudioSource*> played;  // sources that have been played at least once and still live
+  // A game that ends before its sound was set up (a start that failed) waits for the opening and
+  // closes what it opened.
+  ~AudioState() {
+    if (opening.joinable()) opening.join();
+    if (initialised) return;
+    if (context) {
+      alcMakeContextCurrent(nullptr);
+      alcDestroyContext(context);
+    }
+    if (device) alcCloseDevice(device);
+  }
 };
 AudioState& au() {
   static AudioState s;
@@ -86,16 +102,16 @@ bool warnOnce(const std::string& what) {
 // The wave writer of OpenAL Soft reads its output file from a configuration file. It is made in
 // a folder of its own that only this user can enter (no name to guess, no link to follow) and is
 // gone again once the device has read it; returns that folder, or the empty text.
-std::string configureWaveOutput(const std::string& wavFile) {
+std::string configureWaveOutput(const std::string& wavFile, std::string& error) {
   if (wavFile.find_first_of("\r\n") != std::string::npos) {
-    LOG_ERROR("--audio-wav: the file name must not contain line breaks");
+    error = "--audio-wav: the file name must not contain line breaks";
     return "";
   }
   std::error_code ec;
   auto abs = std::filesystem::absolute(wavFile, ec);
   std::string pattern = (std::filesystem::temp_directory_path(ec) / "railhaul-audio-XXXXXX").string();
   if (ec || !mkdtemp(pattern.data())) {
-    LOG_ERROR("--audio-wav: no private folder for the sound configuration: {}", std::strerror(errno));
+    error = std::string("--audio-wav: no private folder for the sound configuration: ") + std::strerror(errno);
     return "";
   }
   std::string conf = pattern + "/alsoft.conf";
@@ -112,32 +128,60 @@ std::string configureWaveOutput(const std::string& wavFile) {
   return pattern;
 }
 
-// Sends standard error to /dev/null while it lives.
-class QuietStderr {
- public:
-  explicit QuietStderr(bool on) {
-    if (!on) return;
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) {
-      if (saved_ >= 0) close(saved_);
-      saved_ = -1;
-    }
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
+// Without a sound card, ALSA under the sound library prints a screen of errors while the library
+// tries each device, and the library adds its own; the game says it in one line. ALSA's are
+// passed to a handler that drops them, and the library's level comes from ALSOFT_LOGLEVEL, read
+// when it first starts (set here for that start only). Standard error itself is left alone: the
+// device opens while the game's other threads run, and their lines must not be lost.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
- private:
-  int saved_ = -1;
-};
+bool quietSoundLibraries() {
+  if (std::getenv("ALSOFT_LOGLEVEL")) return false;  // the player asked to see them
+  if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(quietAlsa);
+    // Kept open: the handler must outlive every use of the library.
+  }
+  return setenv("ALSOFT_LOGLEVEL", "0", 0) == 0;
+}
+
+// Under AddressSanitizer the device opens on the calling thread: LeakSanitizer's record of the
+// dynamic TLS of libraries opened on another thread goes wrong with the clang and glibc of
+// Debian 12 (the sound library opens its back ends as it tries them).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOpenOnWorker = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOpenOnWorker = false;
+#else
+constexpr bool kOpenOnWorker = true;
+#endif
+#else
+constexpr bool kOpenOnWorker = true;
+#endif
+
+void openDevice(std::string confDir, bool unsetLogLevel) {
+  auto& s = au();
+  s.device = alcOpenDevice(nullptr);
+  // The library has read its configuration and its log level: nothing of them stays behind.
+  if (unsetLogLevel) unsetenv("ALSOFT_LOGLEVEL");
+  if (!confDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(confDir, ec);
+    unsetenv("ALSOFT_CONF");
+  }
+  if (!s.device) return;
+  // The game uses no effect sends: without them every one of the context's voices is smaller
+  // (about 0.8 MB of the 8.7 MB it lays out at once).
+  const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+  s.context = alcCreateContext(s.device, attributes);
+  if (!s.context || !alcMakeContextCurrent(s.context)) {
+    if (s.context) alcDestroyContext(s.context);
+    alcCloseDevice(s.device);
+    s.context = nullptr;
+    s.device = nullptr;
+  }
+}
 
 class AudioSystem : public System {
  public:
@@ -180,36 +224,28 @@ class AudioSystem : public System {
 };
 }  // namespace
 
+void Audio::prepare(bool headless, const std::string& wavFile) {
+  auto& s = au();
+  if (s.prepared) return;
+  s.prepared = true;
+  // The environment is set up here, before the game starts other threads: changing it while
+  // another thread reads it is not safe.
+  std::string confDir = wavFile.empty() ? "" : configureWaveOutput(wavFile, s.prepareError);
+  if (wavFile.empty() && headless && !std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
+  bool unsetLogLevel = quietSoundLibraries();
+  // Opening the device takes 5-30 ms (a sound server's connection, the context's voices): it is
+  // done while the window opens.
+  if (kOpenOnWorker) s.opening = std::thread(openDevice, confDir, unsetLogLevel);
+  else openDevice(confDir, unsetLogLevel);
+}
+
 void Audio::init(bool headless, const std::string& wavFile) {
   auto& s = au();
   if (s.initialised) return;
+  prepare(headless, wavFile);
   s.initialised = true;
-  std::string confDir = wavFile.empty() ? "" : configureWaveOutput(wavFile);
-  if (wavFile.empty() && headless && !std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
-  {
-    // Without a sound card the sound library and ALSA under it print a screen of errors while
-    // they try each device; the game says it in one line below. ALSOFT_LOGLEVEL shows them.
-    QuietStderr quiet(!std::getenv("ALSOFT_LOGLEVEL"));
-    s.device = alcOpenDevice(nullptr);
-    if (!confDir.empty()) {
-      // The device has read its configuration: nothing of it stays behind.
-      std::error_code ec;
-      std::filesystem::remove_all(confDir, ec);
-      unsetenv("ALSOFT_CONF");
-    }
-    if (s.device) {
-      // The game uses no effect sends: without them every one of the context's voices is smaller
-      // (about 0.8 MB of the 8.7 MB it lays out at once).
-      const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
-      s.context = alcCreateContext(s.device, attributes);
-      if (!s.context || !alcMakeContextCurrent(s.context)) {
-        if (s.context) alcDestroyContext(s.context);
-        alcCloseDevice(s.device);
-        s.context = nullptr;
-        s.device = nullptr;
-      }
-    }
-  }
+  if (s.opening.joinable()) s.opening.join();
+  if (!s.prepareError.empty()) LOG_ERROR("{}", s.prepareError);
   if (!s.device) {
     LOG_WARN("no sound device could be opened; the game runs silent (ALSOFT_LOGLEVEL=3 shows why)");
     return;
