@@ -31,6 +31,7 @@ struct State {
   // Nearest recorded ancestor (or self) of an object, kept while the hierarchy stays as it is.
   std::unordered_map<const GameObject*, const GameObject*> anchor;
   uint64_t anchorEpoch = 0;
+  uint64_t anchorsVersion = 1;  // counts the times `anchor` was emptied
   float alpha = 1;
   bool enabled = true;
   bool anyMoving = false;
@@ -58,10 +59,16 @@ bool same(const Pose& a, const Pose& b) {
   return glm::all(glm::epsilonEqual(a.p, b.p, 1e-5f)) && std::fabs(std::fabs(glm::dot(a.r, b.r)) - 1) < 1e-6f;
 }
 
+void forgetAnchors() {
+  State& s = st();
+  s.anchor.clear();
+  ++s.anchorsVersion;
+}
+
 const GameObject* anchorOf(const GameObject& o) {
   State& s = st();
   if (s.anchorEpoch != GameObject::worldEpoch()) {
-    s.anchor.clear();
+    forgetAnchors();
     s.anchorEpoch = GameObject::worldEpoch();
   }
   auto it = s.anchor.find(&o);
@@ -126,7 +133,7 @@ void Interpolation::beforeStep() {
   if (changed) {
     for (auto it = s.records.begin(); it != s.records.end();)
       it = std::binary_search(s.list.begin(), s.list.end(), it->first) ? std::next(it) : s.records.erase(it);
-    s.anchor.clear();
+    forgetAnchors();
   }
 }
 
@@ -161,7 +168,7 @@ void Interpolation::clear() {
   State& s = st();
   s.records.clear();
   s.list.clear();
-  s.anchor.clear();
+  forgetAnchors();
   s.anyMoving = false;
 }
 
@@ -173,6 +180,22 @@ Mat4 Interpolation::drawnMatrix(const GameObject& o) {
   const GameObject* a = anchorOf(o);
   if (!a) return world;
   return correctionOf(*a, st().records[a]) * world;
+}
+
+const GameObject* Interpolation::anchorOf(const GameObject& o) { return ::anchorOf(o); }
+
+uint64_t Interpolation::anchorsVersion() {
+  State& s = st();
+  if (s.anchorEpoch != GameObject::worldEpoch()) {
+    forgetAnchors();
+    s.anchorEpoch = GameObject::worldEpoch();
+  }
+  return s.anchorsVersion;
+}
+
+Mat4 Interpolation::drawnMatrix(const Mat4& world, const GameObject* anchor) {
+  if (!anchor || !anyMoving()) return world;
+  return correctionOf(*anchor, st().records[anchor]) * world;
 }
 
 Vec3 Interpolation::drawnPosition(const Transform& t) {

@@ -35,6 +35,12 @@ class Interpolation {
   // itself) that physics moves, blended between that object's last two step poses. An object
   // placed by game code after the last step is drawn where it stands.
   static Mat4 drawnMatrix(const GameObject& o);
+  // The same for a caller that walks the same objects every frame and keeps what it can: the
+  // object's anchor (its nearest recorded ancestor, or itself, or null), which stays right while
+  // anchorsVersion() does, and the drawn matrix from the object's world matrix and that anchor.
+  static const GameObject* anchorOf(const GameObject& o);
+  static uint64_t anchorsVersion();
+  static Mat4 drawnMatrix(const Mat4& world, const GameObject* anchor);
   static Vec3 drawnPosition(const Transform& t);
   static Quat drawnRotation(const Transform& t);
   // Whether any recorded object moved over the last step (nothing to blend otherwise).

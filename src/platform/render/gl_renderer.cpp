@@ -733,14 +733,22 @@ void GlRenderer::upload(unsigned buffer, const void* data, size_t bytes) {
 }
 
 bool GlRenderer::BatchInput::operator==(const BatchInput& o) const {
-  return eye == o.eye && viewDir == o.viewDir && ortho == o.ortho && groups == o.groups &&
+  return eye == o.eye && viewDir == o.viewDir && viewProj == o.viewProj && ortho == o.ortho && groups == o.groups &&
          instances.size() == o.instances.size() &&
          (instances.empty() || std::memcmp(instances.data(), o.instances.data(), instances.size() * sizeof(Instance)) == 0);
 }
 
-void GlRenderer::appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir) {
+void GlRenderer::appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir, const Mat4& vp) {
   Mat4 m;
   std::memcpy(&m[0][0], in.m, sizeof in.m);
+  // Only a shape that its box does not show wholly inside the view has triangles to sort out.
+  const PlacedBox box(g.lo, g.hi, m);
+  bool inside = true;
+  for (const Vec4& p : planes_) {
+    Vec3 pn(p);
+    float reach = std::fabs(glm::dot(pn, box.axes[0])) + std::fabs(glm::dot(pn, box.axes[1])) + std::fabs(glm::dot(pn, box.axes[2]));
+    inside = inside && glm::dot(pn, box.centre) + p.w > reach;
+  }
   glm::mat3 n;
   std::memcpy(&n[0][0], in.n, sizeof in.n);
   auto b8 = [](float v) { return uint8_t(clamp01(v) * 255.f + 0.5f); };
@@ -765,47 +773,142 @@ void GlRenderer::appendBatch(const GpuMesh& g, const Instance& in, const Vec3& e
     // Triangles facing away from the eye are dropped here rather than by the rasteriser.
     Vec3 face = glm::cross(o[1].pos - o[0].pos, o[2].pos - o[0].pos);
     if (glm::dot(face, ortho ? viewDir : o[0].pos - eye) >= 0) continue;
-    batch_.insert(batch_.end(), o, o + 3);
+    if (inside) {
+      batch_.insert(batch_.end(), o, o + 3);
+      continue;
+    }
+    // Which of the view volume's sides each corner lies beyond: a triangle wholly beyond one
+    // side shows nothing (it is culled), one that crosses a side goes with those that the
+    // rasteriser clips.
+    // A corner counts as beyond a side only by a margin that the shader's own rounding of the
+    // same product cannot cross.
+    auto beyondSide = [](float a, float w) { return w + a < -1e-5f * (std::fabs(a) + std::fabs(w)); };
+    unsigned all = 63, any = 0;
+    for (const MeshVertex& v : o) {
+      Vec4 c = vp * Vec4(v.pos, 1);
+      unsigned out = unsigned(beyondSide(c.x, c.w)) | unsigned(beyondSide(-c.x, c.w)) << 1 | unsigned(beyondSide(c.y, c.w)) << 2 |
+                     unsigned(beyondSide(-c.y, c.w)) << 3 | unsigned(beyondSide(c.z, c.w)) << 4 | unsigned(beyondSide(-c.z, c.w)) << 5;
+      all &= out;
+      any |= out;
+    }
+    if (all && culling_) continue;
+    auto& to = any ? batchEdge_ : batch_;
+    to.insert(to.end(), o, o + 3);
   }
 }
 
-bool GlRenderer::inView(const Vec3& lo, const Vec3& hi, const Mat4& model) const {
-  Vec3 c = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
+GlRenderer::PlacedBox::PlacedBox(const Vec3& lo, const Vec3& hi, const Mat4& model) {
+  centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
   Vec3 h = (hi - lo) * 0.5f;
-  Vec3 ax = Vec3(model[0]) * h.x, ay = Vec3(model[1]) * h.y, az = Vec3(model[2]) * h.z;
+  axes[0] = Vec3(model[0]) * h.x;
+  axes[1] = Vec3(model[1]) * h.y;
+  axes[2] = Vec3(model[2]) * h.z;
+  reach = glm::length(axes[0]) + glm::length(axes[1]) + glm::length(axes[2]);
+}
+
+bool GlRenderer::inView(const PlacedBox& b) const {
   for (const Vec4& p : planes_) {
     Vec3 n(p);
-    float reach = std::fabs(glm::dot(n, ax)) + std::fabs(glm::dot(n, ay)) + std::fabs(glm::dot(n, az));
-    if (glm::dot(n, c) + p.w < -reach) return false;
+    float reach = std::fabs(glm::dot(n, b.axes[0])) + std::fabs(glm::dot(n, b.axes[1])) + std::fabs(glm::dot(n, b.axes[2]));
+    if (glm::dot(n, b.centre) + p.w < -reach) return false;
   }
   return true;
 }
 
+bool GlRenderer::inView(const Vec3& lo, const Vec3& hi, const Mat4& model) const { return inView(PlacedBox(lo, hi, model)); }
+
 bool GlRenderer::beyond(const Vec3& lo, const Vec3& hi, const Mat4& model, const Vec3& eye, float limit) {
-  Vec3 c = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
-  Vec3 h = (hi - lo) * 0.5f;
-  float reach = glm::length(Vec3(model[0]) * h.x) + glm::length(Vec3(model[1]) * h.y) + glm::length(Vec3(model[2]) * h.z);
-  return glm::distance(c, eye) - reach > limit;
+  PlacedBox b(lo, hi, model);
+  return glm::distance(b.centre, eye) - b.reach > limit;
 }
 
-const std::string& GlRenderer::keyOf(const MeshRenderer& m) {
+bool GlRenderer::refreshKey(KeyMemo& k, const MeshRenderer& m) {
   const float f[24] = {m.size.x,         m.size.z,         m.gauge,          m.bend,          m.sleeperSpacing,
                        m.color.r,        m.color.g,        m.color.b,        m.sleeperColor.r, m.sleeperColor.g,
                        m.sleeperColor.b, m.ballast,        m.ballastColor.r, m.ballastColor.g, m.ballastColor.b,
                        m.roadWidth,      m.lineWidth,      m.lineDash,       m.roadColor.r,    m.roadColor.g,
                        m.roadColor.b,    m.lineColor.r,    m.lineColor.g,    m.lineColor.b};
+  if (!k.key.empty() && k.segments == m.segments && k.version == m.version && k.uid == m.uid &&
+      std::memcmp(k.f, f, sizeof f) == 0 && k.mesh == m.mesh && k.sleeperMaterial == m.sleeperMaterial)
+    return false;
+  k.mesh = m.mesh;
+  k.sleeperMaterial = m.sleeperMaterial;
+  std::memcpy(k.f, f, sizeof f);
+  k.segments = m.segments;
+  k.version = m.version;
+  k.uid = m.uid;
+  k.key = meshKey(m);
+  return true;
+}
+
+const std::string& GlRenderer::keyOf(const MeshRenderer& m) {
   KeyMemo& k = keyMemo_[&m];
-  if (k.key.empty() || k.mesh != m.mesh || k.segments != m.segments || k.version != m.version || k.uid != m.uid ||
-      k.sleeperMaterial != m.sleeperMaterial || std::memcmp(k.f, f, sizeof f) != 0) {
-    k.mesh = m.mesh;
-    k.sleeperMaterial = m.sleeperMaterial;
-    std::memcpy(k.f, f, sizeof f);
-    k.segments = m.segments;
-    k.version = m.version;
-    k.uid = m.uid;
-    k.key = meshKey(m);
-  }
+  refreshKey(k, m);
   return k.key;
+}
+
+void GlRenderer::alignSlots() {
+  bool same = slots_.size() == scene_.meshes.size();
+  for (size_t i = 0; same && i < slots_.size(); ++i) same = slots_[i].m == scene_.meshes[i];
+  if (same) return;
+  std::unordered_map<const MeshRenderer*, MeshSlot> old;
+  for (MeshSlot& s : slots_) old.emplace(s.m, std::move(s));
+  slots_.clear();
+  slots_.reserve(scene_.meshes.size());
+  for (MeshRenderer* m : scene_.meshes) {
+    auto it = old.find(m);
+    if (it != old.end()) {
+      slots_.push_back(std::move(it->second));
+      old.erase(it);
+    } else {
+      slots_.emplace_back().m = m;
+    }
+  }
+}
+
+namespace {
+void poseOf(const Transform& t, float (&f)[10]) {
+  std::memcpy(f, &t.localPosition, sizeof(float) * 3);
+  std::memcpy(f + 3, &t.localRotation, sizeof(float) * 4);
+  std::memcpy(f + 7, &t.localScale, sizeof(float) * 3);
+}
+}  // namespace
+
+bool GlRenderer::refreshPlacement(MeshSlot& s) {
+  const GameObject* o = s.m->gameObject();
+  if (s.epoch != GameObject::worldEpoch()) {
+    // Re-parenting, making and ending objects all move the epoch on.
+    s.epoch = GameObject::worldEpoch();
+    s.depth = 0;
+    for (const GameObject* a = o; a; a = a->parent()) {
+      if (s.depth == MeshSlot::kDepth) {
+        s.depth = -1;
+        break;
+      }
+      s.chain[s.depth++] = a;
+    }
+    s.placed = false;
+  }
+  // Compared bit for bit: the matrix made from the same bits is the same to the last bit.
+  bool same = s.placed && std::memcmp(s.size, &s.m->size, sizeof s.size) == 0;
+  for (int i = 0; same && i < s.depth; ++i) {
+    float f[10];
+    poseOf(s.chain[i]->transform, f);
+    same = std::memcmp(f, s.pose[i].f, sizeof f) == 0;
+  }
+  if (same) return false;
+  for (int i = 0; i < s.depth; ++i) poseOf(s.chain[i]->transform, s.pose[i].f);
+  std::memcpy(s.size, &s.m->size, sizeof s.size);
+  s.world = o->transform.worldMatrix();
+  s.placed = s.depth > 0;  // a chain too deep to keep is placed afresh every frame
+  s.boxOf = nullptr;
+  return true;
+}
+
+int GlRenderer::keyId(const std::string& key) {
+  auto [it, added] = keyIds_.emplace(key, int(keys_.size()));
+  if (added) keys_.push_back(key);
+  return it->second;
 }
 
 void GlRenderer::evictMeshes(uint64_t idleFrames) {
@@ -815,7 +918,13 @@ void GlRenderer::evictMeshes(uint64_t idleFrames) {
   for (MeshRenderer* m : scene_.meshes)
     if (auto it = keyMemo_.find(m); it != keyMemo_.end()) kept.emplace(m, std::move(it->second));
   keyMemo_ = std::move(kept);
-  for (auto it = groups_.begin(); it != groups_.end();) it = it->second.empty() ? groups_.erase(it) : std::next(it);
+  // The slots look their geometry and key ids up again; ids of keys no longer met go.
+  ++meshesVersion_;
+  keys_.clear();
+  keyIds_.clear();
+  groups_.clear();
+  groupMesh_.clear();
+  keyCount_.clear();
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (frame_ - it->second.lastUsed > idleFrames) {
       glDeleteVertexArrays(1, &it->second.vao);
@@ -868,10 +977,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   Light* sun = scene_.sun;
   // The groups keep their storage between frames: no large allocations per frame.
   auto& groups = groups_;
-  auto& sample = sample_;
-  for (auto& [k, list] : groups) list.clear();
-  sample.clear();
-  keyCount_.clear();
+  for (auto& list : groups) list.clear();
+  std::fill(keyCount_.begin(), keyCount_.end(), 0);
   // The view volume's planes: every mesh (each rail piece, each shape) that lies wholly outside
   // them is left out before any of its vertices reach the rasteriser.
   for (int i = 0; i < 3; ++i) {
@@ -883,15 +990,47 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   // Nothing but the ground is drawn beyond the fog's end, where it would show only the fog's
   // colour (the ground goes on to the horizon, where the sky beneath it is not quite that colour).
   const float fogged = fogEnd > fogStart ? fogEnd : 1e30f;
-  for (MeshRenderer* m : scene_.meshes) {
-    Mat4 model = Interpolation::drawnMatrix(*m->gameObject());
-    if (meshIsScaled(*m)) model = glm::scale(model, m->size);
-    const std::string& key = keyOf(*m);
-    ++keyCount_[key];
-    GpuMesh& g = meshFor(*m, key);
+  alignSlots();
+  const uint64_t anchors = Interpolation::anchorsVersion();
+  const bool moving = Interpolation::anyMoving();
+  for (MeshSlot& s : slots_) {
+    MeshRenderer* m = s.m;
+    if (refreshKey(s.memo, *m) || s.meshes != meshesVersion_) {
+      s.key = keyId(s.memo.key);
+      s.g = &meshFor(*m, s.memo.key);
+      s.meshes = meshesVersion_;
+      s.scaled = meshIsScaled(*m);
+      s.boxOf = nullptr;
+      if (size_t(s.key) >= groups.size()) {
+        groups.resize(size_t(s.key) + 1);
+        groupMesh_.resize(size_t(s.key) + 1);
+        keyCount_.resize(size_t(s.key) + 1);
+      }
+      groupMesh_[size_t(s.key)] = s.g;
+    }
+    ++keyCount_[size_t(s.key)];
+    GpuMesh& g = *s.g;
     g.lastUsed = frame_;
-    if (!g.ground && beyond(g.lo, g.hi, model, eye, m->drawDistance > 0 ? std::min(fogged, m->drawDistance) : fogged)) continue;
-    if (culling_ && !inView(g.lo, g.hi, model)) continue;
+    if (s.anchors != anchors) {
+      s.anchor = Interpolation::anchorOf(*m->gameObject());
+      s.anchors = anchors;
+    }
+    refreshPlacement(s);
+    // What physics moves is drawn between its steps, and placed afresh every frame.
+    const bool blended = s.anchor && moving;
+    Mat4 model = blended ? Interpolation::drawnMatrix(s.world, s.anchor) : s.world;
+    if (s.scaled) model = glm::scale(model, m->size);
+    PlacedBox fresh;
+    if (blended) {
+      fresh = PlacedBox(g.lo, g.hi, model);
+    } else if (s.boxOf != &g) {
+      s.box = PlacedBox(g.lo, g.hi, model);
+      s.boxOf = &g;
+    }
+    const PlacedBox& box = blended ? fresh : s.box;
+    const float reach = m->drawDistance > 0 ? std::min(fogged, m->drawDistance) : fogged;
+    if (!g.ground && glm::distance(box.centre, eye) - box.reach > reach) continue;
+    if (culling_ && !inView(box)) continue;
     Instance in;
     std::memcpy(in.m, &model[0][0], sizeof in.m);
     Color c = meshHasOwnColours(*m) ? Color(1, 1, 1, 1) : m->color;
@@ -905,8 +1044,7 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     std::memcpy(in.n, &nm[0][0], sizeof in.n);
     for (int k = 0; k < 3; ++k) in.scale[k] = glm::length(Vec3(model[k]));
-    groups[key].push_back(in);
-    sample.emplace(key, m);
+    groups[size_t(s.key)].push_back(in);
   }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -962,8 +1100,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     };
     // Whether a mesh merges into the batch goes by its instances in the whole scene, not in
     // view: the same mesh then always goes the same way and looks the same to the last bit.
-    auto batched = [&](const GpuMesh& g, const std::string& key) {
-      return !g.cpu.vertices.empty() && !g.levels && keyCount_[key] > 1;
+    auto batched = [&](const GpuMesh& g, int key) {
+      return !g.cpu.vertices.empty() && !g.levels && keyCount_[size_t(key)] > 1;
     };
     // Detail goes by distance in the reference view: a view with more pixels per degree holds
     // it farther out; an orthographic view draws the nearest level everywhere.
@@ -974,22 +1112,21 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     next.instances.clear();
     next.eye = eye;
     next.viewDir = viewDir;
+    next.viewProj = vp;
     next.ortho = cam.orthographic;
     inst_.clear();
     std::vector<std::pair<GpuMesh*, size_t>> instanced;  // mesh, first instance in inst_
     // Meshes draw in the order of their keys, whatever else the view holds: where two surfaces
     // meet at one depth (the seams of neighbouring ballast beds) the same one always wins.
     drawOrder_.clear();
-    for (auto& [key, list] : groups)
-      if (!list.empty()) drawOrder_.push_back(&key);
-    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
-    for (const std::string* k : drawOrder_) {
-      const std::string& key = *k;
-      auto& list = groups[key];
-      GpuMesh& g = meshFor(*sample[key], key);
-      g.lastUsed = frame_;
+    for (size_t k = 0; k < groups.size(); ++k)
+      if (!groups[k].empty()) drawOrder_.push_back(int(k));
+    std::sort(drawOrder_.begin(), drawOrder_.end(), [&](int a, int b) { return keys_[size_t(a)] < keys_[size_t(b)]; });
+    for (int key : drawOrder_) {
+      auto& list = groups[size_t(key)];
+      GpuMesh& g = *groupMesh_[size_t(key)];
       if (batched(g, key)) {
-        next.groups.emplace_back(key, list.size());
+        next.groups.emplace_back(keys_[size_t(key)], list.size());
         next.instances.insert(next.instances.end(), list.begin(), list.end());
         continue;
       }
@@ -1000,13 +1137,17 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
     bool rebuild = !(next == batchBuilt_);
     if (rebuild) {
       batch_.clear();
-      for (auto& [key, list] : groups) {
-        if (list.empty()) continue;
-        GpuMesh& g = meshFor(*sample[key], key);
+      batchEdge_.clear();
+      for (int key : drawOrder_) {
+        auto& list = groups[size_t(key)];
+        GpuMesh& g = *groupMesh_[size_t(key)];
         if (!batched(g, key)) continue;
         nearFirst(list);
-        for (const Instance& in : list) appendBatch(g, in, eye, cam.orthographic, viewDir);
+        for (const Instance& in : list) appendBatch(g, in, eye, cam.orthographic, viewDir, vp);
       }
+      // Those that cross the view's edges go last, together: a software rasteriser sends every
+      // run of vertices that holds one of them down its far slower clipping path.
+      batch_.insert(batch_.end(), batchEdge_.begin(), batchEdge_.end());
       std::swap(batchBuilt_, batchNext_);
     }
     if (!inst_.empty()) upload(instVbo_, inst_.data(), inst_.size() * sizeof(Instance));

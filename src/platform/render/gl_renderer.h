@@ -95,6 +95,15 @@ class GlRenderer {
   bool inView(const Vec3& lo, const Vec3& hi, const Mat4& model) const;
   // Whether every point of the placed box lies farther than `limit` from `eye`.
   static bool beyond(const Vec3& lo, const Vec3& hi, const Mat4& model, const Vec3& eye, float limit);
+  // A box of the mesh's space placed in the world: its centre, half axes and the sum of their
+  // lengths, worked out once for both tests above.
+  struct PlacedBox {
+    Vec3 centre{0}, axes[3];
+    float reach = 0;
+    PlacedBox() = default;
+    PlacedBox(const Vec3& lo, const Vec3& hi, const Mat4& model);
+  };
+  bool inView(const PlacedBox& b) const;
 
   Vec4 planes_[6];
   struct Instance {
@@ -111,6 +120,7 @@ class GlRenderer {
     std::vector<std::pair<std::string, size_t>> groups;  // mesh key, number of instances
     std::vector<Instance> instances;
     Vec3 eye{0}, viewDir{0};
+    Mat4 viewProj{1};
     bool ortho = false;
     bool operator==(const BatchInput& o) const;
   };
@@ -155,9 +165,49 @@ class GlRenderer {
     int segments = 0, version = 0;
     unsigned long long uid = 0;
   };
+  // Whether the key had to be made again.
+  static bool refreshKey(KeyMemo& k, const MeshRenderer& m);
   std::unordered_map<const MeshRenderer*, KeyMemo> keyMemo_;
+  // What the walk over the scene's meshes keeps of each one from frame to frame, in the order of
+  // scene_.meshes: its key and geometry, its anchor for interpolation, and its placement and box
+  // in the world for as long as neither its transform nor one above it changes.
+  struct MeshSlot {
+    MeshRenderer* m = nullptr;
+    KeyMemo memo;
+    int key = -1;  // into keys_
+    GpuMesh* g = nullptr;
+    uint64_t meshes = 0;  // meshesVersion_ when key and g were found
+    bool scaled = false;  // placed with the mesh's size
+    const GameObject* anchor = nullptr;
+    uint64_t anchors = 0;  // Interpolation::anchorsVersion() when the anchor was found
+    // The object and its ancestors (up to kDepth of them; deeper ones are placed afresh every
+    // frame) with their local poses and the mesh's size as they were when `world` was worked out.
+    static constexpr int kDepth = 6;
+    struct Pose {
+      float f[10];
+    };
+    const GameObject* chain[kDepth] = {};
+    Pose pose[kDepth];
+    int depth = 0;  // -1: too deep to keep
+    uint64_t epoch = 0;  // the world's epoch when the chain was taken
+    float size[3] = {};
+    bool placed = false;
+    Mat4 world{1};  // the object's world matrix
+    const GpuMesh* boxOf = nullptr;  // the geometry `box` was worked out for, while placed
+    PlacedBox box;  // the geometry's box placed by world and size
+  };
+  std::vector<MeshSlot> slots_;
+  void alignSlots();
+  // Whether the slot's placement had to be worked out again.
+  static bool refreshPlacement(MeshSlot& s);
+  uint64_t meshesVersion_ = 1;  // counts the times meshes were let go (slots then look theirs up again)
+  int keyId(const std::string& key);
+  std::vector<std::string> keys_;  // the keys met since meshes were last let go, by id
+  std::unordered_map<std::string, int> keyIds_;
   void evictMeshes(uint64_t idleFrames);
-  void appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir);
+  // Adds the instance's triangles that face the eye and reach into the view: to batch_, or to
+  // batchEdge_ where they cross its edges.
+  void appendBatch(const GpuMesh& g, const Instance& in, const Vec3& eye, bool ortho, const Vec3& viewDir, const Mat4& vp);
   void upload(unsigned buffer, const void* data, size_t bytes);
   void pointInstanceAttributes(size_t first);
   std::map<unsigned, size_t> capacity_;
@@ -199,7 +249,7 @@ class GlRenderer {
   std::vector<GameObject*> consists_;
   bool textured_ = true;  // setting `render_textures`
   unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, instVbo_ = 0, batchVao_ = 0, batchVbo_ = 0;
-  std::vector<MeshVertex> batch_;
+  std::vector<MeshVertex> batch_, batchEdge_;
   BatchInput batchBuilt_, batchNext_;
   OffscreenTarget frameTarget_;  // the whole frame, for screenshots and UI-only frames
   int samples_ = 0, maxSamples_ = 0;
@@ -229,8 +279,9 @@ class GlRenderer {
   UIDrawList sprites_;
   std::vector<Instance> inst_;
   SceneLists scene_;
-  std::unordered_map<std::string, std::vector<Instance>> groups_;
-  std::unordered_map<std::string, const MeshRenderer*> sample_;
-  std::vector<const std::string*> drawOrder_;
-  std::unordered_map<std::string, size_t> keyCount_;  // meshes of each key in the scene
+  // By key id: the instances in view, their geometry and the meshes of each key in the scene.
+  std::vector<std::vector<Instance>> groups_;
+  std::vector<GpuMesh*> groupMesh_;
+  std::vector<size_t> keyCount_;
+  std::vector<int> drawOrder_;
 };
