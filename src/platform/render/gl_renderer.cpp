@@ -1021,7 +1021,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       s.boxOf = &g;
     }
     const PlacedBox& box = blended ? fresh : s.box;
-    if (!g.ground && glm::distance(box.centre, eye) - box.reach > fogged) continue;
+    const float reach = m->drawDistance > 0 ? std::min(fogged, m->drawDistance) : fogged;
+    if (!g.ground && glm::distance(box.centre, eye) - box.reach > reach) continue;
     if (culling_ && !inView(box)) continue;
     Instance in;
     std::memcpy(in.m, &model[0][0], sizeof in.m);
