@@ -203,6 +203,11 @@ def station(name, p, h, raised, ground_kids):
 # ---------------------------------------------------------------------------------------------
 # Level crossings, fences, bridges and the tunnel.
 
+# Road markings, 15 cm wide, are drawn out to here; farther out they would only flicker as
+# lines of less than a pixel right across the view.
+PAINT_REACH = 150.0
+
+
 def crossing(name, p, h, ground_y):
     """A road across the line: asphalt with edge and centre lines on both sides, a deck between
     and beside the rails, barriers with raised booms, crossbucks and warning lamps."""
@@ -212,12 +217,14 @@ def crossing(name, p, h, ground_y):
         c = sx * 43.0
         kids += [
             part(f"Road{tag}", "box", "#45474b", (80.0, 0.12, 6.5), (c, y + 0.03, 0), material="asphalt"),
-            part(f"EdgeA{tag}", "box", "#e8e8e0", (80.0, 0.02, 0.15), (c, y + 0.1, 3.0), material="paint"),
-            part(f"EdgeB{tag}", "box", "#e8e8e0", (80.0, 0.02, 0.15), (c, y + 0.1, -3.0), material="paint"),
+            part(f"EdgeA{tag}", "box", "#e8e8e0", (80.0, 0.02, 0.15), (c, y + 0.1, 3.0), material="paint",
+                 drawDistance=PAINT_REACH),
+            part(f"EdgeB{tag}", "box", "#e8e8e0", (80.0, 0.02, 0.15), (c, y + 0.1, -3.0), material="paint",
+                 drawDistance=PAINT_REACH),
         ]
         for k in range(8):
             kids.append(part(f"Dash{tag}{k + 1}", "box", "#e8e8e0", (3.0, 0.02, 0.15), (c + sx * (-36 + k * 10), y + 0.1, 0),
-                             material="paint"))
+                             material="paint", drawDistance=PAINT_REACH))
         bz = -4.2 * sx
         bxp = sx * 4.5
         kids += [

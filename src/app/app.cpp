@@ -1,9 +1,11 @@
-// Start-up order: folders, log, settings, store, components, content, systems.
+// Start-up order: folders, log, settings, store (opening while the window opens), components,
+// content, window, systems.
 #include "app/app.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "app/modules.h"
 #include "core/GameEnums1.h"
@@ -63,8 +65,10 @@ std::string App::setup(const AppOptions& options) {
   LOG_INFO("railhaul {} starting; data in {}", RAILHAUL_VERSION, gPaths.dataDir);
   std::string userSettings = options.settingsFile.empty() ? gPaths.userSettingsFile() : options.settingsFile;
   Settings::load(gPaths.assetDir + "/settings.toml", userSettings);
-  gStoreNote = Prefs::store().open(gPaths.storeFile());
-  if (!Prefs::store().isOpen()) return "the progress store cannot be opened at " + gPaths.storeFile();
+  // A window opens while the store does (on a first start it creates its file and syncs it to
+  // the disk); nothing reads the store before it is open.
+  std::future<std::string> storeOpened = std::async(options.headless ? std::launch::deferred : std::launch::async,
+                                                    [file = gPaths.storeFile()] { return Prefs::store().open(file); });
   registerAllComponents();
   World::setAssetRoot(gPaths.assetDir);
   if (auto err = loadBuildList(gPaths.assetDir); !err.empty()) return err;
@@ -82,6 +86,9 @@ std::string App::setup(const AppOptions& options) {
   }
   Screen::width = gOptions.width;
   Screen::height = gOptions.height;
+  if (!gOptions.headless) Window::open(false, gOptions.width, gOptions.height);
+  gStoreNote = storeOpened.get();
+  if (!Prefs::store().isOpen()) return "the progress store cannot be opened at " + gPaths.storeFile();
   installSystems(gOptions);
   if (!gOptions.headless && Settings::getBool("fullscreen")) Window::setFullscreen(true);
   installStoreSystem();

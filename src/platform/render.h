@@ -46,6 +46,11 @@ class MeshRenderer : public Behaviour {
   Color lineColor{0.96f, 0.96f, 0.96f, 1};
   float lineDash = 0.55f;
 
+  // Beyond this distance from the eye the mesh is not drawn (0: as far as the camera sees):
+  // for thin details such as road markings, which farther out would only flicker as lines of
+  // less than a pixel.
+  float drawDistance = 0;
+
   // Bumped when the shape's parameters change at run time, so its geometry is rebuilt.
   int version = 0;
   const unsigned long long uid = nextUid();  // tells apart terrains whose geometry is their own

@@ -108,6 +108,33 @@ void putValue(toml::table& t, const std::string& key, const std::string& v) {
   t.insert_or_assign(key, v);
 }
 
+// The TOML writer prints every decimal with 17 digits (0.41 as 0.40999999999999998). A player
+// reads and edits this file: each decimal value is written in its shortest form that reads back
+// the same number.
+std::string shortDecimals(const std::string& text) {
+  std::istringstream in(text);
+  std::string out, line;
+  while (std::getline(in, line)) {
+    auto eq = line.find(" = ");
+    if (eq != std::string::npos && line.find_first_of("\"'[{", eq) == std::string::npos) {
+      const char* from = line.data() + eq + 3;
+      const char* end = line.data() + line.size();
+      double d = 0;
+      auto [p, e] = std::from_chars(from, end, d);
+      if (e == std::errc() && p == end && std::string_view(from, size_t(end - from)).find_first_of(".eE") != std::string_view::npos) {
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, d);
+        std::string shorter(buf, r.ptr);
+        if (shorter.find_first_of(".eEn") == std::string::npos) shorter += ".0";  // stays a decimal
+        line = line.substr(0, eq + 3) + shorter;
+      }
+    }
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
 std::string writeUserFile() {
   auto& l = layers();
   if (l.userFile.empty()) return "no user settings file is in use";
@@ -135,7 +162,7 @@ std::string writeUserFile() {
   text << "# The player's settings, written by the game. Values here override the game's defaults;\n"
           "# an environment variable RAILHAUL_<KEY> overrides both.\n\n"
        << root << "\n";
-  std::string body = text.str();
+  std::string body = shortDecimals(text.str());
   FileReplace out(l.userFile);
   out.write(body.data(), body.size());
   return out.commit();

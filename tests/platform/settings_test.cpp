@@ -79,6 +79,9 @@ TEST_F(SettingsTest, ChoicesAreWrittenBackAndReadAtTheNextStartWithTheEnvironmen
   for (auto& e : std::filesystem::directory_iterator(dir + "/config"))
     EXPECT_EQ(e.path().filename(), "settings.toml") << "no temporary file is left beside it";
   EXPECT_NE(slurp(user).find("[keys]"), std::string::npos);
+  ASSERT_EQ(Settings::choose("effects_volume", "0.41"), "");
+  EXPECT_NE(slurp(user).find("\neffects_volume = 0.41\n"), std::string::npos) << "decimals as a player writes them\n"
+                                                                             << slurp(user);
 
   setenv("RAILHAUL_MUSIC_VOLUME", "0.5", 1);
   auto problems = Settings::load(dir + "/defaults.toml", user);

@@ -128,3 +128,29 @@ TEST_F(CullingTest, TheMeshesOfASceneThatIsGoneAreLetGoAtTheNextScenesFirstFrame
   EXPECT_EQ(Window::meshesKept(), track) << "what the new scene draws stays";
   EXPECT_LT(track * 4, level) << level << " meshes in the level, " << track << " after it";
 }
+
+// A road's markings, lines of 15 cm, are drawn near a crossing and left out far from it, where
+// they only flickered as lines of less than a pixel right across the view.
+TEST_F(CullingTest, ARoadsMarkingsAreDrawnNearTheCrossingAndLeftOutFarFromIt) {
+  startGame("Level8");
+  ok("frames 30");
+  std::string shot = dataDir_ + "/shot.png";
+  if (cmd("screenshot " + shot).find("no OpenGL") != std::string::npos) GTEST_SKIP() << "no GL on this machine";
+  std::vector<MeshRenderer*> paint;
+  GameObject* crossing = World::find("Scenery/LevelCrossing1");
+  ASSERT_NE(crossing, nullptr);
+  for (GameObject* o : crossing->children())
+    if (auto* m = o->getComponent<MeshRenderer>(); m && m->drawDistance > 0) paint.push_back(m);
+  ASSERT_EQ(paint.size(), 20u) << "two edge lines and eight dashes each side";
+  auto triangles = [&](bool markings) {
+    for (MeshRenderer* m : paint) m->setEnabled(markings);
+    ok("screenshot " + shot);
+    return FrameStats::summary(1).triangles;
+  };
+  Transform& eye = Camera::main()->transform();
+  Vec3 at = crossing->transform.position();
+  ASSERT_GT(glm::length(at - eye.position()), 300.f) << "the crossing lies far ahead at the start";
+  EXPECT_EQ(triangles(true), triangles(false));
+  eye.setPosition(at + Vec3(0, 6, -40));
+  EXPECT_GT(triangles(true), triangles(false));
+}

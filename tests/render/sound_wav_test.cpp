@@ -152,15 +152,26 @@ TEST(SoundWavTest, AClipAtPitchPointTwoPlaysFiveTimesLowerThanAtOne) {
 
 TEST(SoundWavTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce) {
   std::string dir = freshTempDir("silent");
-  std::string cmd = "printf 'sound horn\\nsound pop 2\\nsound nothing\\nquit\\n' | ALSOFT_DRIVERS=no_such_driver " +
-                    std::string(RAILHAUL_BINARY) + " --headless --data-dir " + dir + " > " + dir + "/out.txt 2> " + dir +
-                    "/log.txt";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  std::ifstream out(dir + "/out.txt"), log(dir + "/log.txt");
-  std::string answers((std::istreambuf_iterator<char>(out)), {}), lines((std::istreambuf_iterator<char>(log)), {});
-  EXPECT_EQ(answers, "ok silent\nok silent\nerror no sound clip 'nothing'\nok\n");
-  size_t first = lines.find("runs silent");
-  ASSERT_NE(first, std::string::npos);
-  EXPECT_EQ(lines.find("runs silent", first + 1), std::string::npos);
+  struct Case {
+    std::string options, says;
+  };
+  // No device at all; a WAV file in a folder that is not there (the log names the file and why).
+  const Case cases[] = {{"", "runs silent"},
+                        {" --audio-wav " + dir + "/missing/out.wav",
+                         "'" + dir + "/missing/out.wav' cannot be written (No such file or directory)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::string cmd = "printf 'sound horn\\nsound pop 2\\nsound nothing\\nquit\\n' | ALSOFT_DRIVERS=no_such_driver " +
+                      std::string(RAILHAUL_BINARY) + " --headless --data-dir " + dir + c.options + " > " + dir +
+                      "/out.txt 2> " + dir + "/log.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream out(dir + "/out.txt"), log(dir + "/log.txt");
+    std::string answers((std::istreambuf_iterator<char>(out)), {}), lines((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_EQ(answers, "ok silent\nok silent\nerror no sound clip 'nothing'\nok\n");
+    size_t first = lines.find("runs silent");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(lines.find("runs silent", first + 1), std::string::npos);
+    EXPECT_NE(lines.find(c.says), std::string::npos) << lines;
+  }
   std::filesystem::remove_all(dir);
 }

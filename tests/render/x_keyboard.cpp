@@ -49,7 +49,9 @@ bool xKey(const char* key, bool down) {
   return true;
 }
 
+// The library stays loaded: its record of the display's extension lives in it.
 void xKeyboardClose() {
-  if (x.xtst) dlclose(x.xtst);
+  void* lib = x.xtst;
   x = XCalls();
+  x.xtst = lib;
 }

@@ -247,7 +247,13 @@ void Audio::init(bool headless, const std::string& wavFile) {
   if (s.opening.joinable()) s.opening.join();
   if (!s.prepareError.empty()) LOG_ERROR("{}", s.prepareError);
   if (!s.device) {
-    LOG_WARN("no sound device could be opened; the game runs silent (ALSOFT_LOGLEVEL=3 shows why)");
+    // A WAV file that cannot be made is the likely cause: say so, with the system's reason.
+    int fd = wavFile.empty() ? -1 : ::open(wavFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (!wavFile.empty() && fd < 0)
+      LOG_WARN("--audio-wav: '{}' cannot be written ({}); the game runs silent", wavFile, std::strerror(errno));
+    else
+      LOG_WARN("no sound device could be opened; the game runs silent (ALSOFT_LOGLEVEL=3 shows why)");
+    if (fd >= 0) ::close(fd);
     return;
   }
   alListenerf(AL_GAIN, 1.f);

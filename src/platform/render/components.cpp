@@ -79,6 +79,7 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
       .field("lineWidth", &MeshRenderer::lineWidth, 0.16f)
       .field("lineColor", &MeshRenderer::lineColor, Color(0.96f, 0.96f, 0.96f, 1))
       .field("lineDash", &MeshRenderer::lineDash, 0.55f)
+      .field("drawDistance", &MeshRenderer::drawDistance, 0.f)
       .op("rebuild", &MeshRenderer::rebuild);
 }
 

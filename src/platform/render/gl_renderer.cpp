@@ -521,15 +521,8 @@ bool GlRenderer::init() {
   glGenTextures(1, &atlas.glTexture);
   glBindTexture(GL_TEXTURE_2D, atlas.glTexture);
   std::vector<std::vector<uint8_t>> levels = atlas.takeTextureLevels();
-  // Blue-first, as the software rasteriser's fast path samples a single level.
-  for (auto& l : levels) {
-    for (size_t i = 0; i + 4 <= l.size(); i += 4) {
-      uint32_t px;
-      std::memcpy(&px, &l[i], 4);
-      px = (px & 0xff00ff00u) | ((px >> 16) & 0xffu) | ((px & 0xffu) << 16);
-      std::memcpy(&l[i], &px, 4);
-    }
-  }
+  // Blue-first, as the software rasteriser's fast path samples a single level (the atlas hands
+  // the levels over in that order).
   for (size_t k = 0; k < levels.size(); ++k)
     glTexImage2D(GL_TEXTURE_2D, GLint(k), GL_RGBA, std::max(1, atlas.width() >> k), std::max(1, atlas.height() >> k),
                  0, GL_BGRA, GL_UNSIGNED_BYTE, levels[k].data());
@@ -1053,7 +1046,8 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       s.boxOf = &g;
     }
     const PlacedBox& box = blended ? fresh : s.box;
-    if (!g.ground && glm::distance(box.centre, eye) - box.reach > fogged) continue;
+    const float reach = m->drawDistance > 0 ? std::min(fogged, m->drawDistance) : fogged;
+    if (!g.ground && glm::distance(box.centre, eye) - box.reach > reach) continue;
     if (culling_ && !inView(box)) continue;
     Instance in;
     std::memcpy(in.m, &model[0][0], sizeof in.m);

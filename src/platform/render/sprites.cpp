@@ -587,6 +587,12 @@ std::vector<std::vector<uint8_t>> premultipliedLevels(const std::vector<uint8_t>
   return mipLevels(std::move(pm), w, h);
 }
 
+// Red and blue swapped in every pixel: the order the renderer uploads the levels in.
+void toBlueFirst(std::vector<std::vector<uint8_t>>& levels) {
+  for (auto& l : levels)
+    for (size_t i = 0; i + 4 <= l.size(); i += 4) std::swap(l[i], l[i + 2]);
+}
+
 // The sizes of the levels of a w x h texture, level 0 first.
 std::vector<size_t> levelSizes(int w, int h) {
   std::vector<size_t> out;
@@ -627,7 +633,7 @@ SpriteAtlas& SpriteAtlas::get() {
 
 void SpriteAtlas::prepareInBackground() {
   auto& f = preparing();
-  if (!f.valid()) f = std::async(std::launch::async, [] { made(); });
+  if (!f.valid()) f = std::async(std::launch::async, [] { made().orderLevelsForUpload(); });
 }
 
 bool SpriteAtlas::loadCache(const std::string& file) {
@@ -652,6 +658,7 @@ bool SpriteAtlas::loadCache(const std::string& file) {
   if (contentHash(parts) != hash) return false;
   rgba_ = std::move(px);
   levels_ = std::move(levels);
+  levelsBlueFirst_ = false;
   return true;
 }
 
@@ -676,9 +683,17 @@ void SpriteAtlas::saveCache(const std::string& file) const {
     LOG_WARN("the sprite cache cannot be kept ({}): the sprites are painted again at each start", err);
 }
 
+void SpriteAtlas::orderLevelsForUpload() {
+  if (levels_.empty() || levelsBlueFirst_) return;
+  toBlueFirst(levels_);
+  levelsBlueFirst_ = true;
+}
+
 std::vector<std::vector<uint8_t>> SpriteAtlas::takeTextureLevels() {
   restorePixels();
-  if (levels_.empty()) return premultipliedLevels(rgba_, width_, height_);
+  if (levels_.empty()) levels_ = premultipliedLevels(rgba_, width_, height_);
+  orderLevelsForUpload();
+  levelsBlueFirst_ = false;
   return std::move(levels_);
 }
 
@@ -690,6 +705,7 @@ const std::vector<uint8_t>& SpriteAtlas::pixels() {
 void SpriteAtlas::releasePixels() {
   std::vector<uint8_t>().swap(rgba_);
   std::vector<std::vector<uint8_t>>().swap(levels_);
+  levelsBlueFirst_ = false;
 }
 
 void SpriteAtlas::restorePixels() {
@@ -757,6 +773,7 @@ SpriteAtlas::SpriteAtlas() {
   }
   if (!fromCache_ && !file.empty()) {
     levels_ = premultipliedLevels(rgba_, width_, height_);
+    levelsBlueFirst_ = false;
     saveCache(file);
   }
 }

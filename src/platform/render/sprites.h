@@ -35,8 +35,10 @@ class SpriteAtlas {
   // The atlas's pixels (rows from the bottom, RGBA, not premultiplied).
   const std::vector<uint8_t>& pixels();
   // The texture's levels: the pixels with their colour premultiplied by their cover (so that
-  // filtering never darkens the edges of white icons) and their mipmaps, level 0 first. Kept in
-  // the cache with the pixels and handed over once; a later call makes them again.
+  // filtering never darkens the edges of white icons) and their mipmaps, level 0 first, blue
+  // first in each pixel (B, G, R, A: the order the renderer uploads). Kept in the cache with the
+  // pixels and handed over once; a later call makes them again. The background preparation puts
+  // them in that order too, off the thread that uploads them.
   std::vector<std::vector<uint8_t>> takeTextureLevels();
   // Lets go of the pixels once the renderer holds the texture (drawing needs nothing more, and
   // they would stay resident for good); a later pixels() or takeTextureLevels() reads them back
@@ -50,11 +52,13 @@ class SpriteAtlas {
   bool loadCache(const std::string& file);
   void paintAll();
   void restorePixels();
+  void orderLevelsForUpload();
   void saveCache(const std::string& file) const;
   int width_ = 0, height_ = 0;
   bool fromCache_ = false;
   std::vector<uint8_t> rgba_;
   std::vector<std::vector<uint8_t>> levels_;
+  bool levelsBlueFirst_ = false;  // levels_ are in the upload's order (the cache keeps them RGBA)
   std::unordered_map<std::string, SpriteInfo> byName_;
   std::vector<std::string> warned_;
 };
