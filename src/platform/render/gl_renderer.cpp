@@ -518,6 +518,7 @@ bool GlRenderer::init() {
 
   // The atlas with its mipmaps as it keeps them (premultiplied, made on the CPU).
   SpriteAtlas& atlas = SpriteAtlas::get();
+  if (onAtlas_) onAtlas_();
   glGenTextures(1, &atlas.glTexture);
   glBindTexture(GL_TEXTURE_2D, atlas.glTexture);
   std::vector<std::vector<uint8_t>> levels = atlas.takeTextureLevels();

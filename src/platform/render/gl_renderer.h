@@ -58,6 +58,9 @@ class GlRenderer {
   // Run once before a frame first draws into the window's own framebuffer, where the frame
   // before may still wait to be shown (see `swapMayWait`).
   void setBeforeWindowDraw(std::function<void()> f) { beforeWindowDraw_ = std::move(f); }
+  // Run in init() once the sprite atlas is ready, before its pixels are let go (the window takes
+  // its icon there: the shaders are built first, while a first start still paints the atlas).
+  void setOnAtlas(std::function<void()> f) { onAtlas_ = std::move(f); }
   // Whether the last frame may wait in the window's framebuffer until the next one has set up
   // its world: a software rasteriser's threads then draw the one while the calling thread
   // shades the other's vertices, instead of each waiting for the other.
@@ -262,6 +265,7 @@ class GlRenderer {
   bool worldDrawn_ = false;  // the last frame drew a camera's view
   std::function<void()> beforeWindowDraw_;
   std::function<void()> beforeWorld_;
+  std::function<void()> onAtlas_;
   void intoWindow(unsigned target) {
     if (target == 0 && beforeWindowDraw_) beforeWindowDraw_();
   }

@@ -167,7 +167,7 @@ bool ensureContext() {
   s.renderer.setBeforeWorld([] { CodePages::release(); });
   if (!s.headless) {
     if (SDL_GL_SetSwapInterval(1) != 0) LOG_INFO("no vertical sync; the loop keeps its own pace");
-    setWindowIcon(s.win);
+    s.renderer.setOnAtlas([] { setWindowIcon(ws().win); });
     SDL_SetWindowMinimumSize(s.win, 320, 240);
     int dw, dh;
     SDL_GL_GetDrawableSize(s.win, &dw, &dh);
