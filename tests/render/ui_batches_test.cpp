@@ -44,8 +44,8 @@ TEST_F(UiBatchesTest, AQuadJoinsAnEarlierBatchOnlyPastQuadsItDoesNotOverlap) {
 }
 }  // namespace
 
-// The atlas level a quad shows: the largest one wherever it is drawn at least at its size, the
-// half-size one where it is halved along its more shrunken side, else the mipmaps.
+// The atlas level a quad shows: the largest one wherever it is drawn at least at its size, else
+// the mipmaps (also at exactly half its size, which the mipmaps show as their second level).
 TEST(AtlasLevelTest, AQuadIsDrawnFromOneLevelOnlyWhereItShowsThatLevelExactly) {
   const Vec2 atlas(1024, 512);
   struct Case {
@@ -55,8 +55,8 @@ TEST(AtlasLevelTest, AQuadIsDrawnFromOneLevelOnlyWhereItShowsThatLevelExactly) {
   };
   for (const Case& c : {Case{"enlarged", {130, 130}, {124, 124}, AtlasLevel::Full},
                         Case{"texel for pixel", {124, 124}, {124, 124}, AtlasLevel::Full},
-                        Case{"a corner at half size", {17, 17}, {34, 34}, AtlasLevel::Half},
-                        Case{"an edge stretched one way, halved the other", {326, 17}, {28, 34}, AtlasLevel::Half},
+                        Case{"a corner at half size", {17, 17}, {34, 34}, AtlasLevel::Mipmapped},
+                        Case{"an edge stretched one way, halved the other", {326, 17}, {28, 34}, AtlasLevel::Mipmapped},
                         Case{"slightly shrunk", {100, 100}, {124, 124}, AtlasLevel::Mipmapped},
                         Case{"enlarged one way, slightly shrunk the other", {200, 100}, {124, 124}, AtlasLevel::Mipmapped},
                         Case{"far smaller", {4, 4}, {26, 26}, AtlasLevel::Mipmapped}}) {

@@ -531,13 +531,6 @@ bool GlRenderer::init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  if (levels.size() > 1) {
-    glGenTextures(1, &atlasHalf_);
-    glBindTexture(GL_TEXTURE_2D, atlasHalf_);
-    singleLevelFiltering();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, std::max(1, atlas.width() >> 1), std::max(1, atlas.height() >> 1), 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, levels[1].data());
-  }
   glGenSamplers(1, &oneLevelSampler_);
   glSamplerParameteri(oneLevelSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glSamplerParameteri(oneLevelSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -571,7 +564,6 @@ void GlRenderer::shutdown() {
   SpriteAtlas& atlas = SpriteAtlas::get();
   if (atlas.glTexture) glDeleteTextures(1, &atlas.glTexture);
   atlas.glTexture = 0;
-  if (atlasHalf_) glDeleteTextures(1, &atlasHalf_);
   if (oneLevelSampler_) glDeleteSamplers(1, &oneLevelSampler_);
   frameTarget_.release();
   worldTarget_.release();
@@ -1489,12 +1481,10 @@ void GlRenderer::drawQuads2D(const UIDrawList& list, const Mat4& proj) {
     if (prog != solidProg_) {
       // (Drawing everything for comparison samples the atlas through its mipmaps.)
       const bool atlas = !b.text && !b.picture && culling_;
-      const bool half = atlas && b.level == AtlasLevel::Half && atlasHalf_;
       glBindTexture(GL_TEXTURE_2D, b.text      ? textTexture(b.text)
                                    : b.picture ? pictureTexture(b.picture)
-                                   : half      ? atlasHalf_
                                                : SpriteAtlas::get().glTexture);
-      unsigned want = atlas && (half || b.level == AtlasLevel::Full) ? oneLevelSampler_ : 0;
+      unsigned want = atlas && b.level == AtlasLevel::Full ? oneLevelSampler_ : 0;
       if (want != sampler) glBindSampler(0, sampler = want);
     }
     glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));

@@ -223,8 +223,8 @@ class GlRenderer {
   void drawParticles(const Mat4& view, const Mat4& vp, float focal);
   std::vector<SpriteVertex> particleVerts_[2];
 
-  // The atlas's half-size level alone, and a sampler of one level, for quads that show just one.
-  unsigned atlasHalf_ = 0, oneLevelSampler_ = 0;
+  // A sampler of the atlas's full-size level alone, for quads that show just that level.
+  unsigned oneLevelSampler_ = 0;
   unsigned meshProg_ = 0, groundProg_ = 0, skyProg_ = 0, hillsProg_ = 0, quadProg_ = 0, textProg_ = 0, solidProg_ = 0, copyProg_ = 0;
   // The world's programs and pictures are made when a camera first draws: a screen of UI alone
   // needs none of them, and the first frame comes sooner without. The pictures are painted on a

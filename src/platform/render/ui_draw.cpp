@@ -60,14 +60,13 @@ void pictureQuad(UIDrawList& out, const Picture& p, Vec2 min, Vec2 max, Color c,
 }  // namespace
 
 AtlasLevel atlasLevelOf(Vec2 p0, Vec2 p1, Vec2 t0, Vec2 t1, Vec2 atlasSize) {
-  // Texels per pixel along the quad's longer-minified side: its mip level is the log2 of that.
-  // Within about a hundredth of a level of 0 or 1, a mipmapped lookup takes that level alone.
+  // Texels per pixel along the quad's more shrunken side: its mip level is the log2 of that.
+  // Within about a hundredth of a level of 0, a mipmapped lookup takes the full-size level alone.
   Vec2 span = glm::abs(p1 - p0);
   if (span.x <= 0 || span.y <= 0) return AtlasLevel::Mipmapped;
   Vec2 texels = glm::abs(t1 - t0) * atlasSize / span;
   float rho = std::max(texels.x, texels.y);
   if (rho <= 1.005f) return AtlasLevel::Full;
-  if (rho >= 1.985f && rho <= 2.015f) return AtlasLevel::Half;
   return AtlasLevel::Mipmapped;
 }
 

@@ -15,10 +15,12 @@ struct UIVertex {
   uint8_t r, g, b, a;
 };
 
-// How the sprite atlas is sampled: from its mipmaps, or from one level alone where every quad of
-// the batch shows that level exactly (drawn at least at the sprite's size, or at half of it), so
-// the picture is the same and a software rasteriser filters a single level on its fast path.
-enum class AtlasLevel : uint8_t { Mipmapped, Full, Half };
+// How the sprite atlas is sampled: from its mipmaps, or from its full-size level alone where every
+// quad of the batch is drawn at least at the sprite's size, so the picture is the same and a
+// software rasteriser filters a single level on its fast path. (A half-size copy of the atlas for
+// quads drawn at exactly half their size made the menu stall on llvmpipe every few frames, by
+// 15-20 ms: its 95th-percentile frame went from 9 to 25-30 ms.)
+enum class AtlasLevel : uint8_t { Mipmapped, Full };
 
 struct UIBatch {
   const TextImage* text = nullptr;  // null: the sprite atlas, or the picture
