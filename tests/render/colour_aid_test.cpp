@@ -10,15 +10,8 @@
 #include "render/render_support.h"
 
 namespace {
-class ColourAidTest : public GameTest {
+class ColourAidTest : public ScreenshotTest {
  protected:
-  bool shoot(Picture& pic) {
-    std::string png = dataDir_ + "/signal.png";
-    std::string r = cmd("screenshot " + png);
-    if (r.find("no OpenGL") != std::string::npos) return false;
-    EXPECT_EQ(r, "ok");
-    return pic.load(png);
-  }
   // Puts the main camera 3 m in front of a lamp, looking at it; nothing else moves the camera.
   Vec2 faceLamp(GameObject* signal, GameObject* lamp) {
     Camera* cam = Camera::main();

@@ -48,7 +48,7 @@ Shapes makeShapes() {
 }
 }  // namespace
 
-class KeptPlacementTest : public GameTest {
+class KeptPlacementTest : public ScreenshotTest {
  protected:
   void SetUp() override {
     useRenderFixtures();
@@ -59,13 +59,6 @@ class KeptPlacementTest : public GameTest {
   void load() {
     ASSERT_EQ(World::loadSceneNow("RenderWorld"), "");
     ok("timescale 0");
-  }
-  bool shoot(Picture& pic) {
-    std::string png = dataDir_ + "/shot.png";
-    std::string r = cmd("screenshot " + png);
-    if (r.find("no OpenGL") != std::string::npos) return false;
-    EXPECT_EQ(r, "ok");
-    return pic.load(png);
   }
 };
 

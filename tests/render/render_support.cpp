@@ -35,3 +35,11 @@ const uint8_t* Picture::at(float x, float yUp) const {
 }
 
 float luminance(const uint8_t* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
+
+bool ScreenshotTest::shoot(Picture& pic, const std::string& name) {
+  std::string png = dataDir_ + "/" + name + ".png";
+  std::string r = cmd("screenshot " + png);
+  if (r.find("no OpenGL") != std::string::npos) return false;
+  EXPECT_EQ(r, "ok");
+  return pic.load(png);
+}

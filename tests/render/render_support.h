@@ -18,3 +18,10 @@ struct Picture {
 };
 
 float luminance(const uint8_t* p);
+
+// A game test that takes screenshots through the console, into `name`.png of its data folder.
+class ScreenshotTest : public GameTest {
+ protected:
+  // False where the machine has no OpenGL (the caller skips); any other answer but "ok" fails.
+  bool shoot(Picture& pic, const std::string& name = "shot");
+};

@@ -6,15 +6,8 @@
 #include "platform/settings.h"
 #include "render/render_support.h"
 
-class ShadowTest : public GameTest {
+class ShadowTest : public ScreenshotTest {
  protected:
-  bool shoot(Picture& pic) {
-    std::string png = dataDir_ + "/shot.png";
-    std::string r = cmd("screenshot " + png);
-    if (r.find("no OpenGL") != std::string::npos) return false;
-    EXPECT_EQ(r, "ok");
-    return pic.load(png);
-  }
   // Pixels of a band of rows that are darker in `a` than in `b`.
   static int darker(const Picture& a, const Picture& b, int fromY, int toY) {
     int n = 0;

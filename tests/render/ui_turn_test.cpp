@@ -4,16 +4,7 @@
 #include "core/GameEnums1.h"
 #include "render/render_support.h"
 
-class UITurnTest : public GameTest {
- protected:
-  bool shoot(Picture& pic, const std::string& name) {
-    std::string png = dataDir_ + "/" + name + ".png";
-    std::string r = cmd("screenshot " + png);
-    if (r.find("no OpenGL") != std::string::npos) return false;
-    EXPECT_EQ(r, "ok");
-    return pic.load(png);
-  }
-};
+class UITurnTest : public ScreenshotTest {};
 
 TEST_F(UITurnTest, TheLoadingSpinnerTurnsBetweenTwoScreenshots) {
   startGame("StartScene");

@@ -11,19 +11,12 @@
 #include "platform/ui_system.h"
 #include "render/render_support.h"
 
-class WorldRenderTest : public GameTest {
+class WorldRenderTest : public ScreenshotTest {
  protected:
   void SetUp() override {
     useRenderFixtures();
     startGame("RenderWorld");
     ok("frames 1");
-  }
-  bool shoot(Picture& pic) {
-    std::string png = dataDir_ + "/shot.png";
-    std::string r = cmd("screenshot " + png);
-    if (r.find("no OpenGL") != std::string::npos) return false;
-    EXPECT_EQ(r, "ok");
-    return pic.load(png);
   }
 };
 

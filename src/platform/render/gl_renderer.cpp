@@ -1806,15 +1806,20 @@ bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
   if (!frameTarget_.fbo) return false;
   w = frameTarget_.w;
   h = frameTarget_.h;
+  readUpright(frameTarget_.fbo, w, h, rgba);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+void GlRenderer::readUpright(unsigned fbo, int w, int h, std::vector<uint8_t>& rgba) {
   // Read straight into the result and turned upright in place: no second copy of the frame.
   rgba.resize(size_t(w) * size_t(h) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget_.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  if (fbo == 0) glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   size_t row = size_t(w) * 4;
   for (int y = 0; y < h / 2; ++y)
     std::swap_ranges(rgba.begin() + std::ptrdiff_t(size_t(y) * row), rgba.begin() + std::ptrdiff_t(size_t(y + 1) * row),
                      rgba.begin() + std::ptrdiff_t(size_t(h - 1 - y) * row));
-  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-  return true;
 }

@@ -40,6 +40,8 @@ class GlRenderer {
   void present(int drawableW, int drawableH);
   // The finished frame, RGBA rows from the top.
   bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h);
+  // The w x h pixels of framebuffer `fbo` (0: the window's back buffer), top row first.
+  static void readUpright(unsigned fbo, int w, int h, std::vector<uint8_t>& rgba);
   int samples() const { return samples_; }
   // A new scene is in: its first drawn frame lets go of the meshes that only the last one drew.
   void sceneChanged() { sceneChanged_ = true; }

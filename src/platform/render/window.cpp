@@ -394,15 +394,7 @@ bool Window::readShown(std::vector<uint8_t>& rgba, int& w, int& h) {
   auto& s = ws();
   if (!s.win || s.headless) return false;
   SDL_GL_GetDrawableSize(s.win, &w, &h);
-  rgba.resize(size_t(w) * size_t(h) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  size_t row = size_t(w) * 4;
-  for (int y = 0; y < h / 2; ++y)
-    std::swap_ranges(rgba.begin() + std::ptrdiff_t(size_t(y) * row), rgba.begin() + std::ptrdiff_t(size_t(y + 1) * row),
-                     rgba.begin() + std::ptrdiff_t(size_t(h - 1 - y) * row));
+  GlRenderer::readUpright(0, w, h, rgba);
   return glGetError() == GL_NO_ERROR;
 }
 
