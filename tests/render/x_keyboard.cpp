@@ -9,6 +9,7 @@ namespace {
 struct XCalls {
   void* xtst = nullptr;
   Display* display = nullptr;
+  ::Window window = 0;
   int (*fakeKey)(Display*, unsigned, Bool, unsigned long) = nullptr;
   int (*setFocus)(Display*, ::Window, int, Time) = nullptr;
   int (*sync)(Display*, Bool) = nullptr;
@@ -35,7 +36,8 @@ bool xKeyboardFor(SDL_Window* window) {
   find(x.keycode, RTLD_DEFAULT, "XKeysymToKeycode");
   if (!x.fakeKey || !x.setFocus || !x.sync || !x.keysym || !x.keycode) return false;
   x.display = wm.info.x11.display;
-  x.setFocus(x.display, wm.info.x11.window, RevertToParent, CurrentTime);
+  x.window = wm.info.x11.window;
+  x.setFocus(x.display, x.window, RevertToParent, CurrentTime);
   x.sync(x.display, False);
   return true;
 }
@@ -44,6 +46,8 @@ bool xKey(const char* key, bool down) {
   KeySym sym = x.keysym(key);
   KeyCode code = sym == NoSymbol ? 0 : x.keycode(x.display, sym);
   if (code == 0) return false;
+  // The key goes to the window with the focus, which a window opened since may have taken.
+  x.setFocus(x.display, x.window, RevertToParent, CurrentTime);
   x.fakeKey(x.display, code, down ? True : False, 0);
   x.sync(x.display, False);
   return true;
