@@ -12,6 +12,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "platform/time.h"
 #include "puzzle/GameManagerBall.h"
 
 LevelSelection* LevelSelection::instance = nullptr;
@@ -158,6 +159,7 @@ void LevelSelection::unlockWithCoins(const ModeUnlock& mode, GameObject* lock, G
     showBalance();
     if (lock) lock->setActive(false);
     Prefs::setInt(mode.key, 1);
+    unlockedAt_ = Time::unscaledTime;
   } else {
     if (notice) notice->setActive(true);
     invoke(hideNotice, 1.5f);
@@ -176,13 +178,22 @@ void LevelSelection::rewardVideo() {
   if (Ads::isRewardedVideoAvailable()) Ads::showRewardedVideo();
 }
 
+bool LevelSelection::justUnlocked() const {
+  constexpr double kDoubleClick = 0.5;  // seconds
+  return Time::unscaledTime - unlockedAt_ < kDoubleClick;
+}
+
 void LevelSelection::GoMiniGameMode() {
+  if (justUnlocked()) return;
   Ads::hideBanner();
   Screen::setOrientation(ScreenOrientation::Portrait);
   World::loadScene("HomeScene");
 }
 
-void LevelSelection::goToTrainManagerMode() { World::loadScene("TrainManagerLevelSelection"); }
+void LevelSelection::goToTrainManagerMode() {
+  if (justUnlocked()) return;
+  World::loadScene("TrainManagerLevelSelection");
+}
 
 void LevelSelection::OnBackClick() { loadViaLoading("Menu"); }
 

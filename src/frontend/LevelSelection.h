@@ -45,6 +45,10 @@ class LevelSelection : public Behaviour {
 
  private:
   void unlockWithCoins(const ModeUnlock& mode, GameObject* lock, GameObject* notice, const char* hideNotice);
+  // A mode's button lies under its lock: the second click of a double click on the price would
+  // otherwise enter the mode the first one just bought.
+  bool justUnlocked() const;
+  double unlockedAt_ = -1e9;  // unscaled time of the last unlock
   void drawButtons(const std::vector<GameObject*>& buttons, int count);
   void showProgress(int openLevels, int openBonuses);
   // Each bonus button's own caption, as the scene has it, for when the bonus opens.

@@ -133,6 +133,31 @@ TEST_F(LevelSelectionTest, WithAdvertsOffTheRewardedVideoDoesNothing) {
   EXPECT_EQ(cmd("pref get totalCoins"), "ok int 1000");
 }
 
+// A double click on a mode's price buys it with the first click; the second lands on the mode's
+// button, which the lock uncovered, and must not enter the mode before the player saw it open.
+TEST_F(LevelSelectionTest, TheClickAfterABuyWaitsBeforeItEntersTheMode) {
+  const std::pair<const char*, const char*> modes[] = {{"unlockUnblockMode", "GoMiniGameMode"},
+                                                       {"unlockManageTrainMode", "goToTrainManagerMode"}};
+  for (auto [buy, enter] : modes) {
+    SCOPED_TRACE(buy);
+    startGame("Menu");
+    ok("pref set totalCoins int 20000");
+    open();
+    ok(std::string("press ") + buy);
+    ok("frames 6");  // a tenth of a second: the second click of a double click
+    ok(std::string("press ") + enter);
+    ok("frames 1");
+    EXPECT_EQ(cmd("scene"), "ok LevelSelection");
+    ok("seconds 0.5");
+    ok(std::string("press ") + enter);
+    ok("frames 1");
+    EXPECT_NE(cmd("scene"), "ok LevelSelection") << "a later press enters the mode";
+    Screen::setOrientation(ScreenOrientation::Landscape);
+    App::shutdown();
+    std::filesystem::remove_all(dataDir_);
+  }
+}
+
 TEST_F(LevelSelectionTest, SideModesAndBackLeaveByTheirOwnRoads) {
   startGame("Menu");
   ok("pref set UnblockMode int 1");
