@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/engine.h"
+#include "platform/sanitizer.h"
 #include "platform/store.h"
 
 std::string freshTempDir(const std::string& tag) {
@@ -27,19 +28,7 @@ std::string startInWindow(const std::string& dataDir, const std::string& scene, 
   return err.empty() ? App::start() : err;
 }
 
-bool underSanitizers() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
+bool underSanitizers() { return kAddressSanitizer; }
 
 std::vector<int> levelSweep(int first, int last, int spread) {
   std::vector<int> out;

@@ -26,6 +26,7 @@
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/object.h"
+#include "platform/sanitizer.h"
 #include "platform/time.h"
 
 namespace {
@@ -148,17 +149,7 @@ bool quietSoundLibraries() {
 // Under AddressSanitizer the device opens on the calling thread: LeakSanitizer's record of the
 // dynamic TLS of libraries opened on another thread goes wrong with the clang and glibc of
 // Debian 12 (the sound library opens its back ends as it tries them).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOpenOnWorker = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kOpenOnWorker = false;
-#else
-constexpr bool kOpenOnWorker = true;
-#endif
-#else
-constexpr bool kOpenOnWorker = true;
-#endif
+constexpr bool kOpenOnWorker = !kAddressSanitizer;
 
 void openDevice(std::string confDir, bool unsetLogLevel) {
   auto& s = au();

@@ -9,21 +9,13 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/sanitizer.h"
+
 namespace {
 // Under AddressSanitizer the libraries are opened on the calling thread: with the clang and glibc
 // of Debian 12, LeakSanitizer's record of the dynamic TLS of libraries opened on another thread
 // goes wrong, and its leak check at exit then crashes in a few runs in a hundred.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOnWorker = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kOnWorker = false;
-#else
-constexpr bool kOnWorker = true;
-#endif
-#else
-constexpr bool kOnWorker = true;
-#endif
+constexpr bool kOnWorker = !kAddressSanitizer;
 
 struct Preload {
   std::mutex lock;
