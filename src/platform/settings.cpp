@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -36,6 +38,15 @@ std::string envName(const std::string& key) {
   std::string n = "RAILHAUL_";
   for (char c : key) n += char(std::toupper(static_cast<unsigned char>(c)));
   return n;
+}
+
+// The shortest text that reads back as the same number, and still reads as a decimal (2.0, not 2).
+std::string decimalText(double d) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, d);
+  std::string s(buf, r.ptr);
+  if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+  return s;
 }
 
 std::string asText(const toml::node& n) {
@@ -88,51 +99,48 @@ void recompute(const std::string& key) {
 }
 
 // Text back to the TOML type it reads as: true/false, whole numbers and decimals keep their type.
-void putValue(toml::table& t, const std::string& key, const std::string& v) {
+// toml++ would print a decimal with 17 digits (0.41 as 0.40999999999999998), and a player reads
+// and edits this file, so decimals are printed here; the rest as toml++ prints it.
+std::string valueText(const std::string& v) {
+  std::ostringstream out;
   if (v == "true" || v == "false") {
-    t.insert_or_assign(key, v == "true");
-    return;
+    out << toml::value<bool>(v == "true");
+    return out.str();
   }
+  const char* end = v.data() + v.size();
   int64_t i = 0;
-  auto [pi, ei] = std::from_chars(v.data(), v.data() + v.size(), i);
-  if (!v.empty() && ei == std::errc() && pi == v.data() + v.size()) {
-    t.insert_or_assign(key, i);
-    return;
+  auto [pi, ei] = std::from_chars(v.data(), end, i);
+  if (!v.empty() && ei == std::errc() && pi == end) {
+    out << toml::value<int64_t>(i);
+    return out.str();
   }
   double d = 0;
-  auto [pd, ed] = std::from_chars(v.data(), v.data() + v.size(), d);
-  if (!v.empty() && ed == std::errc() && pd == v.data() + v.size() && v.find_first_of("0123456789") == 0) {
-    t.insert_or_assign(key, d);
-    return;
-  }
-  t.insert_or_assign(key, v);
+  auto [pd, ed] = std::from_chars(v.data(), end, d);
+  if (!v.empty() && ed == std::errc() && pd == end && v.find_first_of("0123456789") == 0) return decimalText(d);
+  out << toml::value<std::string>(v);
+  return out.str();
 }
 
-// The TOML writer prints every decimal with 17 digits (0.41 as 0.40999999999999998). A player
-// reads and edits this file: each decimal value is written in its shortest form that reads back
-// the same number.
-std::string shortDecimals(const std::string& text) {
-  std::istringstream in(text);
-  std::string out, line;
-  while (std::getline(in, line)) {
-    auto eq = line.find(" = ");
-    if (eq != std::string::npos && line.find_first_of("\"'[{", eq) == std::string::npos) {
-      const char* from = line.data() + eq + 3;
-      const char* end = line.data() + line.size();
-      double d = 0;
-      auto [p, e] = std::from_chars(from, end, d);
-      if (e == std::errc() && p == end && std::string_view(from, size_t(end - from)).find_first_of(".eE") != std::string_view::npos) {
-        char buf[64];
-        auto r = std::to_chars(buf, buf + sizeof buf, d);
-        std::string shorter(buf, r.ptr);
-        if (shorter.find_first_of(".eEn") == std::string::npos) shorter += ".0";  // stays a decimal
-        line = line.substr(0, eq + 3) + shorter;
-      }
+// A key as TOML reads it: bare when it can be, else a quoted string.
+std::string keyText(const std::string& k) {
+  bool bare = !k.empty() && std::all_of(k.begin(), k.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '-';
+  });
+  if (bare) return k;
+  std::string q = "\"";
+  for (unsigned char c : k) {
+    if (c == '"' || c == '\\') {
+      q += '\\';
+      q += char(c);
+    } else if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      q += buf;
+    } else {
+      q += char(c);
     }
-    out += line;
-    out += '\n';
   }
-  return out;
+  return q + "\"";
 }
 
 std::string writeUserFile() {
@@ -147,22 +155,22 @@ std::string writeUserFile() {
     fs::rename(file, fs::path(l.userFile + ".damaged"), ec);
     l.userFileDamaged = false;
   }
-  toml::table root;
-  for (auto& [key, v] : l.user) {
-    auto dot = key.find('.');
-    if (dot == std::string::npos) {
-      putValue(root, key, v);
-      continue;
-    }
-    std::string section = key.substr(0, dot);
-    if (!root.contains(section) || !root[section].is_table()) root.insert_or_assign(section, toml::table{});
-    putValue(*root[section].as_table(), key.substr(dot + 1), v);
-  }
+  // Keys of the top level first, then each table ("keys.brake" is "brake" under [keys]).
+  std::map<std::string, std::map<std::string, std::string>> tables;
+  for (auto& [key, v] : l.user)
+    if (auto dot = key.find('.'); dot != std::string::npos) tables[key.substr(0, dot)][key.substr(dot + 1)] = v;
   std::ostringstream text;
   text << "# The player's settings, written by the game. Values here override the game's defaults;\n"
-          "# an environment variable RAILHAUL_<KEY> overrides both.\n\n"
-       << root << "\n";
-  std::string body = shortDecimals(text.str());
+          "# an environment variable RAILHAUL_<KEY> overrides both.\n\n";
+  for (auto& [key, v] : l.user)
+    if (key.find('.') == std::string::npos && !tables.count(key))
+      text << keyText(key) << " = " << valueText(v) << "\n";
+  for (auto& [section, entries] : tables) {
+    text << "\n[" << keyText(section) << "]\n";
+    for (auto& [key, v] : entries) text << keyText(key) << " = " << valueText(v) << "\n";
+  }
+  text << "\n";
+  std::string body = text.str();
   FileReplace out(l.userFile);
   out.write(body.data(), body.size());
   return out.commit();
