@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "platform/file_replace.h"
@@ -24,6 +25,9 @@ std::map<std::string, std::string>& values() {
 
 struct Layers {
   std::map<std::string, std::string> defaults, user;
+  // Keys of the user file that it holds as strings: written again as strings, though they read
+  // like numbers ("007", "0.10").
+  std::set<std::string> userStrings;
   std::string userFile;
   bool userFileDamaged = false;
 };
@@ -40,7 +44,8 @@ std::string envName(const std::string& key) {
   return n;
 }
 
-// The shortest text that reads back as the same number, and still reads as a decimal (2.0, not 2).
+// The shortest text that reads back as the same number, and still reads as a decimal (2.0, not 2),
+// so that writing the file again keeps its type.
 std::string decimalText(double d) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, d);
@@ -53,13 +58,13 @@ std::string asText(const toml::node& n) {
   if (n.is_string()) return *n.value<std::string>();
   if (n.is_boolean()) return *n.value<bool>() ? "true" : "false";
   if (n.is_integer()) return std::to_string(*n.value<int64_t>());
-  if (n.is_floating_point()) return std::to_string(*n.value<double>());
+  if (n.is_floating_point()) return decimalText(*n.value<double>());
   return "";
 }
 
 // Reads a file's values into `into`; false when the file exists but is not valid TOML.
 bool readFile(const std::string& file, bool required, std::vector<std::string>& problems,
-              std::map<std::string, std::string>& into) {
+              std::map<std::string, std::string>& into, std::set<std::string>* strings = nullptr) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
     if (required) problems.push_back("settings file '" + file + "' is missing");
@@ -70,10 +75,13 @@ bool readFile(const std::string& file, bool required, std::vector<std::string>& 
     t.for_each([&](const toml::key& k, auto&& node) {
       if constexpr (toml::is_table<decltype(node)>) {
         node.for_each([&](const toml::key& k2, auto&& n2) {
-          into[std::string(k.str()) + "." + std::string(k2.str())] = asText(n2);
+          std::string key = std::string(k.str()) + "." + std::string(k2.str());
+          into[key] = asText(n2);
+          if (strings && n2.is_string()) strings->insert(key);
         });
       } else {
         into[std::string(k.str())] = asText(node);
+        if (strings && node.is_string()) strings->insert(std::string(k.str()));
       }
     });
   } catch (const toml::parse_error& e) {
@@ -101,8 +109,12 @@ void recompute(const std::string& key) {
 // Text back to the TOML type it reads as: true/false, whole numbers and decimals keep their type.
 // toml++ would print a decimal with 17 digits (0.41 as 0.40999999999999998), and a player reads
 // and edits this file, so decimals are printed here; the rest as toml++ prints it.
-std::string valueText(const std::string& v) {
+std::string valueText(const std::string& v, bool isString) {
   std::ostringstream out;
+  if (isString) {
+    out << toml::value<std::string>(v);
+    return out.str();
+  }
   if (v == "true" || v == "false") {
     out << toml::value<bool>(v == "true");
     return out.str();
@@ -116,7 +128,8 @@ std::string valueText(const std::string& v) {
   }
   double d = 0;
   auto [pd, ed] = std::from_chars(v.data(), end, d);
-  if (!v.empty() && ed == std::errc() && pd == end && v.find_first_of("0123456789") == 0) return decimalText(d);
+  size_t digit = v.rfind('-', 0) == 0 ? 1 : 0;  // -0.13 is a decimal as well; inf and nan stay text
+  if (!v.empty() && ed == std::errc() && pd == end && v.find_first_of("0123456789") == digit) return decimalText(d);
   out << toml::value<std::string>(v);
   return out.str();
 }
@@ -162,12 +175,13 @@ std::string writeUserFile() {
   std::ostringstream text;
   text << "# The player's settings, written by the game. Values here override the game's defaults;\n"
           "# an environment variable RAILHAUL_<KEY> overrides both.\n\n";
+  auto isString = [&](const std::string& key) { return l.userStrings.count(key) > 0; };
   for (auto& [key, v] : l.user)
     if (key.find('.') == std::string::npos && !tables.count(key))
-      text << keyText(key) << " = " << valueText(v) << "\n";
+      text << keyText(key) << " = " << valueText(v, isString(key)) << "\n";
   for (auto& [section, entries] : tables) {
     text << "\n[" << keyText(section) << "]\n";
-    for (auto& [key, v] : entries) text << keyText(key) << " = " << valueText(v) << "\n";
+    for (auto& [key, v] : entries) text << keyText(key) << " = " << valueText(v, isString(section + "." + key)) << "\n";
   }
   text << "\n";
   std::string body = text.str();
@@ -191,7 +205,7 @@ std::vector<std::string> Settings::load(const std::string& defaultsFile, const s
   l = Layers();
   l.userFile = userFile;
   readFile(defaultsFile, true, problems, l.defaults);
-  if (!userFile.empty()) l.userFileDamaged = !readFile(userFile, false, problems, l.user);
+  if (!userFile.empty()) l.userFileDamaged = !readFile(userFile, false, problems, l.user, &l.userStrings);
   std::vector<std::string> all;
   for (auto& [k, v] : l.defaults) all.push_back(k);
   for (auto& [k, v] : l.user) all.push_back(k);
@@ -239,6 +253,7 @@ void Settings::set(const std::string& key, const std::string& value) {
 std::string Settings::choose(const std::string& key, const std::string& value) {
   ++gGeneration;
   layers().user[key] = value;
+  layers().userStrings.erase(key);
   recompute(key);
   std::string err = writeUserFile();
   if (!err.empty()) LOG_WARN("settings: {}", err);
@@ -249,6 +264,7 @@ std::string Settings::forget(const std::vector<std::string>& keys) {
   ++gGeneration;
   for (auto& k : keys) {
     layers().user.erase(k);
+    layers().userStrings.erase(k);
     recompute(k);
   }
   std::string err = writeUserFile();
