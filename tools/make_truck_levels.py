@@ -440,8 +440,10 @@ def build_level(n, desc, road):
                         heights[jz * (seg + 1) + jx] = 0.0
         along += 2.0
     ground = desc.get("ground", "#5f8a3c")
+    # the hills are solid: a rig that leaves the road climbs them instead of driving on under them
     kids.append(obj("Terrain", [mesh("terrain", ground, (ext, 1, ext), segments=seg, heights=heights,
-                                     lowColor=ground, highColor="#8a7f62")], position=(cx, -0.02, cz)))
+                                     lowColor=ground, highColor="#8a7f62"), {"type": "MeshCollider"}],
+                    position=(cx, -0.02, cz)))
     kids.append(obj("Ground", [box((ext + 400, 1, ext + 400), (0, -0.5, 0))], position=(cx, 0, cz)))
     kids.append(obj("Roads", children=pieces))
     if walls:
