@@ -97,6 +97,7 @@ struct WinState {
   // The size the landscape window was made smaller to, to fit the desktop: it is not the
   // player's, and the player's size stays the one kept for the next start.
   int fittedW = 0, fittedH = 0;
+  int windowedW = 0, windowedH = 0;  // the window's size before it went fullscreen
   bool framed = false;  // the window manager's frame is known and the window fitted with it
   std::unique_ptr<VideoStartEnvironment> startEnv;  // from the window's preparation to the video start
   bool padsStarted = false;
@@ -452,8 +453,18 @@ void Window::setFullscreen(bool on) {
   auto& s = ws();
   if (!s.win || s.headless) return;
   if (s.fullscreen != on) Settings::choose("fullscreen", on ? "true" : "false");
+  if (on && !s.fullscreen) SDL_GetWindowSize(s.win, &s.windowedW, &s.windowedH);
+  bool leaving = s.fullscreen && !on;
   s.fullscreen = on;
   SDL_SetWindowFullscreen(s.win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!leaving || s.windowedW <= 0) return;
+  // Without a window manager the X window never changes size, yet SDL keeps the display's size
+  // it reported on entering: the window's own size is given again, and the layout follows it.
+  SDL_SetWindowSize(s.win, s.windowedW, s.windowedH);
+  int dw, dh;
+  SDL_GL_GetDrawableSize(s.win, &dw, &dh);
+  Screen::width = dw;
+  Screen::height = dh;
 }
 
 bool Window::pumpEvents() {
