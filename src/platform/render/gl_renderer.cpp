@@ -521,12 +521,12 @@ bool GlRenderer::init() {
   if (onAtlas_) onAtlas_();
   glGenTextures(1, &atlas.glTexture);
   glBindTexture(GL_TEXTURE_2D, atlas.glTexture);
-  std::vector<std::vector<uint8_t>> levels = atlas.takeTextureLevels();
+  const std::shared_ptr<const SpriteAtlas::Levels> levels = atlas.takeTextureLevels();
   // Blue-first, as the software rasteriser's fast path samples a single level (the atlas hands
   // the levels over in that order).
-  for (size_t k = 0; k < levels.size(); ++k)
+  for (size_t k = 0; k < levels->size(); ++k)
     glTexImage2D(GL_TEXTURE_2D, GLint(k), GL_RGBA, std::max(1, atlas.width() >> k), std::max(1, atlas.height() >> k),
-                 0, GL_BGRA, GL_UNSIGNED_BYTE, levels[k].data());
+                 0, GL_BGRA, GL_UNSIGNED_BYTE, (*levels)[k].data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

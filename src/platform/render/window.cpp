@@ -414,6 +414,7 @@ bool Window::open(bool headless, int width, int height) {
 
 void Window::close() {
   GlPreload::finish();
+  SpriteAtlas::waitForCache();
   auto& s = ws();
   if (s.win && !s.headless) {
     Settings::choose("window_width", std::to_string(s.landscapeW));
