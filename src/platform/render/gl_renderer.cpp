@@ -306,8 +306,16 @@ unsigned compile(GLenum type, const char* src) {
   return s;
 }
 
+// Uniform locations by program, each looked up once: a frame sets some fifty of them. A new
+// program may take the name of one deleted before, and starts with none.
+std::unordered_map<unsigned, std::vector<std::pair<std::string, int>>>& uniformLocations() {
+  static std::unordered_map<unsigned, std::vector<std::pair<std::string, int>>> m;
+  return m;
+}
+
 unsigned program(const char* vs, const char* fs) {
   unsigned p = glCreateProgram();
+  uniformLocations().erase(p);
   unsigned a = compile(GL_VERTEX_SHADER, vs), b = compile(GL_FRAGMENT_SHADER, fs);
   glAttachShader(p, a);
   glAttachShader(p, b);
@@ -330,7 +338,14 @@ unsigned meshVariant(const char* defines) {
   return program(variant(kMeshVs, defines).c_str(), variant(kMeshFs, defines).c_str());
 }
 
-int loc(unsigned p, const char* n) { return glGetUniformLocation(p, n); }
+int loc(unsigned p, const char* n) {
+  auto& known = uniformLocations()[p];
+  for (const auto& [name, at] : known)
+    if (name == n) return at;
+  int at = glGetUniformLocation(p, n);
+  known.emplace_back(n, at);
+  return at;
+}
 void setVec3(unsigned p, const char* n, Vec3 v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
 void setColor(unsigned p, const char* n, const Color& c, float k = 1) { glUniform3f(loc(p, n), c.r * k, c.g * k, c.b * k); }
 
