@@ -34,9 +34,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://railhaul.example.org")
-# Library dependencies come from what the binary links (dpkg-shlibdeps), and the web client
-# library, which the game opens when it first uses the web (platform/web_library.h); the rest is data.
+# Library dependencies come from what the binary links (dpkg-shlibdeps), and the libraries the
+# game opens when it first uses them (platform/late_library.h: the web client, the fonts, GIO);
+# the rest is data.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libcurl4 (>= 7.85)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libcurl4 (>= 7.85), libsdl2-ttf-2.0-0 (>= 2.20), libglib2.0-0 (>= 2.74)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, xdg-utils")
 include(CPack)

@@ -422,9 +422,28 @@ def build_level(n, desc, road):
                 k = min(1.0, (d - 40) / 80)
                 hill = k * (14 + 10 * math.sin(x * 0.021 + n) * math.cos(z * 0.017 - n))
             heights.append(round(max(0.0, hill), 2))
+    # The ground between grid points is drawn straight across a cell, so a raised corner of a
+    # cell that the road runs through would lift the ground over the road: the corners of every
+    # such cell stay flat.
+    cell = ext / seg
+    half = ROAD_W / 2 + SHOULDER + 1.0
+    along = 0.0
+    while along <= sm[-1][0]:
+        p, hd = road.at(along)
+        for off in (-half, 0.0, half):
+            q = side(p, hd, off)
+            ix = int((q[0] - (cx - ext / 2)) // cell)
+            iz = int((q[2] - (cz - ext / 2)) // cell)
+            for jz in (iz, iz + 1):
+                for jx in (ix, ix + 1):
+                    if 0 <= jx <= seg and 0 <= jz <= seg:
+                        heights[jz * (seg + 1) + jx] = 0.0
+        along += 2.0
     ground = desc.get("ground", "#5f8a3c")
+    # the hills are solid: a rig that leaves the road climbs them instead of driving on under them
     kids.append(obj("Terrain", [mesh("terrain", ground, (ext, 1, ext), segments=seg, heights=heights,
-                                     lowColor=ground, highColor="#8a7f62")], position=(cx, -0.02, cz)))
+                                     lowColor=ground, highColor="#8a7f62"), {"type": "MeshCollider"}],
+                    position=(cx, -0.02, cz)))
     kids.append(obj("Ground", [box((ext + 400, 1, ext + 400), (0, -0.5, 0))], position=(cx, 0, cz)))
     kids.append(obj("Roads", children=pieces))
     if walls:

@@ -98,13 +98,7 @@ GameObject* objectAt(const std::string& path) {
 }
 
 std::string noObject(const std::string& path) {
-  size_t n = 0;
-  for (GameObject* o : World::allObjects(true)) {
-    std::string p = o->path();
-    if (p == path || (p.size() > path.size() && p.compare(p.size() - path.size(), path.size(), path) == 0 &&
-                      p[p.size() - path.size() - 1] == '/'))
-      ++n;
-  }
+  size_t n = World::matchPath(path, true).tails;
   if (n > 1) return "error " + std::to_string(n) + " objects end in '" + path + "': give more of the path";
   return "error no object '" + path + "'";
 }

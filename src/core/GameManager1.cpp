@@ -19,7 +19,7 @@ namespace {
 // Read the stored value, apply the change, store it at once. Saturates rather than wrapping
 // around the 32-bit range of the stored value.
 int applyToStored(const std::string& key, int delta) {
-  long long next = static_cast<long long>(Prefs::getInt(key)) + delta;
+  long long next = static_cast<long long>(Prefs::getCount(key)) + delta;
   if (next > INT_MAX) next = INT_MAX;
   if (next < INT_MIN) next = INT_MIN;
   Prefs::setInt(key, int(next));
@@ -56,8 +56,8 @@ void GameManager1::Start() {
     Prefs::setInt(GameEnums1::Train1, 1);
     LOG_INFO("first run: starting balance stored");
   }
-  totalCoins = Prefs::getInt("totalCoins");
-  totalBars = Prefs::getInt(GameEnums1::TotalBar);
+  totalCoins = Prefs::getCount("totalCoins");
+  totalBars = Prefs::getCount(GameEnums1::TotalBar);
 }
 
 void GameManager1::describe(Describe<GameManager1>& d) {

@@ -134,7 +134,7 @@ void TrainController::playBonusLevel() {
                {3, 6, "bonuslevel6"},
                {4, 9, "bonuslevel9"},
                {5, 12, "bonuslevel12"}};
-  int status = Prefs::getInt("bonusLevelStatus");
+  int status = Prefs::getCount("bonusLevelStatus");
   for (auto& row : table) {
     if (row.status != status) continue;
     if (Behaviour* ball = peers::find("GameManagerBall")) peers::setField(ball, "bonusLevelCount", row.counter);

@@ -178,7 +178,7 @@ void TrainManager::endStation() {
   }
   if (GameEnums1::iCurrentLevel > GameEnums1::iTotalLevels) GameEnums1::iCurrentLevel = 1;
   int level = GameEnums1::iCurrentLevel;
-  if (Prefs::getInt(GameEnums1::sTotalUnlockedLevels) < level) Prefs::setInt(GameEnums1::sTotalUnlockedLevels, level);
+  if (Prefs::getCount(GameEnums1::sTotalUnlockedLevels) < level) Prefs::setInt(GameEnums1::sTotalUnlockedLevels, level);
   switch (level) {
     case 3:
       Prefs::setInt("UnblockMode", 1);

@@ -8,7 +8,7 @@
 #include "platform/ui.h"
 
 void CurrencyLabel::Start() {
-  show(Prefs::getInt(currency == "coins" ? "totalCoins" : GameEnums1::TotalBar));
+  show(Prefs::getCount(currency == "coins" ? "totalCoins" : GameEnums1::TotalBar));
   if (GameManager1* gm = GameManager1::instance) shown_ = currency == "coins" ? gm->totalCoins : gm->totalBars;
 }
 

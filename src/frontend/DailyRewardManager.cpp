@@ -86,7 +86,7 @@ void DailyRewardManager::dayCheck() {
   }
   if (days <= 0 && !testing) return;
   StoreTransaction t(Prefs::store());
-  Prefs::setInt(GameEnums1::RewardDay, Prefs::getInt(GameEnums1::RewardDay) + 1);
+  Prefs::setInt(GameEnums1::RewardDay, Prefs::getCount(GameEnums1::RewardDay) + 1);
   Prefs::setString(GameEnums1::ClaimDone, "no");
   Prefs::setString(GameEnums1::SpinDone, "no");
   Prefs::setString(kPlayDate, Clock::format(now));
@@ -94,14 +94,14 @@ void DailyRewardManager::dayCheck() {
 }
 
 bool DailyRewardManager::rewardWaiting() {
-  int day = Prefs::getInt(GameEnums1::RewardDay);
+  int day = Prefs::getCount(GameEnums1::RewardDay);
   // Past the last day button there is nothing left to claim.
   return Prefs::getString(GameEnums1::ClaimDone) == "no" && day >= 1 && day <= int(rewardBtn.size());
 }
 
 void DailyRewardManager::drawPanel() {
-  int day = Prefs::getInt(GameEnums1::RewardDay);
-  int count = Prefs::getInt(GameEnums1::RewardCount);
+  int day = Prefs::getCount(GameEnums1::RewardDay);
+  int count = Prefs::getCount(GameEnums1::RewardCount);
   bool waiting = rewardWaiting();
   if (ClaimBtn) ClaimBtn->setActive(waiting);
   for (size_t i = 0; i < rewardBtn.size(); ++i) {
@@ -136,10 +136,10 @@ void DailyRewardManager::ClaimReward() {
   // Paying is tied to the stored state, not only to the button being shown: a double click or
   // a key repeat must not pay twice.
   if (!rewardWaiting()) return;
-  Reward r = rewardOf(Prefs::getInt(GameEnums1::RewardDay));
+  Reward r = rewardOf(Prefs::getCount(GameEnums1::RewardDay));
   {
     StoreTransaction t(Prefs::store());
-    Prefs::setInt(GameEnums1::RewardCount, Prefs::getInt(GameEnums1::RewardCount) + 1);
+    Prefs::setInt(GameEnums1::RewardCount, Prefs::getCount(GameEnums1::RewardCount) + 1);
     if (r.coins) GameManager1::changeCoins(r.coins);
     if (r.bars) GameManager1::changeBars(r.bars);
     Prefs::setString(GameEnums1::ClaimDone, "yes");

@@ -43,7 +43,7 @@ void LevelSelection::Awake() {
 
 void LevelSelection::Start() {
   CheckForLocks();
-  Prefs::setInt(GameEnums1::PageCount_LevelSelection, Prefs::getInt(GameEnums1::PageCount_LevelSelection) + 1);
+  Prefs::setInt(GameEnums1::PageCount_LevelSelection, Prefs::getCount(GameEnums1::PageCount_LevelSelection) + 1);
   Ads::setOnRewarded([] {
     GameManager1::changeCoins(1000);
     if (instance) instance->showBalance();
@@ -54,13 +54,13 @@ void LevelSelection::Start() {
 void LevelSelection::OnDestroy() { Ads::clearOnRewarded(); }
 
 void LevelSelection::showBalance() {
-  if (totalCoins) totalCoins->text = std::to_string(Prefs::getInt("totalCoins"));
+  if (totalCoins) totalCoins->text = std::to_string(Prefs::getCount("totalCoins"));
 }
 
 void LevelSelection::CheckForLocks() {
-  drawButtons(LevelButton, Prefs::getInt(GameEnums1::sTotalUnlockedLevels));
-  drawButtons(bonusLevelButton, Prefs::getInt("bonusLevelStatus"));
-  showProgress(Prefs::getInt(GameEnums1::sTotalUnlockedLevels), Prefs::getInt("bonusLevelStatus"));
+  drawButtons(LevelButton, Prefs::getCount(GameEnums1::sTotalUnlockedLevels));
+  drawButtons(bonusLevelButton, Prefs::getCount("bonusLevelStatus"));
+  showProgress(Prefs::getCount(GameEnums1::sTotalUnlockedLevels), Prefs::getCount("bonusLevelStatus"));
 }
 
 void LevelSelection::showProgress(int openLevels, int openBonuses) {
@@ -128,13 +128,13 @@ void LevelSelection::OnLevelClick(const std::string& text) {
   int n = 0;
   auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), n);
   if (err != std::errc() || end != text.data() + text.size() || n < 1) return;
-  if (n > Prefs::getInt(GameEnums1::sTotalUnlockedLevels)) return;
+  if (n > Prefs::getCount(GameEnums1::sTotalUnlockedLevels)) return;
   loadViaLoading("TrainSelection");
   GameEnums1::iCurrentLevel = n;
 }
 
 void LevelSelection::playBonusLevels(int bonusNo) {
-  if (bonusNo < 1 || bonusNo > 5 || bonusNo - 1 >= Prefs::getInt("bonusLevelStatus")) return;
+  if (bonusNo < 1 || bonusNo > 5 || bonusNo - 1 >= Prefs::getCount("bonusLevelStatus")) return;
   const BonusEntry& e = kBonus[bonusNo - 1];
   GameManagerBall::bonusLevelCount = e.count;
   if (e.level) GameEnums1::iCurrentLevel = e.level;
@@ -154,7 +154,7 @@ void LevelSelection::unlockManageTrainMode(const std::string& unlockType) {
 void LevelSelection::unlockWithCoins(const ModeUnlock& mode, GameObject* lock, GameObject* notice,
                                      const char* hideNotice) {
   // More than the price is needed: a balance of exactly the price is not enough.
-  if (Prefs::getInt("totalCoins") > mode.price) {
+  if (Prefs::getCount("totalCoins") > mode.price) {
     GameManager1::changeCoins(-mode.price);
     showBalance();
     if (lock) lock->setActive(false);

@@ -26,7 +26,7 @@ void MenuManager::Start() {
     show(PrivacyPopUp, true);
     Prefs::setInt("privacy", 1);
   }
-  if (totalCoins) totalCoins->text = std::to_string(Prefs::getInt("totalCoins"));
+  if (totalCoins) totalCoins->text = std::to_string(Prefs::getCount("totalCoins"));
   invoke("ShowBanner", 2.f);
 }
 

@@ -37,14 +37,14 @@ void TrainSelectionHandler::OnDestroy() { Ads::clearOnRewarded(); }
 
 void TrainSelectionHandler::openingSteps() {
   GameEnums1::i_CurrentTrainSelected = 0;
-  if (auto* gm = GameManager1::getInstance()) gm->totalCoins = Prefs::getInt("totalCoins");
+  if (auto* gm = GameManager1::getInstance()) gm->totalCoins = Prefs::getCount("totalCoins");
   showBalance();
   ResetData();
   if (trainCost && !trainPrice.empty()) trainCost->text = std::to_string(trainPrice[0]);
 }
 
 void TrainSelectionHandler::showBalance() {
-  if (totalCoins) totalCoins->text = std::to_string(Prefs::getInt("totalCoins"));
+  if (totalCoins) totalCoins->text = std::to_string(Prefs::getCount("totalCoins"));
 }
 
 void TrainSelectionHandler::OnClick(std::string identifier) {
@@ -124,7 +124,7 @@ void TrainSelectionHandler::showModel(int index, bool on) {
 
 void TrainSelectionHandler::RequestToBuyTrain(int Cost, int trainID, GAME_STATE) {
   // The stored balance is the one that counts (balance rule); the in-memory copy mirrors it.
-  if (Prefs::getInt("totalCoins") < Cost) return;
+  if (Prefs::getCount("totalCoins") < Cost) return;
   GameManager1::changeCoins(-Cost);
   Prefs::setInt(trainKey(trainID), 1);
   setShown(buyBtn, false);

@@ -17,7 +17,7 @@ int currentLevel() { return LevelManagerPaperTrain::instance ? LevelManagerPaper
 // Opens the level after `level`, for "Next" and for a win left by "Home" alike.
 void openNextLevel(int level) {
   int next = std::min(level + 1, kManageTrainLevels);
-  if (Prefs::getInt(GameEnums1::ManageTrainTotalUnlockedLevels) < next)
+  if (Prefs::getCount(GameEnums1::ManageTrainTotalUnlockedLevels) < next)
     Prefs::setInt(GameEnums1::ManageTrainTotalUnlockedLevels, next);
 }
 }  // namespace
@@ -32,7 +32,7 @@ void LevelCompleteScript::OnEnable() {
   if (paid_) return;
   paid_ = true;
   int level = currentLevel();
-  if (level >= Prefs::getInt("LevelsUnlocked")) Prefs::setInt("LevelsUnlocked", Prefs::getInt("LevelsUnlocked") + 1);
+  if (level >= Prefs::getCount("LevelsUnlocked")) Prefs::setInt("LevelsUnlocked", Prefs::getCount("LevelsUnlocked") + 1);
   openNextLevel(level);
   int total = GameManager1::changeCoins(1000);
   if (TrainsTxt) TrainsTxt->text = "1000";

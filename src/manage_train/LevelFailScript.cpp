@@ -11,7 +11,7 @@
 void LevelFailScript::OnEnable() {
   Time::timeScale = 1;
   if (InGameManager::instance) InGameManager::instance->showHelp(false);
-  if (totalCoinText) totalCoinText->text = " " + std::to_string(Prefs::getInt("totalCoins"));
+  if (totalCoinText) totalCoinText->text = " " + std::to_string(Prefs::getCount("totalCoins"));
   invoke("ShowAd", 1.5f);
 }
 

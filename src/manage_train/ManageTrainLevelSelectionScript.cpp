@@ -19,7 +19,7 @@ void ManageTrainLevelSelectionScript::Start() {
 }
 
 void ManageTrainLevelSelectionScript::CheckForLocks() {
-  int count = Prefs::getInt(GameEnums1::ManageTrainTotalUnlockedLevels);
+  int count = Prefs::getCount(GameEnums1::ManageTrainTotalUnlockedLevels);
   for (size_t i = 0; i < LevelButton.size(); ++i) {
     GameObject* b = LevelButton[i];
     if (!b) continue;
@@ -33,7 +33,7 @@ void ManageTrainLevelSelectionScript::CheckForLocks() {
 // The driving mode's level number is left alone: the manage-train levels carry their own, and
 // overwriting it would make the garage start a driving level that is still locked.
 void ManageTrainLevelSelectionScript::OnLevelClick(int level) {
-  if (level < 1 || level > Prefs::getInt(GameEnums1::ManageTrainTotalUnlockedLevels)) return;
+  if (level < 1 || level > Prefs::getCount(GameEnums1::ManageTrainTotalUnlockedLevels)) return;
   loadViaLoading("ManageTrain_Level" + std::to_string(level));
 }
 

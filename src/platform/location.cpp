@@ -1,8 +1,6 @@
 // Position from the settings, else from GeoClue2 on a worker thread.
 #include "platform/location.h"
 
-#include <gio/gio.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/gio_library.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/system.h"
@@ -62,72 +61,80 @@ bool fromSettings(double& lat, double& lon) {
   return true;
 }
 
-GVariant* call(GDBusConnection* c, const std::string& path, const char* iface, const char* method, GVariant* args,
+GVariant* call(const GioLibrary& g, GDBusConnection* c, const std::string& path, const char* iface, const char* method, GVariant* args,
                const GVariantType* reply) {
   GError* err = nullptr;
-  GVariant* r = g_dbus_connection_call_sync(c, kBus, path.c_str(), iface, method, args, reply, G_DBUS_CALL_FLAGS_NONE,
+  GVariant* r = g.callSync(c, kBus, path.c_str(), iface, method, args, reply, G_DBUS_CALL_FLAGS_NONE,
                                             kCallTimeoutMs, nullptr, &err);
   if (!r) {
     LOG_INFO("location service: {} failed: {}", method, err ? err->message : "unknown error");
-    if (err) g_error_free(err);
+    if (err) g.errorFree(err);
   }
   return r;
 }
 
-GVariant* property(GDBusConnection* c, const std::string& path, const char* iface, const char* name) {
-  GVariant* r = call(c, path, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", iface, name),
-                     G_VARIANT_TYPE("(v)"));
+GVariant* property(const GioLibrary& g, GDBusConnection* c, const std::string& path, const char* iface, const char* name) {
+  GVariant* r = call(g, c, path, "org.freedesktop.DBus.Properties", "Get", g.variantNew("(ss)", iface, name),
+                     GioLibrary::type("(v)"));
   if (!r) return nullptr;
   GVariant* v = nullptr;
-  g_variant_get(r, "(v)", &v);
-  g_variant_unref(r);
+  g.variantGet(r, "(v)", &v);
+  g.variantUnref(r);
   return v;
 }
 
-double doubleProperty(GDBusConnection* c, const std::string& path, const char* name) {
-  GVariant* v = property(c, path, "org.freedesktop.GeoClue2.Location", name);
-  double d = v && g_variant_is_of_type(v, G_VARIANT_TYPE_DOUBLE) ? g_variant_get_double(v) : NAN;
-  if (v) g_variant_unref(v);
+double doubleProperty(const GioLibrary& g, GDBusConnection* c, const std::string& path, const char* name) {
+  GVariant* v = property(g, c, path, "org.freedesktop.GeoClue2.Location", name);
+  double d = v && g.variantIsOfType(v, G_VARIANT_TYPE_DOUBLE) ? g.variantGetDouble(v) : NAN;
+  if (v) g.variantUnref(v);
   return d;
 }
 
 // One GeoClue2 session: a client, city accuracy, start, and the first location it reports.
 void askGeoClue(State& s, double waitSeconds) {
+  std::string why;
+  const GioLibrary* lib = GioLibrary::get(&why);
+  if (!lib) {
+    LOG_INFO("location service: {}", why);
+    s.status = LocationServiceStatus::Failed;
+    return;
+  }
+  const GioLibrary& g = *lib;
   GError* err = nullptr;
-  GDBusConnection* c = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &err);
+  GDBusConnection* c = g.busGetSync(G_BUS_TYPE_SYSTEM, nullptr, &err);
   if (!c) {
     LOG_INFO("location service: no system bus ({})", err ? err->message : "unknown error");
-    if (err) g_error_free(err);
+    if (err) g.errorFree(err);
     s.status = LocationServiceStatus::Failed;
     return;
   }
   std::string client;
-  if (GVariant* r = call(c, "/org/freedesktop/GeoClue2/Manager", "org.freedesktop.GeoClue2.Manager", "GetClient",
-                         nullptr, G_VARIANT_TYPE("(o)"))) {
+  if (GVariant* r = call(g, c, "/org/freedesktop/GeoClue2/Manager", "org.freedesktop.GeoClue2.Manager", "GetClient",
+                         nullptr, GioLibrary::type("(o)"))) {
     const char* p = nullptr;
-    g_variant_get(r, "(&o)", &p);
+    g.variantGet(r, "(&o)", &p);
     client = p;
-    g_variant_unref(r);
+    g.variantUnref(r);
   }
   bool ok = false;
   if (!client.empty()) {
     const char* ci = "org.freedesktop.GeoClue2.Client";
     auto set = [&](const char* name, GVariant* value) {
-      if (GVariant* r = call(c, client, "org.freedesktop.DBus.Properties", "Set", g_variant_new("(ssv)", ci, name, value),
+      if (GVariant* r = call(g, c, client, "org.freedesktop.DBus.Properties", "Set", g.variantNew("(ssv)", ci, name, value),
                              nullptr))
-        g_variant_unref(r);
+        g.variantUnref(r);
     };
-    set("DesktopId", g_variant_new_string("railhaul"));
-    set("RequestedAccuracyLevel", g_variant_new_uint32(4));  // city: enough for a weather report
-    if (GVariant* r = call(c, client, ci, "Start", nullptr, nullptr)) {
-      g_variant_unref(r);
+    set("DesktopId", g.variantNewString("railhaul"));
+    set("RequestedAccuracyLevel", g.variantNewUint32(4));  // city: enough for a weather report
+    if (GVariant* r = call(g, c, client, ci, "Start", nullptr, nullptr)) {
+      g.variantUnref(r);
       auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
       while (!s.stopping && std::chrono::steady_clock::now() < until) {
-        GVariant* v = property(c, client, ci, "Location");
-        std::string loc = v && g_variant_is_of_type(v, G_VARIANT_TYPE_OBJECT_PATH) ? g_variant_get_string(v, nullptr) : "/";
-        if (v) g_variant_unref(v);
+        GVariant* v = property(g, c, client, ci, "Location");
+        std::string loc = v && g.variantIsOfType(v, G_VARIANT_TYPE_OBJECT_PATH) ? g.variantGetString(v, nullptr) : "/";
+        if (v) g.variantUnref(v);
         if (loc != "/") {
-          double lat = doubleProperty(c, loc, "Latitude"), lon = doubleProperty(c, loc, "Longitude");
+          double lat = doubleProperty(g, c, loc, "Latitude"), lon = doubleProperty(g, c, loc, "Longitude");
           if (valid(lat, lon)) {
             s.found(lat, lon);
             ok = true;
@@ -136,10 +143,10 @@ void askGeoClue(State& s, double waitSeconds) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
-      if (GVariant* r = call(c, client, ci, "Stop", nullptr, nullptr)) g_variant_unref(r);
+      if (GVariant* r = call(g, c, client, ci, "Stop", nullptr, nullptr)) g.variantUnref(r);
     }
   }
-  g_object_unref(c);
+  g.objectUnref(c);
   if (!ok) s.status = LocationServiceStatus::Failed;
 }
 }  // namespace

@@ -1,8 +1,7 @@
-// Notifications over GIO's D-Bus client and transient timers of the user's service manager.
+// Notifications over GIO's D-Bus client (opened when first used) and transient timers of the user's service manager.
 #include "platform/notifications.h"
 
 #include <fcntl.h>
-#include <gio/gio.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <map>
 
 #include "platform/engine.h"
+#include "platform/gio_library.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 
@@ -224,35 +224,39 @@ std::string Notifications::deliver(const std::string& title, const std::string& 
   if (importance == Importance::None) return "";
   std::string address = sessionBusAddress();
   if (address.empty()) return "no session bus";
+  std::string why;
+  const GioLibrary* lib = GioLibrary::get(&why);
+  if (!lib) return why;
+  const GioLibrary& g = *lib;
   GError* err = nullptr;
-  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+  GDBusConnection* bus = g.connectionForAddressSync(
       address.c_str(),
       GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, &err);
   if (!bus) {
     std::string why = err ? err->message : "cannot connect";
-    if (err) g_error_free(err);
+    if (err) g.errorFree(err);
     return "session bus: " + why;
   }
   GVariantBuilder actions;
-  g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+  g.builderInit(&actions, GioLibrary::type("as"));
   GVariantBuilder hints;
-  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+  g.builderInit(&hints, GioLibrary::type("a{sv}"));
   // Urgency 0 low, 1 normal; "critical" would keep a game's reminder on screen until dismissed.
-  g_variant_builder_add(&hints, "{sv}", "urgency", g_variant_new_byte(importance == Importance::Low ? 0 : 1));
-  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("org.railhaul.game"));
-  GVariant* reply = g_dbus_connection_call_sync(
+  g.builderAdd(&hints, "{sv}", "urgency", g.variantNewByte(importance == Importance::Low ? 0 : 1));
+  g.builderAdd(&hints, "{sv}", "desktop-entry", g.variantNewString("org.railhaul.game"));
+  GVariant* reply = g.callSync(
       bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "Notify",
-      g_variant_new("(susssasa{sv}i)", "Railhaul", 0u, "railhaul", title.c_str(), text.c_str(), &actions, &hints, -1),
-      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &err);
+      g.variantNew("(susssasa{sv}i)", "Railhaul", 0u, "railhaul", title.c_str(), text.c_str(), &actions, &hints, -1),
+      GioLibrary::type("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &err);
   std::string result;
   if (!reply) {
     result = std::string("notification service: ") + (err ? err->message : "no answer");
-    if (err) g_error_free(err);
+    if (err) g.errorFree(err);
   } else {
-    g_variant_unref(reply);
+    g.variantUnref(reply);
   }
-  g_object_unref(bus);
+  g.objectUnref(bus);
   return result;
 }
 

@@ -387,24 +387,27 @@ const std::vector<GameObject*>& World::rootObjects() {
   return WorldState::get().roots;
 }
 
-GameObject* World::resolvePath(const std::string& path, bool includeInactive) {
-  if (path.empty()) return nullptr;
+World::PathMatch World::matchPath(const std::string& path, bool includeInactive) {
+  PathMatch m;
+  if (path.empty()) return m;
   auto parts = splitPath(path);
-  auto all = allObjects(includeInactive);
-  for (auto* o : all)
-    if (tailMatches(o, parts)) {
-      // exact from the root?
-      int depth = 0;
-      for (GameObject* p = o->parent(); p; p = p->parent()) ++depth;
-      if (depth + 1 == int(parts.size())) return o;
-    }
-  GameObject* found = nullptr;
-  for (auto* o : all)
-    if (tailMatches(o, parts)) {
-      if (found) return nullptr;  // a tail must be unique
-      found = o;
-    }
-  return found;
+  GameObject* fromRoot = nullptr;
+  GameObject* tail = nullptr;
+  visitObjects(includeInactive, [&](GameObject* o) {
+    if (!tailMatches(o, parts)) return false;
+    if (++m.tails == 1) tail = o;
+    int depth = 0;
+    for (GameObject* p = o->parent(); p; p = p->parent()) ++depth;
+    if (!fromRoot && depth + 1 == int(parts.size())) fromRoot = o;
+    return false;
+  });
+  // A full path wins over tails that end the same way; a tail must be unique.
+  m.object = fromRoot ? fromRoot : m.tails == 1 ? tail : nullptr;
+  return m;
+}
+
+GameObject* World::resolvePath(const std::string& path, bool includeInactive) {
+  return matchPath(path, includeInactive).object;
 }
 
 GameObject* World::find(const std::string& nameOrPath) {

@@ -58,6 +58,13 @@ class World {
   static std::vector<T*> findObjectsOfType(bool includeInactive = false);
   // Path from the scene root, or a tail of a path that is unique in the scene.
   static GameObject* resolvePath(const std::string& path, bool includeInactive = true);
+  // What resolvePath answers, with the number of objects whose path ends in `path`: when the
+  // object is null, more than one of them means the tail was ambiguous, none that nothing is there.
+  struct PathMatch {
+    GameObject* object = nullptr;
+    size_t tails = 0;
+  };
+  static PathMatch matchPath(const std::string& path, bool includeInactive = true);
   static std::vector<GameObject*> allObjects(bool includeInactive = true);
   // Every object in hierarchy order until `fn` returns true; inactive subtrees are passed over
   // unless asked for. Returns the object at which `fn` stopped, or null.

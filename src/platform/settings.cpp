@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "platform/file_replace.h"
@@ -22,6 +25,9 @@ std::map<std::string, std::string>& values() {
 
 struct Layers {
   std::map<std::string, std::string> defaults, user;
+  // Keys of the user file that it holds as strings: written again as strings, though they read
+  // like numbers ("007", "0.10").
+  std::set<std::string> userStrings;
   std::string userFile;
   bool userFileDamaged = false;
 };
@@ -38,17 +44,27 @@ std::string envName(const std::string& key) {
   return n;
 }
 
+// The shortest text that reads back as the same number, and still reads as a decimal (2.0, not 2),
+// so that writing the file again keeps its type.
+std::string decimalText(double d) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, d);
+  std::string s(buf, r.ptr);
+  if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+  return s;
+}
+
 std::string asText(const toml::node& n) {
   if (n.is_string()) return *n.value<std::string>();
   if (n.is_boolean()) return *n.value<bool>() ? "true" : "false";
   if (n.is_integer()) return std::to_string(*n.value<int64_t>());
-  if (n.is_floating_point()) return std::to_string(*n.value<double>());
+  if (n.is_floating_point()) return decimalText(*n.value<double>());
   return "";
 }
 
 // Reads a file's values into `into`; false when the file exists but is not valid TOML.
 bool readFile(const std::string& file, bool required, std::vector<std::string>& problems,
-              std::map<std::string, std::string>& into) {
+              std::map<std::string, std::string>& into, std::set<std::string>* strings = nullptr) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
     if (required) problems.push_back("settings file '" + file + "' is missing");
@@ -59,10 +75,13 @@ bool readFile(const std::string& file, bool required, std::vector<std::string>& 
     t.for_each([&](const toml::key& k, auto&& node) {
       if constexpr (toml::is_table<decltype(node)>) {
         node.for_each([&](const toml::key& k2, auto&& n2) {
-          into[std::string(k.str()) + "." + std::string(k2.str())] = asText(n2);
+          std::string key = std::string(k.str()) + "." + std::string(k2.str());
+          into[key] = asText(n2);
+          if (strings && n2.is_string()) strings->insert(key);
         });
       } else {
         into[std::string(k.str())] = asText(node);
+        if (strings && node.is_string()) strings->insert(std::string(k.str()));
       }
     });
   } catch (const toml::parse_error& e) {
@@ -88,51 +107,53 @@ void recompute(const std::string& key) {
 }
 
 // Text back to the TOML type it reads as: true/false, whole numbers and decimals keep their type.
-void putValue(toml::table& t, const std::string& key, const std::string& v) {
-  if (v == "true" || v == "false") {
-    t.insert_or_assign(key, v == "true");
-    return;
+// toml++ would print a decimal with 17 digits (0.41 as 0.40999999999999998), and a player reads
+// and edits this file, so decimals are printed here; the rest as toml++ prints it.
+std::string valueText(const std::string& v, bool isString) {
+  std::ostringstream out;
+  if (isString) {
+    out << toml::value<std::string>(v);
+    return out.str();
   }
+  if (v == "true" || v == "false") {
+    out << toml::value<bool>(v == "true");
+    return out.str();
+  }
+  const char* end = v.data() + v.size();
   int64_t i = 0;
-  auto [pi, ei] = std::from_chars(v.data(), v.data() + v.size(), i);
-  if (!v.empty() && ei == std::errc() && pi == v.data() + v.size()) {
-    t.insert_or_assign(key, i);
-    return;
+  auto [pi, ei] = std::from_chars(v.data(), end, i);
+  if (!v.empty() && ei == std::errc() && pi == end) {
+    out << toml::value<int64_t>(i);
+    return out.str();
   }
   double d = 0;
-  auto [pd, ed] = std::from_chars(v.data(), v.data() + v.size(), d);
-  if (!v.empty() && ed == std::errc() && pd == v.data() + v.size() && v.find_first_of("0123456789") == 0) {
-    t.insert_or_assign(key, d);
-    return;
-  }
-  t.insert_or_assign(key, v);
+  auto [pd, ed] = std::from_chars(v.data(), end, d);
+  size_t digit = v.rfind('-', 0) == 0 ? 1 : 0;  // -0.13 is a decimal as well; inf and nan stay text
+  if (!v.empty() && ed == std::errc() && pd == end && v.find_first_of("0123456789") == digit) return decimalText(d);
+  out << toml::value<std::string>(v);
+  return out.str();
 }
 
-// The TOML writer prints every decimal with 17 digits (0.41 as 0.40999999999999998). A player
-// reads and edits this file: each decimal value is written in its shortest form that reads back
-// the same number.
-std::string shortDecimals(const std::string& text) {
-  std::istringstream in(text);
-  std::string out, line;
-  while (std::getline(in, line)) {
-    auto eq = line.find(" = ");
-    if (eq != std::string::npos && line.find_first_of("\"'[{", eq) == std::string::npos) {
-      const char* from = line.data() + eq + 3;
-      const char* end = line.data() + line.size();
-      double d = 0;
-      auto [p, e] = std::from_chars(from, end, d);
-      if (e == std::errc() && p == end && std::string_view(from, size_t(end - from)).find_first_of(".eE") != std::string_view::npos) {
-        char buf[64];
-        auto r = std::to_chars(buf, buf + sizeof buf, d);
-        std::string shorter(buf, r.ptr);
-        if (shorter.find_first_of(".eEn") == std::string::npos) shorter += ".0";  // stays a decimal
-        line = line.substr(0, eq + 3) + shorter;
-      }
+// A key as TOML reads it: bare when it can be, else a quoted string.
+std::string keyText(const std::string& k) {
+  bool bare = !k.empty() && std::all_of(k.begin(), k.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '-';
+  });
+  if (bare) return k;
+  std::string q = "\"";
+  for (unsigned char c : k) {
+    if (c == '"' || c == '\\') {
+      q += '\\';
+      q += char(c);
+    } else if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      q += buf;
+    } else {
+      q += char(c);
     }
-    out += line;
-    out += '\n';
   }
-  return out;
+  return q + "\"";
 }
 
 std::string writeUserFile() {
@@ -147,22 +168,23 @@ std::string writeUserFile() {
     fs::rename(file, fs::path(l.userFile + ".damaged"), ec);
     l.userFileDamaged = false;
   }
-  toml::table root;
-  for (auto& [key, v] : l.user) {
-    auto dot = key.find('.');
-    if (dot == std::string::npos) {
-      putValue(root, key, v);
-      continue;
-    }
-    std::string section = key.substr(0, dot);
-    if (!root.contains(section) || !root[section].is_table()) root.insert_or_assign(section, toml::table{});
-    putValue(*root[section].as_table(), key.substr(dot + 1), v);
-  }
+  // Keys of the top level first, then each table ("keys.brake" is "brake" under [keys]).
+  std::map<std::string, std::map<std::string, std::string>> tables;
+  for (auto& [key, v] : l.user)
+    if (auto dot = key.find('.'); dot != std::string::npos) tables[key.substr(0, dot)][key.substr(dot + 1)] = v;
   std::ostringstream text;
   text << "# The player's settings, written by the game. Values here override the game's defaults;\n"
-          "# an environment variable RAILHAUL_<KEY> overrides both.\n\n"
-       << root << "\n";
-  std::string body = shortDecimals(text.str());
+          "# an environment variable RAILHAUL_<KEY> overrides both.\n\n";
+  auto isString = [&](const std::string& key) { return l.userStrings.count(key) > 0; };
+  for (auto& [key, v] : l.user)
+    if (key.find('.') == std::string::npos && !tables.count(key))
+      text << keyText(key) << " = " << valueText(v, isString(key)) << "\n";
+  for (auto& [section, entries] : tables) {
+    text << "\n[" << keyText(section) << "]\n";
+    for (auto& [key, v] : entries) text << keyText(key) << " = " << valueText(v, isString(section + "." + key)) << "\n";
+  }
+  text << "\n";
+  std::string body = text.str();
   FileReplace out(l.userFile);
   out.write(body.data(), body.size());
   return out.commit();
@@ -183,7 +205,7 @@ std::vector<std::string> Settings::load(const std::string& defaultsFile, const s
   l = Layers();
   l.userFile = userFile;
   readFile(defaultsFile, true, problems, l.defaults);
-  if (!userFile.empty()) l.userFileDamaged = !readFile(userFile, false, problems, l.user);
+  if (!userFile.empty()) l.userFileDamaged = !readFile(userFile, false, problems, l.user, &l.userStrings);
   std::vector<std::string> all;
   for (auto& [k, v] : l.defaults) all.push_back(k);
   for (auto& [k, v] : l.user) all.push_back(k);
@@ -231,6 +253,7 @@ void Settings::set(const std::string& key, const std::string& value) {
 std::string Settings::choose(const std::string& key, const std::string& value) {
   ++gGeneration;
   layers().user[key] = value;
+  layers().userStrings.erase(key);
   recompute(key);
   std::string err = writeUserFile();
   if (!err.empty()) LOG_WARN("settings: {}", err);
@@ -241,6 +264,7 @@ std::string Settings::forget(const std::vector<std::string>& keys) {
   ++gGeneration;
   for (auto& k : keys) {
     layers().user.erase(k);
+    layers().userStrings.erase(k);
     recompute(k);
   }
   std::string err = writeUserFile();

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -228,6 +229,7 @@ std::string Store::open(const std::string& path) {
   close();
   path_ = path;
   open_ = true;
+  badCounts_.clear();
   std::error_code ec;
   if (path != ":memory:" && fs::path(path).has_parent_path()) makePrivateDirs(fs::path(path).parent_path().string(), ec);
   std::string err;
@@ -306,6 +308,15 @@ bool Store::hasKey(const std::string& key) { return kindOf(key) != Kind::Absent;
 int32_t Store::getInt(const std::string& key, int32_t def) {
   Value v;
   return fetch(key, v) && v.kind == 0 ? int32_t(v.i) : def;
+}
+
+int32_t Store::getCount(const std::string& key, int32_t def) {
+  Value v;
+  if (!fetch(key, v) || v.kind != 0) return def;
+  if (v.i >= 0 && v.i <= INT32_MAX) return int32_t(v.i);
+  if (badCounts_.insert(key).second)
+    LOG_WARN("progress store: '{}' holds {}, which no count can be; it reads as 0", key, v.i);
+  return 0;
 }
 
 std::string Store::getString(const std::string& key, const std::string& def) {

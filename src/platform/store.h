@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 struct sqlite3;
@@ -28,6 +29,10 @@ class Store {
 
   bool hasKey(const std::string& key);
   int32_t getInt(const std::string& key, int32_t def = 0);
+  // A value that counts something (coins, hints, unlocked levels, days, stars): a whole number
+  // from 0 up. One that no count can be (a tampered -5) reads as 0, said once in the log; the
+  // file keeps it until the game next sets the key.
+  int32_t getCount(const std::string& key, int32_t def = 0);
   // False when the value could not be written to the file (it is kept and written later).
   bool setInt(const std::string& key, int32_t value);
   std::string getString(const std::string& key, const std::string& def = "");
@@ -84,6 +89,7 @@ class Store {
   std::string path_;
   int depth_ = 0;
   std::map<std::string, Value> keptBeforeGroup_;
+  std::set<std::string> badCounts_;  // said in the log already
 };
 
 // A group of sets that is forgotten unless commit() is called.
@@ -111,6 +117,7 @@ class Prefs {
   static Store& store();
   static bool hasKey(const std::string& key) { return store().hasKey(key); }
   static int32_t getInt(const std::string& key, int32_t def = 0) { return store().getInt(key, def); }
+  static int32_t getCount(const std::string& key, int32_t def = 0) { return store().getCount(key, def); }
   static bool setInt(const std::string& key, int32_t v) { return store().setInt(key, v); }
   static std::string getString(const std::string& key, const std::string& def = "") { return store().getString(key, def); }
   static bool setString(const std::string& key, const std::string& v) { return store().setString(key, v); }

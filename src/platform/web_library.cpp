@@ -1,12 +1,11 @@
 // Opening the web client library; see web_library.h.
 #include "platform/web_library.h"
 
-#include <dlfcn.h>
-
 #include <future>
 #include <memory>
 #include <vector>
 
+#include "platform/late_library.h"
 #include "platform/log.h"
 
 namespace {
@@ -28,20 +27,15 @@ State& state() {
   return s;
 }
 
-template <class F>
-bool look(void* h, const char* name, F& slot, std::string& missing) {
-  slot = reinterpret_cast<F>(dlsym(h, name));
-  if (!slot && missing.empty()) missing = name;
-  return slot != nullptr;
-}
+using LateLibrary::look;
 
 Opened open(const std::string& file) {
   Opened o;
   // Kept open for the rest of the run: transfers, and the library's own threads, may use it to the end.
-  void* h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string why;
+  void* h = LateLibrary::open(file, why);
   if (!h) {
-    const char* why = dlerror();
-    o.error = "the web client library cannot be loaded: " + std::string(why ? why : file);
+    o.error = "the web client library cannot be loaded: " + why;
     return o;
   }
   auto lib = std::make_unique<WebLibrary>();

@@ -128,7 +128,7 @@ void GameManagerBall::Start() {
   currentMode_maxPacks = StandartMode_maxPacks;
   currentMode_maxLevels = StandartMode_maxLevels;
   if (!Prefs::hasKey("Hints")) Prefs::setInt("Hints", 20);
-  hintCount = Prefs::getInt("Hints");
+  hintCount = Prefs::getCount("Hints");
   if (Prefs::hasKey("SoundSettings")) {
     int v = Prefs::getInt("SoundSettings");
     if (v == 1)
@@ -140,7 +140,7 @@ void GameManagerBall::Start() {
     soundEnabled = true;
   }
   if (!Prefs::hasKey("Rewards")) Prefs::setInt("Rewards", 0);
-  rewardsCount = Prefs::getInt("Rewards");
+  rewardsCount = Prefs::getCount("Rewards");
   LOG_INFO("rewardsCount = {}", rewardsCount);
   if (packageName.empty()) packageName = Settings::get("package_id", "org.railhaul.game");
   playSound(&SoundManagerBall::music);
@@ -285,7 +285,7 @@ void GameManagerBall::LoadLevel() {
     levelCompletedDialog->setActive(false);
   }
 
-  hintCount = Prefs::getInt("Hints");
+  hintCount = Prefs::getCount("Hints");
   SetHintCountText();
 
   if (!genericDialog && genericDialogTemplate) World::instantiate(genericDialogTemplate, canvas);
@@ -549,10 +549,10 @@ void GameManagerBall::FinishLevel() {
   const std::string& M = levelMode;
   std::string starsKey = levelSceneName(M, currentPack, currentLevel) + "stars";
   std::string packKey = M + "_level_pack_" + std::to_string(currentPack);
-  int best = Prefs::getInt(starsKey);
+  int best = Prefs::getCount(starsKey);
   if (stars > best) {
     Prefs::setInt(starsKey, stars);
-    Prefs::setInt(packKey + "stars", Prefs::getInt(packKey + "stars") + (stars - best));
+    Prefs::setInt(packKey + "stars", Prefs::getCount(packKey + "stars") + (stars - best));
   }
   if (currentLevel + 1 > currentMode_maxLevels) {
     Prefs::setInt(packKey + "completed", 1);

@@ -31,7 +31,7 @@ void SelectLevel::Start() {
     int status, stars;
     if (Prefs::hasKey(key)) {
       status = Prefs::getInt(key);
-      stars = status == 1 ? Prefs::getInt(key + "stars") : 0;
+      stars = status == 1 ? Prefs::getCount(key + "stars") : 0;
     } else {
       status = L == 1 ? 1 : 0;
       Prefs::setInt(key, status);

@@ -39,8 +39,8 @@ void SelectLevelPack::Start() {
     int status, completed, total;
     if (Prefs::hasKey(key)) {
       status = Prefs::getInt(key);
-      completed = Prefs::getInt(key + "completed");
-      total = Prefs::getInt(key + "stars");
+      completed = Prefs::getCount(key + "completed");
+      total = Prefs::getCount(key + "stars");
     } else {
       status = P == 1 ? 1 : 0;
       Prefs::setInt(key, status);

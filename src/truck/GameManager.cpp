@@ -200,7 +200,7 @@ void GameManager::levelcomplete_fn() {
   show(levelcomplete_panel, true);
   if (levelcoinsearned) levelcoinsearned->text = std::to_string(levelcoions_int);
   Prefs::setInt("coins", levelcoions_int);
-  if (MM_Manager::lvlnumber >= Prefs::getInt("levels")) Prefs::setInt("levels", MM_Manager::lvlnumber);
+  if (MM_Manager::lvlnumber >= Prefs::getCount("levels")) Prefs::setInt("levels", MM_Manager::lvlnumber);
   invoke("levelcomp_ads", 0.5f, [this] { levelcomp_ads(); });
   isGameOver = true;
   beep(false);

@@ -20,7 +20,7 @@ void MM_Manager::Awake() {
 
 // Levels 1 to "levels" + 1 open, as far as there are buttons; the others stay as the scene made them.
 void MM_Manager::openLevels() {
-  int open = Prefs::getInt("levels") + 1;
+  int open = Prefs::getCount("levels") + 1;
   for (int i = 0; i < open && i < int(levelsObject.size()); ++i) {
     GameObject* b = levelsObject[size_t(i)];
     if (!b) continue;

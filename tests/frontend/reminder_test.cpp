@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/gio_library.h"
 #include "platform/notifications.h"
 #include "platform/settings.h"
 #include "support/game_fixture.h"
@@ -262,6 +263,33 @@ TEST_F(ReminderTest, TheMenuHandsAReminderTwelveHoursAheadToTheTimerAndItReaches
   EXPECT_EQ(got[0].title, n.title);
   EXPECT_EQ(got[0].text, n.text);
   EXPECT_EQ(got[0].urgency, 1);
+}
+
+// The bus library is opened when a reminder is first shown: one that cannot be loaded, or lacks a
+// function the delivery uses, makes the delivery fail with why; the next one delivers again.
+TEST_F(ReminderTest, WithoutAWorkingBusLibraryADeliveryFailsWithTheReason) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.ready());
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"libno-such-bus-library.so.0", "libno-such-bus-library.so.0"},
+      {"libz.so.1", "has no g_bus_get_sync"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    GioLibrary::setFile(c.file);
+    std::string why = Notifications::deliver("t", "x", Importance::High);
+    EXPECT_NE(why.find("bus library"), std::string::npos) << why;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_TRUE(bus.received().empty());
+  }
+  GioLibrary::setFile("libgio-2.0.so.0");
+  EXPECT_EQ(Notifications::deliver("t", "x", Importance::High), "");
+  ASSERT_EQ(bus.received().size(), 1u);
+  EXPECT_EQ(bus.received()[0].title, "t");
 }
 
 TEST_F(ReminderTest, WithoutAServiceManagerTheRunningGameShowsTheReminderWhenItFallsDue) {

@@ -21,7 +21,7 @@ for f in /usr/bin/railhaul /usr/share/railhaul/assets/build_list.json \
 done
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for lib in libsdl2 libopenal libsqlite3 libbullet libcurl4 fonts-dejavu-core; do
+for lib in libsdl2 libsdl2-ttf libglib2.0 libopenal libsqlite3 libbullet libcurl4 fonts-dejavu-core; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 size="$(dpkg-deb -f "$deb" Installed-Size)"

@@ -61,6 +61,35 @@ TEST_F(SceneTest, LoadWakesObjectsInOrderAndStartsBeforeFirstUpdate) {
   EXPECT_EQ(World::resolvePath("C"), World::find("B/C")) << "a unique tail of a path finds the object";
 }
 
+TEST_F(SceneTest, PathsResolveFromTheRootOrByAUniqueTailAndCountTheTails) {
+  // Level1/Panel/Close and Level2/Panel/Close; a root object "Panel" with its own "Close".
+  for (const char* level : {"Level1", "Level2"})
+    World::createObject("Close", World::createObject("Panel", World::createObject(level)));
+  GameObject* rootClose = World::createObject("Close", World::createObject("Panel"));
+  World::findIncludingInactive("Level2")->setActive(false);
+  struct Case {
+    const char* path;
+    bool includeInactive;
+    GameObject* object;
+    size_t tails;
+  } cases[] = {
+      {"Panel/Close", true, rootClose, 3},  // the full path wins over tails that end the same way
+      {"Level1/Panel/Close", true, World::find("Level1/Panel/Close"), 1},
+      {"Close", true, nullptr, 3},            // ambiguous
+      {"Level2/Panel/Close", false, nullptr, 0},  // inside an inactive object
+      {"Level2/Panel/Close", true, World::findIncludingInactive("Level2/Panel/Close"), 1},
+      {"anel/Close", true, nullptr, 0},  // a tail is made of whole names
+      {"", true, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    World::PathMatch m = World::matchPath(c.path, c.includeInactive);
+    EXPECT_EQ(m.object, c.object) << c.path;
+    EXPECT_EQ(m.tails, c.tails) << c.path;
+    EXPECT_EQ(World::resolvePath(c.path, c.includeInactive), c.object) << c.path;
+  }
+  EXPECT_NE(World::findIncludingInactive("Level2/Panel/Close"), nullptr);
+}
+
 TEST_F(SceneTest, SceneLoadHappensAtTheEndOfTheFrame) {
   write("scenes/First.json", kFirst);
   write("scenes/Second.json", R"({"objects": [{"name": "Z"}]})");

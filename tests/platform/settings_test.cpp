@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -101,6 +102,56 @@ TEST_F(SettingsTest, ChoicesAreWrittenBackAndReadAtTheNextStartWithTheEnvironmen
   Settings::load(dir + "/defaults.toml", user);
   EXPECT_EQ(Settings::get("keys.brake"), "");
   EXPECT_FALSE(Settings::getBool("reminders_enabled", true));
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(SettingsTest, ValuesReadBackExactlyAndKeepTheirTypeWhenTheFileIsWrittenAgain) {
+  struct Case {
+    const char* key;
+    const char* inFile;  // as the player wrote it
+    const char* text;    // as the game reads it
+  } cases[] = {
+      {"lat", "51.50735123456789", "51.50735123456789"},  // more decimals than six
+      {"lon", "-0.12775829", "-0.12775829"},
+      {"big", "1e300", "1e+300"},
+      {"tiny", "1.5e-9", "1.5e-09"},
+      {"whole_decimal", "2.0", "2.0"},
+      {"count", "9007199254740993", "9007199254740993"},  // above what a double holds exactly
+      {"negative", "-42", "-42"},
+      {"flag", "true", "true"},
+      {"words", "\"0.1000000\"", "0.1000000"},
+      {"sign", "\"-inf\"", "-inf"},
+      {"code", "\"007\"", "007"},
+      {"\"two words\"", "\"a\\tb\"", "a\tb"},  // a key that must be quoted
+      {"keys.brake", "\"B\"", "B"},
+  };
+  std::string dir = freshTempDir("settings-exact");
+  std::ofstream(dir + "/defaults.toml") << "feed_url = \"a\"\n";
+  std::string user = dir + "/user.toml";
+  {
+    std::ofstream out(user);
+    for (const Case& c : cases)
+      if (!std::strchr(c.key, '.')) out << c.key << " = " << c.inFile << "\n";
+    out << "[keys]\nbrake = \"B\"\n";
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(Settings::load(dir + "/defaults.toml", user).empty());
+    for (const Case& c : cases) {
+      std::string key = c.key[0] == '"' ? std::string(c.key + 1, std::strlen(c.key) - 2) : c.key;
+      EXPECT_EQ(Settings::get(key), c.text) << c.key << (pass ? " after the game wrote the file" : "");
+      if (c.inFile[0] != '"') {
+        std::string written = "\n" + slurp(user);
+        size_t at = written.find(std::string("\n") + c.key + " = ");
+        ASSERT_NE(at, std::string::npos) << written;
+        EXPECT_EQ(std::strchr("\"'", written[at + std::strlen(c.key) + 4]), nullptr) << c.key << " is not turned into text\n"
+                                                                                 << written;
+      }
+    }
+    ASSERT_EQ(Settings::choose("feed_url", "b"), "");  // writes the whole file
+  }
+  EXPECT_EQ(Settings::getDouble("lat"), 51.50735123456789);
+  EXPECT_EQ(Settings::getDouble("tiny"), 1.5e-9);
+  EXPECT_NE(slurp(user).find("\nwhole_decimal = 2.0\n"), std::string::npos) << "a decimal stays a decimal";
   std::filesystem::remove_all(dir);
 }
 

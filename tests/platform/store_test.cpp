@@ -417,6 +417,34 @@ TEST(StoreTest, ValueOfUnknownKindReadsAsAbsent) {
   fs::remove_all(dir);
 }
 
+// A count read from a tampered file: whatever no count can be reads as 0, and the file keeps it.
+TEST(StoreTest, CountsOutsideZeroToTheLargestIntegerReadAsZeroAndStayInTheFile) {
+  std::string dir = freshTempDir("store-count");
+  std::string file = dir + "/progress.db";
+  writeStore(file, 1);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO prefs VALUES('negative', 0, -5, NULL), ('zero', 0, 0, NULL),"
+                         " ('most', 0, 2147483647, NULL), ('above', 0, 4294967291, NULL),"
+                         " ('words', 1, NULL, '12')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  struct Case {
+    const char* key;
+    int32_t count;
+  } cases[] = {{"negative", 0}, {"zero", 0}, {"most", 2147483647}, {"above", 0}, {"words", 7}, {"absent", 7}};
+  Store s;
+  ASSERT_EQ(s.open(file), "");
+  for (const Case& c : cases) EXPECT_EQ(s.getCount(c.key, 7), c.count) << c.key;
+  EXPECT_EQ(s.getInt("negative"), -5) << "reading changes nothing";
+  s.close();
+  ASSERT_EQ(s.open(file), "");
+  EXPECT_EQ(s.getInt("negative"), -5);
+  fs::remove_all(dir);
+}
+
 // The console answers what the store did: a value that was not written is an error.
 TEST(StoreTest, ConsoleAnswersErrorForAValueThatWasNotSaved) {
   std::string dir = freshTempDir("store-console");

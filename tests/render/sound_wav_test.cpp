@@ -152,16 +152,23 @@ TEST(SoundWavTest, AClipAtPitchPointTwoPlaysFiveTimesLowerThanAtOne) {
 
 TEST(SoundWavTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce) {
   std::string dir = freshTempDir("silent");
+  std::string wav = dir + "/out.wav", kept = dir + "/kept.wav";
+  std::ofstream(kept) << "the player's own file";
   struct Case {
     std::string options, says;
   };
-  // No device at all; a WAV file in a folder that is not there (the log names the file and why).
+  // No device at all; a WAV file in a folder that is not there (the log names the file and why);
+  // a WAV file that could be written, behind a device that failed for another reason (no folder
+  // for its configuration), whether the file was there before or not.
   const Case cases[] = {{"", "runs silent"},
                         {" --audio-wav " + dir + "/missing/out.wav",
-                         "'" + dir + "/missing/out.wav' cannot be written (No such file or directory)"}};
+                         "'" + dir + "/missing/out.wav' cannot be written (No such file or directory)"},
+                        {" --audio-wav " + wav, "no sound device could be opened"},
+                        {" --audio-wav " + kept, "no sound device could be opened"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
-    std::string cmd = "printf 'sound horn\\nsound pop 2\\nsound nothing\\nquit\\n' | ALSOFT_DRIVERS=no_such_driver " +
+    std::string cmd = "printf 'sound horn\\nsound pop 2\\nsound nothing\\nquit\\n' | ALSOFT_DRIVERS=no_such_driver "
+                      "TMPDIR=" + dir + "/no_temporary_folder " +
                       std::string(RAILHAUL_BINARY) + " --headless --data-dir " + dir + c.options + " > " + dir +
                       "/out.txt 2> " + dir + "/log.txt";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -173,5 +180,8 @@ TEST(SoundWavTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce) {
     EXPECT_EQ(lines.find("runs silent", first + 1), std::string::npos);
     EXPECT_NE(lines.find(c.says), std::string::npos) << lines;
   }
+  EXPECT_FALSE(std::filesystem::exists(wav)) << "finding out why leaves no empty file behind";
+  std::ifstream keptFile(kept);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(keptFile)), {}), "the player's own file");
   std::filesystem::remove_all(dir);
 }

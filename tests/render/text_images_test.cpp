@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/object.h"
+#include "platform/render/font_library.h"
 #include "platform/render/text.h"
 #include "platform/render/ui_draw.h"
 #include "platform/ui.h"
@@ -117,5 +118,39 @@ TEST_F(TextImagesTest, TheTextsOfASceneThatIsGoneAreLetGoAtTheNextScenesFirstFra
   ASSERT_EQ(cmd("screenshot " + dataDir_ + "/again.png"), "ok");
   EXPECT_EQ(TextCache::get().images(), track) << "what the new scene draws stays";
   EXPECT_LT(track, menu) << menu << " images in the menu, " << track << " after it";
+}
+
+// The font library is opened when the first text is drawn: one that cannot be loaded, or that
+// lacks a function the texts use, leaves the texts out and says why, and the next library put in
+// its place draws them again.
+TEST(FontLibraryTest, WithoutAWorkingFontLibraryTextsAreLeftOutWithTheReason) {
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"libno-such-font-library.so.0", "libno-such-font-library.so.0"},
+      {"libz.so.1", "has no TTF_Init"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    FontLibrary::setFile(c.file);
+    TextCache::get().reopenFonts();
+    EXPECT_EQ(TextCache::get().image("Play", 24, false, 0, 1, 0), nullptr);
+    std::string why;
+    EXPECT_EQ(FontLibrary::get(&why), nullptr);
+    EXPECT_NE(why.find("font library"), std::string::npos) << why;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    FontLibrary::setFile("libSDL2_ttf-2.0.so.0");
+    TextCache::get().reopenFonts();
+    const TextImage* img = TextCache::get().image("Play", 24, false, 0, 1, 0);
+    ASSERT_NE(img, nullptr);
+    EXPECT_GT(img->w, 20);
+    EXPECT_GT(img->h, 10);
+  }
+  // Opened on a worker (as a window does) it is the same library, waited for at the first text.
+  FontLibrary::setFile("libSDL2_ttf-2.0.so.0");
+  FontLibrary::openInBackground();
+  TextCache::get().reopenFonts();
+  EXPECT_NE(TextCache::get().image("Play", 24, true, 0, 1, 0), nullptr);
 }
 }  // namespace

@@ -41,3 +41,20 @@ TEST_F(TruckTest, EveryLevelHasAStartAFinishAndARouteAndDifficultyRises) {
   EXPECT_GT(lastLength, 2 * firstLength);
   EXPECT_GE(lastHazards, 6);
 }
+
+// The ground is drawn straight across each cell of its grid: no cell that the road runs through
+// may lift it over the road (where the rig would stand on grass, the road buried beneath).
+TEST_F(TruckTest, TheGroundStaysBelowTheRoadAlongEveryRoute) {
+  startLevel(1);
+  for (int n = 1; n <= 10; ++n) {
+    SCOPED_TRACE(n);
+    GameObject* lv = World::resolvePath("levels/Level" + std::to_string(n));
+    GameObject* terrain = World::resolvePath("levels/Level" + std::to_string(n) + "/Terrain");
+    ASSERT_NE(terrain, nullptr);
+    int buried = 0;
+    // Route points ride 0.3 m over the road's top.
+    for (const Vec3& p : lv->getComponentInChildren<TruckRoute>(true)->points)
+      buried += groundHeightAt(terrain, p) > p.y - 0.3f;
+    EXPECT_EQ(buried, 0);
+  }
+}

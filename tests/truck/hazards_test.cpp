@@ -138,3 +138,22 @@ TEST_F(TruckTest, AnOncomingCarWaitsInItsLaneAndTheLaneSensorIsOffAtCrossings) {
   ok("frames 3");
   EXPECT_TRUE(lane->activeSelf()) << "back on after the crossing";
 }
+
+// The hills beside the road are solid: a rig steered off the road climbs them rather than
+// driving on beneath the drawn ground, where the player would see the hills from below.
+TEST_F(TruckTest, ARigThatLeavesTheRoadDrivesOverTheHills) {
+  startLevel(1);
+  closeInstructions();
+  ok("axis Throttle 1");
+  ok("seconds 5");
+  ok("axis Horizontal 0.6");
+  ok("seconds 1.5");
+  ok("axis Horizontal 0");
+  ok("seconds 8");
+  GameObject* terrain = World::resolvePath("levels/Level1/Terrain");
+  ASSERT_NE(terrain, nullptr);
+  Vec3 rig = World::resolvePath("trailor/Truck")->transform.position();
+  float ground = groundHeightAt(terrain, rig);
+  ASSERT_GT(ground, 2.f) << "the rig has not reached the hills";
+  EXPECT_GT(rig.y, ground - 0.5f);
+}

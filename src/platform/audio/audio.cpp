@@ -100,6 +100,20 @@ bool warnOnce(const std::string& what) {
   return true;
 }
 
+// Why `file` cannot be written (an errno), or 0. A file that is there is opened without being
+// changed; one that is not is made and removed again, so that asking leaves nothing behind.
+// Non-blocking, so that a pipe with no reader answers at once.
+int cannotWrite(const std::string& file) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd >= 0) ::unlink(file.c_str());
+  }
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
 // The wave writer of OpenAL Soft reads its output file from a configuration file. It is made in
 // a folder of its own that only this user can enter (no name to guess, no link to follow) and is
 // gone again once the device has read it; returns that folder, or the empty text.
@@ -239,12 +253,10 @@ void Audio::init(bool headless, const std::string& wavFile) {
   if (!s.prepareError.empty()) LOG_ERROR("{}", s.prepareError);
   if (!s.device) {
     // A WAV file that cannot be made is the likely cause: say so, with the system's reason.
-    int fd = wavFile.empty() ? -1 : ::open(wavFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (!wavFile.empty() && fd < 0)
-      LOG_WARN("--audio-wav: '{}' cannot be written ({}); the game runs silent", wavFile, std::strerror(errno));
+    if (int err = wavFile.empty() ? 0 : cannotWrite(wavFile))
+      LOG_WARN("--audio-wav: '{}' cannot be written ({}); the game runs silent", wavFile, std::strerror(err));
     else
       LOG_WARN("no sound device could be opened; the game runs silent (ALSOFT_LOGLEVEL=3 shows why)");
-    if (fd >= 0) ::close(fd);
     return;
   }
   alListenerf(AL_GAIN, 1.f);

@@ -10,6 +10,7 @@
 #include "platform/object.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rail.h"
+#include "platform/render.h"
 #include "platform/time.h"
 
 namespace {
@@ -23,6 +24,24 @@ constexpr int kMaskDynamic = kGroupStatic | kGroupTrigger | kGroupRail | kGroupK
 
 btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 gv(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// The surface of a terrain mesh, in its object's space: the grid the renderer draws, two
+// triangles a cell split along the same diagonal, so that what stands on the hills stands where
+// they are drawn.
+void terrainTriangles(const MeshRenderer& m, std::vector<Vec3>& verts, std::vector<uint32_t>& idx) {
+  const int n = std::clamp(m.segments, 1, 512);
+  const size_t need = size_t(n + 1) * size_t(n + 1);
+  const float dx = m.size.x / float(n), dz = m.size.z / float(n);
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      float y = m.heights.size() >= need ? m.heights[size_t(j) * size_t(n + 1) + size_t(i)] : 0.f;
+      verts.emplace_back(-m.size.x * 0.5f + float(i) * dx, y, -m.size.z * 0.5f + float(j) * dz);
+    }
+  auto at = [n](int i, int j) { return uint32_t(j * (n + 1) + i); };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+      idx.insert(idx.end(), {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i + 1, j)});
+}
 
 // Pose of the shape: the object's world position and rotation, shifted by the scaled centre.
 btTransform shapePose(const Collider* c, const Mat4& world) {
@@ -271,6 +290,9 @@ void World3D::buildShape(Collider* c, ColliderBody& cb) {
   } else if (auto* m = dynamic_cast<MeshCollider*>(c)) {
     std::vector<Vec3> verts = m->vertices();
     std::vector<uint32_t> idx = m->indices();
+    if (verts.empty())
+      if (auto* ground = c->gameObject()->getComponent<MeshRenderer>(); ground && ground->mesh == "terrain")
+        terrainTriangles(*ground, verts, idx);
     if (verts.empty())
       if (auto* piece = c->gameObject()->getComponent<RailPiece>()) {
         // The guiding collider of a rail piece is its track bed: a flat strip along the piece.

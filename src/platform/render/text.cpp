@@ -1,4 +1,4 @@
-// Text rasterising with SDL2_ttf and the image cache.
+// Text rasterising with SDL2_ttf (opened late, see font_library.h) and the image cache.
 #include "platform/render/text.h"
 
 #include <SDL2/SDL_ttf.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/log.h"
+#include "platform/render/font_library.h"
 
 namespace {
 // Texts whose size changes every frame (pulsing captions) make a new image each frame; the
@@ -26,8 +27,14 @@ TextCache& TextCache::get() {
 bool TextCache::openFonts() {
   if (tried_) return fonts_[0] != nullptr;
   tried_ = true;
-  if (!TTF_WasInit() && TTF_Init() != 0) {
-    LOG_ERROR("the font library cannot start: {}", TTF_GetError());
+  std::string why;
+  lib_ = FontLibrary::get(&why);
+  if (!lib_) {
+    LOG_ERROR("{}; texts are not drawn", why);
+    return false;
+  }
+  if (!lib_->wasInit() && lib_->init() != 0) {
+    LOG_ERROR("the font library cannot start: {}; texts are not drawn", TTF_GetError());
     return false;
   }
   const char* files[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
@@ -35,7 +42,7 @@ bool TextCache::openFonts() {
     for (const char* dir : kFontDirs) {
       std::string path = std::string(dir) + files[i];
       if (!std::filesystem::exists(path)) continue;
-      fonts_[i] = TTF_OpenFont(path.c_str(), 24);
+      fonts_[i] = lib_->openFont(path.c_str(), 24);
       if (fonts_[i]) break;
     }
   if (!fonts_[1]) fonts_[1] = fonts_[0];
@@ -43,12 +50,23 @@ bool TextCache::openFonts() {
   return fonts_[0] != nullptr;
 }
 
+void TextCache::reopenFonts() {
+  clear();
+  if (lib_) {
+    if (fonts_[1] && fonts_[1] != fonts_[0]) lib_->closeFont(static_cast<TTF_Font*>(fonts_[1]));
+    if (fonts_[0]) lib_->closeFont(static_cast<TTF_Font*>(fonts_[0]));
+  }
+  fonts_[0] = fonts_[1] = nullptr;
+  lib_ = nullptr;
+  tried_ = false;
+}
+
 TextImage TextCache::render(const std::string& text, int px, bool bold, int wrap, int align) {
   TextImage img;
   TTF_Font* f = static_cast<TTF_Font*>(fonts_[bold ? 1 : 0]);
-  TTF_SetFontSize(f, std::clamp(px, 4, 400));
-  TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(std::max(wrap, 0)));
+  lib_->setFontSize(f, std::clamp(px, 4, 400));
+  lib_->setWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
+  SDL_Surface* s = lib_->renderWrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(std::max(wrap, 0)));
   if (!s) return img;
   SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct FontLibrary;
+
 struct TextImage {
   int w = 0, h = 0;
   std::vector<uint8_t> alpha;  // coverage, row 0 at the bottom; let go once uploaded
@@ -28,6 +30,9 @@ class TextCache {
   // last scene's texts would otherwise stay until the budget pushes them out).
   void dropUnused();
   void clear();
+  // Closes the fonts and lets go of every image; the next text opens the font library and the
+  // fonts again (tests that swap the library).
+  void reopenFonts();
   size_t images() const { return entries_.size(); }
   std::function<void(unsigned int)> releaseTexture;  // set by the renderer
   size_t bytes() const { return bytes_; }  // the images' texels, on the GPU or not yet
@@ -46,6 +51,7 @@ class TextCache {
   std::list<std::string> lru_;
   size_t bytes_ = 0;
   uint64_t frame_ = 0;
+  const FontLibrary* lib_ = nullptr;
   void* fonts_[2] = {nullptr, nullptr};
   bool tried_ = false;
 };

@@ -31,6 +31,7 @@
 #include "platform/settings.h"
 #include <epoxy/gl.h>
 
+#include "platform/render/font_library.h"
 #include "platform/render/gl_preload.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/sprites.h"
@@ -160,6 +161,9 @@ bool ensureContext() {
     return false;
   }
   SDL_GL_MakeCurrent(s.win, s.gl);
+  // The GL driver's libraries are in: the font library is opened beside the renderer's start,
+  // for the first frame's texts.
+  if (!s.headless) FontLibrary::openInBackground();
   // The driver has started its compiler: what that start-up ran is not needed again. It is let
   // go with the first scene's first frame (the compiler builds the UI's shaders until then) or
   // just before the world's shaders are first built, if that comes sooner: a frame's peak would
