@@ -101,6 +101,7 @@ std::string App::start() {
 }
 
 void App::shutdown() {
+  SpriteAtlas::waitForCache();
   World::shutdown();
   Engine::removeSystems();
   Input::reset();

@@ -122,6 +122,7 @@ void Button::click() {
 void Button::describe(Describe<Button>& d) {
   d.field("interactable", &Button::interactable)
       .field("id", &Button::id)
+      .field("focusFirst", &Button::focusFirst)
       .field("onClick", &Button::onClick)
       .field("onDown", &Button::onDown)
       .field("onUp", &Button::onUp)

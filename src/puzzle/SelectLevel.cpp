@@ -39,15 +39,27 @@ void SelectLevel::Start() {
       stars = 0;
     }
     if (Text* t = b->getComponentInChildren<Text>(true)) t->text = std::to_string(L);
+    auto* script = b->getComponent<LevelButtonScript>();
+    if (script) script->showState(status == 1, status == 1 && solved(L, stars));
     if (status == 1) {
       if (lock) lock->setActive(false);
-      auto* script = b->getComponent<LevelButtonScript>();
-      if (auto* img = b->getComponent<Image>(); img && script) img->sprite = script->levelUnlocked;
       if (unlockedMark) unlockedMark->setActive(true);
       if (script) script->SetStars(stars);
       if (auto* btn = b->getComponent<Button>()) btn->onClick.push_back(EventCall::to(this, "LoadLevel", std::to_string(L)));
     }
   }
+}
+
+// A finished level has its stars, or has opened the next level (the last one, its pack's end).
+bool SelectLevel::solved(int level, int stars) const {
+  const std::string& M = GameManagerBall::levelMode;
+  int pack = GameManagerBall::currentPack;
+  if (stars > 0) return true;
+  if (level < GameManagerBall::currentMode_maxLevels) {
+    std::string next = GameManagerBall::levelSceneName(M, pack, level + 1);
+    return Prefs::hasKey(next) && Prefs::getInt(next) == 1;
+  }
+  return Prefs::getCount(M + "_level_pack_" + std::to_string(pack) + "completed") == 1;
 }
 
 void SelectLevel::LoadLevel(int level) {

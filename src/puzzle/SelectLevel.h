@@ -11,4 +11,7 @@ class SelectLevel : public Behaviour {
   void LoadLevel(int level);
   void Start() override;
   static void describe(Describe<SelectLevel>& d);
+
+ private:
+  bool solved(int level, int stars) const;
 };

@@ -37,10 +37,10 @@ TEST_F(StoredCountsTest, CountsBelowZeroAreShownAndUsedAsZeroAndStayInTheFileUnt
                                            "Rewards",
                                            "LP_level_pack_1completed",
                                            "LP_level_pack_1stars",
-                                           "LP_1_2stars"};
+                                           "LP1_level-2stars"};
   for (const std::string& k : counts) Prefs::setInt(k, -5);
   Prefs::setInt("LP_level_pack_1", 1);
-  Prefs::setInt("LP_1_2", 1);
+  Prefs::setInt("LP1_level-2", 1);
   Prefs::setInt("privacy", 1);
   // Today's reward is claimed: opening the menu moves no day on.
   Prefs::setString("PlayDate", Clock::format(Clock::now()));
@@ -51,14 +51,14 @@ TEST_F(StoredCountsTest, CountsBelowZeroAreShownAndUsedAsZeroAndStayInTheFileUnt
   ok("frames 1");
   EXPECT_EQ(GameManager1::instance->totalCoins, 0);
 
+  GameManagerBall::levelMode = "LP";
+  GameManagerBall::currentPack = 1;
   for (const char* scene : {"Menu", "LevelSelection", "ManageTrainLevelSelection", "MainMenu", "HomeScene",
                             "SelectPackScene", "SelectLevel"}) {
     ok(std::string("load ") + scene);
     ok("seconds 0.5");
     expectNoCountBelowZero(scene);
   }
-  GameManagerBall::levelMode = "LP";
-  GameManagerBall::currentPack = 1;
   GameManagerBall::currentLevel = 2;
   ok("load " + GameManagerBall::levelSceneName("LP", 1, 2));
   ok("seconds 1.2");
@@ -66,10 +66,8 @@ TEST_F(StoredCountsTest, CountsBelowZeroAreShownAndUsedAsZeroAndStayInTheFileUnt
   ok("press Hint-Button");
   EXPECT_EQ(cmd("get EarnHintsDialog").rfind("ok active=1", 0), 0u) << "no hint to spend";
 
-  for (const std::string& k : counts) {
-    if (k == "LP_1_2stars" || k == "LP_level_pack_1stars") continue;  // the level's scene may set its stars
+  for (const std::string& k : counts)
     EXPECT_EQ(cmd("pref get " + k), "ok int -5") << k << " is not written just for being read";
-  }
   EXPECT_EQ(GameManager1::changeCoins(500), 500) << "a purchase or reward starts from 0";
   EXPECT_EQ(cmd("pref get totalCoins"), "ok int 500");
 }

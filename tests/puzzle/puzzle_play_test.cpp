@@ -1,6 +1,7 @@
 // The puzzle mode played headless through the console: screens, keys, moves, hints, bonus
 // groups, sound, dialogs and autoplay through the real input path.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/settings.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "platform/ui.h"
 #include "puzzle/Ball.h"
 #include "puzzle/GameManagerBall.h"
 #include "puzzle/PuzzleAutoplay.h"
@@ -118,6 +120,44 @@ TEST_F(PuzzlePlayTest, FirstVisitDrawsPackOneOpenAndKeysGrowWithWins) {
   gm->stars = 0;
   gm->FinishLevel();
   EXPECT_EQ(Prefs::getInt("LP1_level-8"), 1);
+}
+
+namespace {
+// Relative luminance of a button's face: what a player who cannot tell hues apart still sees.
+float luminance(const Color& c) {
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+}  // namespace
+
+TEST_F(PuzzlePlayTest, TheLevelGridTellsLockedOpenAndSolvedLevelsApartByLightness) {
+  enterMode();
+  // Solved by its stars (1), or with none by the level it opened (2) or by its pack's end (20);
+  // open and not yet solved (3); locked (4).
+  Prefs::setInt("RP1_level-1", 1);
+  Prefs::setInt("RP1_level-1stars", 2);
+  for (int level : {2, 3, 19, 20}) Prefs::setInt("RP1_level-" + std::to_string(level), 1);
+  Prefs::setInt("RP_level_pack_1", 1);
+  Prefs::setInt("RP_level_pack_1completed", 1);
+  ok("press LoadRotationModePacks");
+  ok("frames 1");
+  ok("press PackButton1");
+  ok("frames 1");
+  ASSERT_EQ(cmd("scene"), "ok SelectLevel");
+  auto face = [&](int level) { return World::find("LevelButton" + std::to_string(level))->getComponent<Image>()->color; };
+  auto number = [&](int level) {
+    return World::find("LevelButton" + std::to_string(level))->getComponentInChildren<Text>()->color.a;
+  };
+  for (int solved : {1, 2, 19, 20}) {
+    SCOPED_TRACE("level " + std::to_string(solved));
+    EXPECT_EQ(face(solved), face(1)) << "every solved level looks the same";
+    EXPECT_GT(luminance(face(3)), 1.5f * luminance(face(solved))) << "an open level is clearly lighter";
+  }
+  EXPECT_GT(luminance(face(1)) * face(1).a, 2.f * luminance(face(4)) * face(4).a) << "a locked level is the dimmest";
+  EXPECT_LT(number(4), 0.6f) << "its number is faded";
+  EXPECT_EQ(number(3), 1.f);
+  EXPECT_EQ(cmd("get LevelButton4/LockImage"), "ok active=1");
+  EXPECT_EQ(cmd("get LevelButton3/LockImage"), "ok active=0");
 }
 
 TEST_F(PuzzlePlayTest, DragsMoveATileOnlyToAFreeDirectNeighbour) {

@@ -1,6 +1,8 @@
 // The painted sprite atlas is kept in the cache folder: a later start reads it back and draws
 // the same sprites; a damaged cache (cut off, or of the right length with wrong bytes) is painted
-// again and replaced; a disk too full to hold it leaves no file and the painted sprites in use.
+// again and replaced; a disk too full to hold it leaves no file and the painted sprites in use; a
+// window's first start writes it while its first frame is made, complete even when the game ends
+// right after that frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,5 +94,25 @@ TEST(SpriteCacheTest, ADiskTooFullForTheCacheLeavesNoFileAndThePaintedSpritesInU
   for (auto& e : std::filesystem::directory_iterator(dir + "/full/cache")) ADD_FAILURE() << "left behind: " << e.path();
   EXPECT_EQ(sprites(dir + "/full"), painted) << "a start with room keeps it";
   EXPECT_FALSE(cacheFile(dir + "/full").empty());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SpriteCacheTest, AWindowThatEndsAfterItsFirstFrameLeavesACompleteCache) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  std::string dir = freshTempDir("spritecache-window");
+  std::string painted = dir + "/painted";
+  std::vector<uint8_t> expected = sprites(painted);
+  const auto size = std::filesystem::file_size(cacheFile(painted));
+  std::string window = dir + "/window";
+  std::string line = "RAILHAUL_QUIT_AFTER_FRAMES=1 ALSOFT_DRIVERS=null " + std::string(RAILHAUL_BINARY) + " --data-dir " +
+                     window + " > " + dir + "/out.txt 2>&1";
+  ASSERT_EQ(std::system(line.c_str()), 0) << readFile(dir + "/out.txt");
+  ASSERT_NE(readFile(dir + "/out.txt").find("shown"), std::string::npos) << readFile(dir + "/out.txt");
+  std::string file = cacheFile(window);
+  ASSERT_FALSE(file.empty()) << "the window's first start keeps the atlas";
+  EXPECT_EQ(std::filesystem::file_size(file), size);
+  const auto written = std::filesystem::last_write_time(file);
+  EXPECT_EQ(sprites(window), expected) << "read back from the window's cache";
+  EXPECT_EQ(std::filesystem::last_write_time(file), written) << "the cache was whole: it is not made again";
   std::filesystem::remove_all(dir);
 }

@@ -216,9 +216,9 @@ TEST(SpriteAtlasTest, EveryNamedSpriteIsPaintedAndUnknownNamesFallBackToAPanel) 
 TEST(SpriteAtlasTest, PixelsLetGoComeBackTheSame) {
   SpriteAtlas& a = SpriteAtlas::get();
   const std::vector<uint8_t> before = a.pixels();
-  const std::vector<std::vector<uint8_t>> levels = a.takeTextureLevels();
+  const SpriteAtlas::Levels levels = *a.takeTextureLevels();
   a.releasePixels();
-  EXPECT_EQ(a.takeTextureLevels(), levels);
+  EXPECT_EQ(*a.takeTextureLevels(), levels);
   a.releasePixels();
   EXPECT_TRUE(a.pixels() == before);
 }

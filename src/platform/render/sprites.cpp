@@ -553,9 +553,10 @@ std::string cacheFile() {
 }
 
 // The cache file: the magic with the layout's version, width and height, a hash of what follows,
-// then the pixels and the texture's levels. A file that is cut off, of another layout or size,
-// or whose content does not match its hash is painted again and replaced.
-constexpr char kMagic[8] = {'R', 'H', 'A', 'T', 'L', 'A', 'S', '2'};
+// then the pixels (RGBA) and the texture's levels (blue first, as they are uploaded). A file that
+// is cut off, of another layout or size, or whose content does not match its hash is painted
+// again and replaced.
+constexpr char kMagic[8] = {'R', 'H', 'A', 'T', 'L', 'A', 'S', '3'};
 
 // FNV-1a over 64-bit words in four interleaved lanes (a damaged cache, not an attacker, is what
 // it must catch), folded together with the length.
@@ -580,17 +581,17 @@ uint64_t contentHash(const std::vector<const std::vector<uint8_t>*>& parts) {
   return h;
 }
 
+// Premultiplied and blue first (B, G, R, A: the order the renderer uploads), with their mipmaps.
 std::vector<std::vector<uint8_t>> premultipliedLevels(const std::vector<uint8_t>& rgba, int w, int h) {
-  std::vector<uint8_t> pm = rgba;
-  for (size_t i = 0; i < pm.size(); i += 4)
-    for (size_t k = 0; k < 3; ++k) pm[i + k] = uint8_t((pm[i + k] * pm[i + 3] + 127) / 255);
+  std::vector<uint8_t> pm(rgba.size());
+  for (size_t i = 0; i + 4 <= pm.size(); i += 4) {
+    unsigned a = rgba[i + 3];
+    pm[i] = uint8_t((rgba[i + 2] * a + 127) / 255);
+    pm[i + 1] = uint8_t((rgba[i + 1] * a + 127) / 255);
+    pm[i + 2] = uint8_t((rgba[i] * a + 127) / 255);
+    pm[i + 3] = uint8_t(a);
+  }
   return mipLevels(std::move(pm), w, h);
-}
-
-// Red and blue swapped in every pixel: the order the renderer uploads the levels in.
-void toBlueFirst(std::vector<std::vector<uint8_t>>& levels) {
-  for (auto& l : levels)
-    for (size_t i = 0; i + 4 <= l.size(); i += 4) std::swap(l[i], l[i + 2]);
 }
 
 // The sizes of the levels of a w x h texture, level 0 first.
@@ -616,6 +617,33 @@ std::future<void>& preparing() {
   static std::future<void> f;
   return f;
 }
+
+std::future<void>& caching() {
+  static std::future<void> f;
+  return f;
+}
+
+void saveCache(const std::string& file, int w, int h, const std::vector<uint8_t>& rgba,
+               const std::vector<std::vector<uint8_t>>& levels) {
+  std::error_code ec;
+  // Private to the player like every folder the game makes, whatever the umask.
+  if (!makePrivateDirs(std::filesystem::path(file).parent_path().string(), ec)) {
+    LOG_WARN("the sprite cache cannot be kept ({}): the sprites are painted again at each start", ec.message());
+    return;
+  }
+  int32_t wh[2] = {w, h};
+  std::vector<const std::vector<uint8_t>*> parts{&rgba};
+  for (auto& l : levels) parts.push_back(&l);
+  uint64_t hash = contentHash(parts);
+  // The content hash finds a file torn by a power cut, so the cache does not wait for the disk.
+  FileReplace out(file, 0600, FileReplace::Sync::CacheOnly);
+  out.write(kMagic, 8);
+  out.write(wh, sizeof wh);
+  out.write(&hash, sizeof hash);
+  for (const std::vector<uint8_t>* part : parts) out.write(part->data(), part->size());
+  if (std::string err = out.commit(); !err.empty())
+    LOG_WARN("the sprite cache cannot be kept ({}): the sprites are painted again at each start", err);
+}
 }  // namespace
 
 void SpriteAtlas::setCacheFolder(const std::string& dir) { cacheFolder() = dir; }
@@ -633,7 +661,7 @@ SpriteAtlas& SpriteAtlas::get() {
 
 void SpriteAtlas::prepareInBackground() {
   auto& f = preparing();
-  if (!f.valid()) f = std::async(std::launch::async, [] { made().orderLevelsForUpload(); });
+  if (!f.valid()) f = std::async(std::launch::async, [] { made(); });
 }
 
 bool SpriteAtlas::loadCache(const std::string& file) {
@@ -645,74 +673,60 @@ bool SpriteAtlas::loadCache(const std::string& file) {
       !in.read(reinterpret_cast<char*>(&hash), sizeof hash))
     return false;
   if (wh[0] != width_ || wh[1] != height_) return false;
-  std::vector<uint8_t> px(rgba_.size());
-  if (!in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size()))) return false;
-  std::vector<std::vector<uint8_t>> levels;
-  std::vector<const std::vector<uint8_t>*> parts{&px};
+  auto px = std::make_shared<std::vector<uint8_t>>(size_t(width_) * size_t(height_) * 4);
+  if (!in.read(reinterpret_cast<char*>(px->data()), std::streamsize(px->size()))) return false;
+  auto levels = std::make_shared<Levels>();
+  std::vector<const std::vector<uint8_t>*> parts{px.get()};
   for (size_t n : levelSizes(width_, height_)) {
-    levels.emplace_back(n);
-    if (!in.read(reinterpret_cast<char*>(levels.back().data()), std::streamsize(n))) return false;
+    levels->emplace_back(n);
+    if (!in.read(reinterpret_cast<char*>(levels->back().data()), std::streamsize(n))) return false;
   }
   if (in.peek() != EOF) return false;
-  for (auto& l : levels) parts.push_back(&l);
+  for (auto& l : *levels) parts.push_back(&l);
   if (contentHash(parts) != hash) return false;
   rgba_ = std::move(px);
   levels_ = std::move(levels);
-  levelsBlueFirst_ = false;
   return true;
 }
 
-void SpriteAtlas::saveCache(const std::string& file) const {
-  std::error_code ec;
-  // Private to the player like every folder the game makes, whatever the umask.
-  if (!makePrivateDirs(std::filesystem::path(file).parent_path().string(), ec)) {
-    LOG_WARN("the sprite cache cannot be kept ({}): the sprites are painted again at each start", ec.message());
-    return;
-  }
-  int32_t wh[2] = {width_, height_};
-  std::vector<const std::vector<uint8_t>*> parts{&rgba_};
-  for (auto& l : levels_) parts.push_back(&l);
-  uint64_t hash = contentHash(parts);
-  // The content hash finds a file torn by a power cut, so the cache does not wait for the disk.
-  FileReplace out(file, 0600, FileReplace::Sync::CacheOnly);
-  out.write(kMagic, 8);
-  out.write(wh, sizeof wh);
-  out.write(&hash, sizeof hash);
-  for (const std::vector<uint8_t>* part : parts) out.write(part->data(), part->size());
-  if (std::string err = out.commit(); !err.empty())
-    LOG_WARN("the sprite cache cannot be kept ({}): the sprites are painted again at each start", err);
+void SpriteAtlas::saveInBackground(const std::string& file) {
+  // The painted pixels and levels are read by the writer while the renderer uploads them.
+  caching() = std::async(std::launch::async, [file, w = width_, h = height_, rgba = rgba_, levels = levels_] {
+    saveCache(file, w, h, *rgba, *levels);
+  });
 }
 
-void SpriteAtlas::orderLevelsForUpload() {
-  if (levels_.empty() || levelsBlueFirst_) return;
-  toBlueFirst(levels_);
-  levelsBlueFirst_ = true;
+void SpriteAtlas::waitForCache() {
+  if (auto& f = caching(); f.valid()) f.get();
 }
 
-std::vector<std::vector<uint8_t>> SpriteAtlas::takeTextureLevels() {
+std::shared_ptr<const SpriteAtlas::Levels> SpriteAtlas::takeTextureLevels() {
   restorePixels();
-  if (levels_.empty()) levels_ = premultipliedLevels(rgba_, width_, height_);
-  orderLevelsForUpload();
-  levelsBlueFirst_ = false;
+  if (!levels_) levels_ = std::make_shared<const Levels>(premultipliedLevels(*rgba_, width_, height_));
   return std::move(levels_);
 }
 
 const std::vector<uint8_t>& SpriteAtlas::pixels() {
   restorePixels();
-  return rgba_;
+  return *rgba_;
 }
 
 void SpriteAtlas::releasePixels() {
-  std::vector<uint8_t>().swap(rgba_);
-  std::vector<std::vector<uint8_t>>().swap(levels_);
-  levelsBlueFirst_ = false;
+  // Let go of together with the cache's copy: held on while the next frame is made, they would
+  // raise its peak.
+  waitForCache();
+  rgba_.reset();
+  levels_.reset();
 }
 
 void SpriteAtlas::restorePixels() {
-  if (!rgba_.empty()) return;
-  rgba_.assign(size_t(width_) * size_t(height_) * 4, 0);
+  if (rgba_) return;
   std::string file = cacheFile();
-  if (file.empty() || !loadCache(file)) paintAll();
+  if (file.empty() || !loadCache(file)) {
+    rgba_ = std::make_shared<std::vector<uint8_t>>(size_t(width_) * size_t(height_) * 4, 0);
+    levels_.reset();
+    paintAll();
+  }
 }
 
 // Painting is most of a first start's wait for its first frame (about 130 ms of one core): the
@@ -723,7 +737,7 @@ void SpriteAtlas::paintAll() {
   auto paintSome = [&] {
     for (int i; (i = next++) < n;) {
       const Entry& e = kSprites[i];
-      Painter p(rgba_, width_, (i % kCols) * kCell + 2, (i / kCols) * kCell + 2, std::min(e.w, kCell - 4),
+      Painter p(*rgba_, width_, (i % kCols) * kCell + 2, (i / kCols) * kCell + 2, std::min(e.w, kCell - 4),
                 std::min(e.h, kCell - 4));
       paint(e.name, p);
     }
@@ -738,10 +752,13 @@ SpriteAtlas::SpriteAtlas() {
   const int n = int(std::size(kSprites));
   width_ = kCols * kCell;
   height_ = ((n + kCols - 1) / kCols) * kCell;
-  rgba_.assign(size_t(width_) * size_t(height_) * 4, 0);
   std::string file = cacheFile();
   fromCache_ = !file.empty() && loadCache(file);
-  if (!fromCache_) paintAll();
+  if (!fromCache_) {
+    rgba_ = std::make_shared<std::vector<uint8_t>>(size_t(width_) * size_t(height_) * 4, 0);
+    paintAll();
+  }
+  const std::vector<uint8_t>& px = *rgba_;
   for (int i = 0; i < n; ++i) {
     const Entry& e = kSprites[i];
     // A texel of clear margin round each sprite keeps bilinear filtering from bleeding (the
@@ -758,23 +775,22 @@ SpriteAtlas::SpriteAtlas() {
     auto opaqueOver = [&](int x0, int y0, int x1, int y1) {
       for (int y = y0 - 1; y <= y1; ++y)
         for (int x = x0 - 1; x <= x1; ++x)
-          if (rgba_[(size_t(y) * size_t(width_) + size_t(x)) * 4 + 3] != 255) return false;
+          if (px[(size_t(y) * size_t(width_) + size_t(x)) * 4 + 3] != 255) return false;
       return true;
     };
     s.opaque = opaqueOver(s.x, s.y, s.x + s.w, s.y + s.h);
     s.white = s.opaque;
     for (int y = s.y - 1; s.white && y <= s.y + s.h; ++y)
       for (int x = s.x - 1; s.white && x <= s.x + s.w; ++x)
-        for (int k = 0; k < 3; ++k) s.white = s.white && rgba_[(size_t(y) * size_t(width_) + size_t(x)) * 4 + size_t(k)] == 255;
+        for (int k = 0; k < 3; ++k) s.white = s.white && px[(size_t(y) * size_t(width_) + size_t(x)) * 4 + size_t(k)] == 255;
     int b = int(std::ceil(s.border));
     s.opaqueCentre = s.border > 0 && s.w > 2 * b + 2 && s.h > 2 * b + 2 &&
                      opaqueOver(s.x + b, s.y + b, s.x + s.w - b, s.y + s.h - b);
     byName_[e.name] = s;
   }
   if (!fromCache_ && !file.empty()) {
-    levels_ = premultipliedLevels(rgba_, width_, height_);
-    levelsBlueFirst_ = false;
-    saveCache(file);
+    levels_ = std::make_shared<const Levels>(premultipliedLevels(px, width_, height_));
+    saveInBackground(file);
   }
 }
 

@@ -3,6 +3,7 @@
 // the cache folder for the next start of the same build.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,14 +37,17 @@ class SpriteAtlas {
   const std::vector<uint8_t>& pixels();
   // The texture's levels: the pixels with their colour premultiplied by their cover (so that
   // filtering never darkens the edges of white icons) and their mipmaps, level 0 first, blue
-  // first in each pixel (B, G, R, A: the order the renderer uploads). Kept in the cache with the
-  // pixels and handed over once; a later call makes them again. The background preparation puts
-  // them in that order too, off the thread that uploads them.
-  std::vector<std::vector<uint8_t>> takeTextureLevels();
+  // first in each pixel (B, G, R, A: the order the renderer uploads). Kept in the cache so with
+  // the pixels, and handed over once; a later call makes them again.
+  using Levels = std::vector<std::vector<uint8_t>>;
+  std::shared_ptr<const Levels> takeTextureLevels();
   // Lets go of the pixels once the renderer holds the texture (drawing needs nothing more, and
   // they would stay resident for good); a later pixels() or takeTextureLevels() reads them back
-  // from the cache or paints them again.
+  // from the cache or paints them again. A cache still being written is waited for.
   void releasePixels();
+  // Waits until a painted atlas has been written to the cache. It is written on a worker once
+  // the atlas is ready, while the renderer uploads it; the game waits for it before it ends.
+  static void waitForCache();
   unsigned int glTexture = 0;  // uploaded by the renderer
 
  private:
@@ -52,13 +56,12 @@ class SpriteAtlas {
   bool loadCache(const std::string& file);
   void paintAll();
   void restorePixels();
-  void orderLevelsForUpload();
-  void saveCache(const std::string& file) const;
+  void saveInBackground(const std::string& file);
   int width_ = 0, height_ = 0;
   bool fromCache_ = false;
-  std::vector<uint8_t> rgba_;
-  std::vector<std::vector<uint8_t>> levels_;
-  bool levelsBlueFirst_ = false;  // levels_ are in the upload's order (the cache keeps them RGBA)
+  // Shared with the writing of the cache, which may still read them after they are let go here.
+  std::shared_ptr<std::vector<uint8_t>> rgba_;
+  std::shared_ptr<const Levels> levels_;
   std::unordered_map<std::string, SpriteInfo> byName_;
   std::vector<std::string> warned_;
 };

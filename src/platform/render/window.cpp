@@ -35,6 +35,7 @@
 #include "platform/render/gl_preload.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/sprites.h"
+#include "platform/render/window_fit.h"
 
 namespace {
 // Variables that SDL's video start reads, set for that start alone. They are set before the
@@ -93,6 +94,11 @@ struct WinState {
   SDL_GameController* pad = nullptr;
   SDL_Sensor* tilt = nullptr;  // the device's accelerometer, where it has one
   int landscapeW = 1280, landscapeH = 720;
+  // The size the landscape window was made smaller to, to fit the desktop: it is not the
+  // player's, and the player's size stays the one kept for the next start.
+  int fittedW = 0, fittedH = 0;
+  int windowedW = 0, windowedH = 0;  // the window's size before it went fullscreen
+  bool framed = false;  // the window manager's frame is known and the window fitted with it
   std::unique_ptr<VideoStartEnvironment> startEnv;  // from the window's preparation to the video start
   bool padsStarted = false;
   bool releaseDue = false;  // a scene's first frame has been drawn: see releaseIfDue
@@ -124,6 +130,41 @@ bool startVideo() {
   return ok;
 }
 
+// Gives the landscape window the player's size, fitted into its display's usable area with the
+// frame the window manager gave it (known once the window is shown), centred there. `w` x `h` is
+// the size the window has now: a window that has it already is left where it is.
+void fitOnDesktop(int w, int h) {
+  auto& s = ws();
+  SDL_Rect usable{0, 0, 0, 0};
+  SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(s.win)), &usable);
+  WindowFrame f;
+  if (SDL_GetWindowBordersSize(s.win, &f.top, &f.left, &f.bottom, &f.right) != 0) f = WindowFrame();
+  int fw = s.landscapeW, fh = s.landscapeH;
+  fitWindow(fw, fh, usable.w, usable.h, f);
+  if (fw != w || fh != h) {
+    SDL_SetWindowSize(s.win, fw, fh);
+    SDL_SetWindowPosition(s.win, usable.x + f.left + (usable.w - f.left - f.right - fw) / 2,
+                          usable.y + f.top + (usable.h - f.top - f.bottom - fh) / 2);
+  }
+  bool fitted = fw != s.landscapeW || fh != s.landscapeH;
+  s.fittedW = fitted ? fw : 0;
+  s.fittedH = fitted ? fh : 0;
+  if (fitted) LOG_INFO("the window is {}x{} to fit the desktop ({}x{} asked for)", fw, fh, s.landscapeW, s.landscapeH);
+}
+
+// A window manager says how large its frame is only some time after the window is shown: the
+// first time it has, the window is fitted again with it.
+void fitOnceFramed() {
+  auto& s = ws();
+  if (s.framed || s.headless || s.fullscreen || Screen::orientation() != ScreenOrientation::Landscape) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(s.win, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0) return;
+  s.framed = true;
+  int w, h;
+  SDL_GetWindowSize(s.win, &w, &h);
+  fitOnDesktop(w, h);
+}
+
 bool ensureContext() {
   auto& s = ws();
   if (s.ready) return true;
@@ -150,6 +191,8 @@ bool ensureContext() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | (s.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   int w = s.headless ? 64 : Screen::width, h = s.headless ? 64 : Screen::height;
+  SDL_Rect usable{0, 0, 0, 0};
+  if (!s.headless && SDL_GetDisplayUsableBounds(0, &usable) == 0) fitWindow(w, h, usable.w, usable.h, {});
   GlPreload::finish();
   s.win = SDL_CreateWindow("Railhaul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (s.win) s.gl = SDL_GL_CreateContext(s.win);
@@ -172,7 +215,8 @@ bool ensureContext() {
   if (!s.headless) {
     if (SDL_GL_SetSwapInterval(1) != 0) LOG_INFO("no vertical sync; the loop keeps its own pace");
     s.renderer.setOnAtlas([] { setWindowIcon(ws().win); });
-    SDL_SetWindowMinimumSize(s.win, 320, 240);
+    SDL_SetWindowMinimumSize(s.win, kMinWindowWidth, kMinWindowHeight);
+    fitOnDesktop(w, h);
     int dw, dh;
     SDL_GL_GetDrawableSize(s.win, &dw, &dh);
     Screen::width = dw;
@@ -250,9 +294,12 @@ void applyOrientation() {
   if (portrait) {
     h = std::min(usable.h - 60, 1280);
     w = h * 9 / 16;
+    SDL_SetWindowSize(s.win, w, h);
+    SDL_SetWindowPosition(s.win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  } else {
+    SDL_GetWindowSize(s.win, &w, &h);
+    fitOnDesktop(w, h);
   }
-  SDL_SetWindowSize(s.win, w, h);
-  SDL_SetWindowPosition(s.win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   int dw, dh;
   SDL_GL_GetDrawableSize(s.win, &dw, &dh);
   Screen::width = dw;
@@ -310,7 +357,7 @@ class WindowSystem : public System {
     if (s.renderer.swapMayWait()) {
       // Its rasterisation starts now, and it is shown when the next frame first draws into the
       // window (or before the loop sleeps).
-      glFlush();
+      s.renderer.handOverFrame();
       s.framePending = true;
     } else {
       s.framePending = false;
@@ -367,6 +414,7 @@ bool Window::open(bool headless, int width, int height) {
 
 void Window::close() {
   GlPreload::finish();
+  SpriteAtlas::waitForCache();
   auto& s = ws();
   if (s.win && !s.headless) {
     Settings::choose("window_width", std::to_string(s.landscapeW));
@@ -406,8 +454,18 @@ void Window::setFullscreen(bool on) {
   auto& s = ws();
   if (!s.win || s.headless) return;
   if (s.fullscreen != on) Settings::choose("fullscreen", on ? "true" : "false");
+  if (on && !s.fullscreen) SDL_GetWindowSize(s.win, &s.windowedW, &s.windowedH);
+  bool leaving = s.fullscreen && !on;
   s.fullscreen = on;
   SDL_SetWindowFullscreen(s.win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!leaving || s.windowedW <= 0) return;
+  // Without a window manager the X window never changes size, yet SDL keeps the display's size
+  // it reported on entering: the window's own size is given again, and the layout follows it.
+  SDL_SetWindowSize(s.win, s.windowedW, s.windowedH);
+  int dw, dh;
+  SDL_GL_GetDrawableSize(s.win, &dw, &dh);
+  Screen::width = dw;
+  Screen::height = dh;
 }
 
 bool Window::pumpEvents() {
@@ -437,10 +495,12 @@ bool Window::pumpEvents() {
           Screen::height = dh;
           // The landscape window's own size is what the next start opens with.
           Uint32 f = SDL_GetWindowFlags(s.win);
-          if (!s.fullscreen && !(f & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) &&
+          bool fitted = ev.window.data1 == s.fittedW && ev.window.data2 == s.fittedH;
+          if (!s.fullscreen && !fitted && !(f & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) &&
               Screen::orientation() == ScreenOrientation::Landscape && ev.window.data1 >= ev.window.data2) {
             s.landscapeW = ev.window.data1;
             s.landscapeH = ev.window.data2;
+            s.fittedW = s.fittedH = 0;
           }
         } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
           Focus::lost();
@@ -520,6 +580,7 @@ bool Window::pumpEvents() {
     }
   }
   s.deferred = std::move(later);
+  fitOnceFramed();
   return open;
 }
 
