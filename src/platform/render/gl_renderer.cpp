@@ -594,6 +594,7 @@ void GlRenderer::shutdown() {
   glDeleteProgram(textProg_);
   glDeleteProgram(solidProg_);
   glDeleteProgram(copyProg_);
+  if (handedOver_) glDeleteSync(static_cast<GLsync>(handedOver_));
   *this = GlRenderer();
 }
 
@@ -1671,8 +1672,25 @@ void GlRenderer::drawScaledScene(const std::vector<Camera*>& cams, int sw, int s
   counted(2);
 }
 
-void GlRenderer::handOver() const {
-  if (software_) glFlush();
+// A hand-over ends the rasteriser's scene: its threads start on it at once, and meet at its end
+// before they start the next. While they are still busy with the last hand-over, one more
+// gains nothing (they would not have been idle) and costs one more meeting, where a thread the
+// system has held up keeps all the others waiting: so the commands wait for the next
+// hand-over instead. A fence set at each hand-over tells whether the threads are done with it.
+void GlRenderer::handOver() {
+  if (!software_) return;
+  if (handedOver_) {
+    if (glClientWaitSync(static_cast<GLsync>(handedOver_), 0, 0) == GL_TIMEOUT_EXPIRED) return;
+    glDeleteSync(static_cast<GLsync>(handedOver_));
+  }
+  handedOver_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+}
+
+void GlRenderer::handOverFrame() {
+  if (handedOver_) glDeleteSync(static_cast<GLsync>(handedOver_));
+  handedOver_ = software_ ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
+  glFlush();
 }
 
 // The frame is cleared only where no camera clears it: the first camera that covers the frame

@@ -67,6 +67,9 @@ class GlRenderer {
   // its world: a software rasteriser's threads then draw the one while the calling thread
   // shades the other's vertices, instead of each waiting for the other.
   bool swapMayWait() const { return software_ && worldDrawn_; }
+  // Hands the frame's last commands to a software rasteriser's threads (where the window keeps
+  // the frame waiting for its swap, see swapMayWait).
+  void handOverFrame();
   bool shadowsDrawn() const { return shadowOn_; }  // a shadow map was drawn for the last frame
 
   // What draws this frame: enabled components of active objects.
@@ -272,8 +275,9 @@ class GlRenderer {
     if (target == 0 && beforeWindowDraw_) beforeWindowDraw_();
   }
   // On a software rasteriser, what is set up so far is handed to its threads, which start on it
-  // while the rest of the frame is set up.
-  void handOver() const;
+  // while the rest of the frame is set up; see handOver() in the source.
+  void handOver();
+  void* handedOver_ = nullptr;  // the fence behind the last hand-over (a GLsync)
   void drawFullScreen(unsigned fbo, unsigned prog, unsigned texture, int w, int h, int filter = 0);
   std::string overlayText_;
   bool inWindow_ = false;  // the last frame went straight into the window

@@ -357,7 +357,7 @@ class WindowSystem : public System {
     if (s.renderer.swapMayWait()) {
       // Its rasterisation starts now, and it is shown when the next frame first draws into the
       // window (or before the loop sleeps).
-      glFlush();
+      s.renderer.handOverFrame();
       s.framePending = true;
     } else {
       s.framePending = false;
