@@ -160,6 +160,7 @@ void fitOnceFramed() {
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(s.win, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0) return;
   s.framed = true;
+  if (SDL_GetWindowFlags(s.win) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;  // the manager's own size
   int w, h;
   SDL_GetWindowSize(s.win, &w, &h);
   fitOnDesktop(w, h);
