@@ -4,9 +4,7 @@
 
 #include <SDL2/SDL.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "app/app.h"
 #include "app/console.h"
@@ -14,30 +12,20 @@
 #include "platform/window.h"
 #include "support/game_fixture.h"
 
-namespace {
-void run(Console& c, int frames) {
-  for (int i = 0; i < frames; ++i) {
-    Window::pumpEvents();
-    c.execute("frames 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
-}  // namespace
-
 TEST(WindowFullscreenTest, LeavingFullscreenLaysOutForTheWindowsOwnSizeAgain) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test suite runs under xvfb-run)";
   std::string dir = freshTempDir("window-fullscreen");
   ASSERT_EQ(startInWindow(dir, "LevelSelection", 1000, 600), "");
   Console c(1.f / 60.f);
-  run(c, 5);
+  runWindowFrames(c, 5);
   ASSERT_EQ(Screen::width, 1000);
   ASSERT_EQ(Screen::height, 600);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
     Window::setFullscreen(true);
-    run(c, 15);
+    runWindowFrames(c, 15);
     Window::setFullscreen(false);
-    run(c, 15);
+    runWindowFrames(c, 15);
     SDL_Window* win = SDL_GL_GetCurrentWindow();
     ASSERT_TRUE(win);
     int dw = 0, dh = 0;

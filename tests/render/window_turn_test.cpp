@@ -2,10 +2,8 @@
 // player had in landscape, and that size is the one kept for the next start.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 #include "app/app.h"
 #include "app/console.h"
@@ -13,33 +11,21 @@
 #include "platform/input.h"
 #include "support/game_fixture.h"
 
-namespace {
-// Frames with the window's events read between them, as the game's own loop does: the window
-// system answers a new size only through them.
-void run(Console& c, int frames) {
-  for (int i = 0; i < frames; ++i) {
-    Window::pumpEvents();
-    c.execute("frames 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
-}  // namespace
-
 TEST(WindowTurnTest, ALandscapeScreenAfterAPortraitOneHasTheWindowsFormerSize) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test suite runs under xvfb-run)";
   std::string dir = freshTempDir("window-turn");
   ASSERT_EQ(startInWindow(dir, "LevelSelection", 1000, 600), "");
   Console c(1.f / 60.f);
-  run(c, 10);
+  runWindowFrames(c, 10);
   EXPECT_EQ(Screen::width, 1000);
   EXPECT_EQ(Screen::height, 600);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE("turn " + std::to_string(round + 1));
     EXPECT_EQ(c.execute("load HomeScene"), "ok");
-    run(c, 30);
+    runWindowFrames(c, 30);
     EXPECT_LT(Screen::width, Screen::height) << "the puzzle stands upright";
     EXPECT_EQ(c.execute("press BackToModeselection"), "ok");
-    run(c, 10);
+    runWindowFrames(c, 10);
     EXPECT_EQ(c.execute("scene"), "ok LevelSelection");
     EXPECT_EQ(Screen::width, 1000);
     EXPECT_EQ(Screen::height, 600);

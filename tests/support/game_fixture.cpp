@@ -1,12 +1,15 @@
 // GameTest set-up and tear-down.
 #include "support/game_fixture.h"
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/sanitizer.h"
 #include "platform/store.h"
+#include "platform/window.h"
 
 std::string freshTempDir(const std::string& tag) {
   std::random_device rd;
@@ -26,6 +29,14 @@ std::string startInWindow(const std::string& dataDir, const std::string& scene, 
   setenv("RAILHAUL_ASSETS", (std::string(RAILHAUL_SOURCE_DIR) + "/assets").c_str(), 1);
   std::string err = App::setup(o);
   return err.empty() ? App::start() : err;
+}
+
+void runWindowFrames(Console& c, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    Window::pumpEvents();
+    c.execute("frames 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 bool underSanitizers() { return kAddressSanitizer; }

@@ -33,6 +33,10 @@ std::string freshTempDir(const std::string& tag);
 // Sets up and starts the whole game in a real window of w x h (a display is needed) on the
 // data folder `dataDir`, in `scene`; the first error of either step, or "".
 std::string startInWindow(const std::string& dataDir, const std::string& scene, int w, int h);
+// Runs `frames` frames of a game started in a window, with the window's events read between
+// them and a short pause after each, as the game's own loop does: the window system answers a
+// new size or mode only through those events.
+void runWindowFrames(Console& c, int frames);
 
 // True in a build with AddressSanitizer, where the game runs several times slower.
 bool underSanitizers();
