@@ -406,14 +406,16 @@ def result_screen(name, comp, title, colour, lines, buttons):
     return ui(name, stretch(), image("", SHADE), fade_in(0.25, 0.75), comp, children=[panel], active=False)
 
 
-def screen_buttons(target, comp, specs):
-    """Buttons side by side along the panel's bottom: (identifier, caption, icon, colour)."""
+def screen_buttons(target, comp, specs, first):
+    """Buttons side by side along the panel's bottom: (identifier, caption, icon, colour). The
+    keys' and the gamepad's focus shows first on the button `first`, the panel's way on."""
     out = []
     w = 200
     x0 = -(len(specs) - 1) * (w + 16) / 2
     for i, (ident, caption, icon, colour) in enumerate(specs):
         out.append(button(ident, [call(target, comp, "OnButtonClick", ident)], caption, BOTTOM,
-                          (x0 + i * (w + 16), 30), (w, 76), colour, icon=icon, caption_size=26))
+                          (x0 + i * (w + 16), 30), (w, 76), colour, icon=icon, caption_size=26,
+                          extra={"focusFirst": True} if ident == first else None))
     return out
 
 
@@ -431,7 +433,7 @@ def level_ui(n, has_help1, has_help3, hint):
             ui("Label", rect((0, 0.5), (96, 0), (190, 50), pivot=(0, 0.5)), text("Coins", 28, INK, False, 3)),
             ui("LevelBonusTxt", rect((1, 0.5), (-20, 0), (170, 50), pivot=(1, 0.5)), text("0", 32, INK, True, 5))]),
     ], screen_buttons(lc, "LevelCompleteScript", [("Home", "Home", "icon_home", BLUE),
-                                                   ("Next", "Next", "icon_play", GREEN)]))
+                                                   ("Next", "Next", "icon_play", GREEN)], "Next"))
     fail = result_screen(lf, {"type": "LevelFailScript", "totalCoinText": f"Canvas/{lf}/Panel/Total/totalCoinText"},
                          "Crash!", RED, [
         ui("Body", rect(CENTER, (0, 70), (560, 60)), text("Keep the trains apart and off blocked track.", 28, INK, False)),
@@ -440,12 +442,12 @@ def level_ui(n, has_help1, has_help3, hint):
             ui("Label", rect((0, 0.5), (96, 0), (190, 50), pivot=(0, 0.5)), text("Coins", 28, INK, False, 3)),
             ui("totalCoinText", rect((1, 0.5), (-20, 0), (170, 50), pivot=(1, 0.5)), text("0", 32, INK, True, 5))]),
     ], screen_buttons(lf, "LevelFailScript", [("Home", "Home", "icon_home", BLUE),
-                                               ("Retry", "Retry", "icon_restart", ORANGE)]))
+                                               ("Retry", "Retry", "icon_restart", ORANGE)], "Retry"))
     pause = result_screen(ps, {"type": "PauseScreenScript"}, "Paused", BLUE, [
         ui("Body", rect(CENTER, (0, 50), (560, 80)), text("The trains wait for you.", 30, INK, False)),
     ], screen_buttons(ps, "PauseScreenScript", [("Home", "Home", "icon_home", BLUE),
                                                  ("Retry", "Retry", "icon_restart", ORANGE),
-                                                 ("Resume", "Resume", "icon_play", GREEN)]))
+                                                 ("Resume", "Resume", "icon_play", GREEN)], "Resume"))
     helps = []
     if has_help1:
         helps += [

@@ -102,6 +102,10 @@ def rig(name, prefix, paint, trim, tank, active=False, second=False, scene=True)
         obj("Exhaust", [mesh("cylinder", "#8a8d91", (0.18, 1.6, 0.18))], position=(1.2, 2.6, 0.7)),
         obj("CamPos", position=(0, 1.5, -7.5)),
         obj("pos", position=(0, 2.2, 1.0)),
+        # the diesel under the hood, run by the Vehicle (not named "Engine": a charging truck
+        # looks for its target by that name)
+        obj("EngineSound", [{"type": "AudioSource", "clip": "engine_idle", "loop": True, "volume": 0.55}],
+            position=(0, 1.0, 3.0)),
     ] + [wheel(n, x, y, z, r) for n, (x, y, z) in zip(names, tw)]
     hz = "doubleindicator2" if second else "doubleindicator"
     lamps = [obj(f"Lamp{i}", [mesh("sphere", "#ffa21a", (0.32, 0.32, 0.32), unlit=True)], position=p, active=(i % 2 == 0))
@@ -117,7 +121,8 @@ def rig(name, prefix, paint, trim, tank, active=False, second=False, scene=True)
                                              {"type": "OncomingSensor", "sensor": f"{prefix}/Truck/oncomingtriger"}]))
     truck_comps = [{"type": "Rigidbody", "mass": TRACTOR["mass"], "angularDrag": 0.3},
                    box((2.5, 2.6, 5.2), (0, 1.55, 1.3)),
-                   vehicle(TRACTOR, tw, 2, True, [f"{prefix}/Truck/{n}" for n in names])]
+                   dict(vehicle(TRACTOR, tw, 2, True, [f"{prefix}/Truck/{n}" for n in names]),
+                        engineSound=f"{prefix}/Truck/EngineSound")]
     if scene:
         ps = {"type": "PlayerScript", "truckmat": [f"{prefix}/Truck/Cab"], "n": f"{prefix}/Tanker/Tank",
               "explosion": "@TruckExplosion", "pos": f"{prefix}/Truck/pos"}
@@ -173,7 +178,9 @@ def explosion():
     balls = [obj("Core", [mesh("sphere", "#fff3b0", (1.6, 1.6, 1.6), unlit=True)]),
              obj("Fire", [fire], position=(0, 0.6, 0)),
              obj("Smoke", [smoke], position=(0, 1.4, 0))]
-    return obj("TruckExplosion", [{"type": "ExplosionFlash", "growth": 2.0, "lifetime": 1.8}], balls)
+    return obj("TruckExplosion", [{"type": "ExplosionFlash", "growth": 2.0, "lifetime": 1.8},
+                                  {"type": "AudioSource", "clip": "explosion", "playOnAwake": True, "volume": 0.9}],
+               balls)
 
 
 # ---------------------------------------------------------------------------------------------

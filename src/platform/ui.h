@@ -92,6 +92,9 @@ class Text : public Behaviour {
 class Clickable : public Behaviour {
  public:
   bool interactable = true;
+  // Where the focus lands when the first arrow key, d-pad press or A shows it on a screen: a
+  // panel's way on (Next, Resume, Retry), so that A pressed twice does not leave by Home.
+  bool focusFirst = false;
   // The fixed text this widget passes to its screen's handler (or its operation's argument).
   virtual std::string identifier() const = 0;
   virtual void pointerDown() {}

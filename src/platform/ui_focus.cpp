@@ -1,6 +1,8 @@
 // Keyboard and gamepad focus.
 #include "platform/ui_focus.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -164,9 +166,11 @@ void UIFocus::route() {
   }
   if (i < 0) {
     gFocus = nullptr;
-    // Off a screen in play, a direction or A shows the focus on the first widget.
+    // Off a screen in play, a direction or A shows the focus on the widget marked to take it
+    // first, else on the first widget.
     if (!gClaimed && (dir != Vec2(0) || padA)) {
-      gFocus = list[0].c->gameObject();
+      auto first = std::find_if(list.begin(), list.end(), [](const Candidate& k) { return k.c->focusFirst; });
+      gFocus = (first != list.end() ? *first : list[0]).c->gameObject();
       if (padA) Input::consumeKey("Pad A");
     }
     return;

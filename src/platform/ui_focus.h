@@ -5,7 +5,7 @@
 // A screen in play (driving with no panel up) claims the gamepad each frame: its d-pad, stick and
 // A then belong to the game, and the arrow keys move the focus only once Tab has shown it. On
 // every other screen (menus, pause and result panels) the first arrow key, d-pad or stick move, or
-// the A button, shows the focus.
+// the A button, shows the focus: on the widget marked `focusFirst`, else on the first one.
 #pragma once
 
 class Clickable;

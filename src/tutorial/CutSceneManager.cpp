@@ -53,8 +53,10 @@ void CutSceneManager::freeze(Freeze why) {
 }
 
 // The freeze belongs to the tutorial until the asked control is used: a pause menu's resume
-// does not end it, and a scene left while it holds does not start the next one frozen.
-void CutSceneManager::Update() {
+// does not end it, and a scene left while it holds does not start the next one frozen. Looked
+// at after every update of the frame, so that a resume by a key shortcut, answered in an update
+// that runs after this component's, still leaves no step of the game unfrozen.
+void CutSceneManager::LateUpdate() {
   if (freeze_ == Freeze::Left && leftArrowPress) freeze_ = Freeze::None;
   if (freeze_ == Freeze::Right && rightArrowPress) freeze_ = Freeze::None;
   if (freeze_ != Freeze::None && Time::timeScale != 0 && !paused()) freeze(freeze_);
@@ -223,7 +225,7 @@ Task CutSceneManager::closeGiftBoxPopUp() {
 void CutSceneManager::skipScene(std::string sceneToBeSkip) {
   if (sceneToBeSkip == "trainScene") {
     if (TrainManager* tm = TrainManager::instance; tm && tm->thisTrain)
-      tm->thisTrain->transform.localPosition = trainScenePosition;
+      tm->thisTrain->transform.setLocalPosition(trainScenePosition);
   } else if (sceneToBeSkip == "stationInChargeDialogue") {
     stopSequence("callCutScene");
     speak(1);

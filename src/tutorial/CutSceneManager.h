@@ -25,7 +25,7 @@ class CutSceneManager : public Behaviour {
 
   void Awake() override;
   void Start() override;
-  void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
   Task callCutScene();

@@ -6,6 +6,8 @@
 #include "manage_train/SignalManagerPaperTrain.h"
 #include "manage_train_fixture.h"
 #include "platform/store.h"
+#include "platform/ui.h"
+#include "platform/ui_focus.h"
 
 
 TEST_F(ManageTrainTest, PauseAndTheResultScreensHideTheHelpPicturesOfLevelsOneAndThreeAndResumeShowsThem) {
@@ -144,4 +146,38 @@ TEST_F(ManageTrainTest, TheKeyboardCyclesAFocusAndFlipsTheFocusedSignal) {
   key("Space");
   EXPECT_NE(a->SignalOff, redA) << "the world is covered while paused";
   EXPECT_FALSE(shows("FocusRing"));
+}
+
+// A gamepad's first A on a screen shows the focus; on the pause and result screens it lands on
+// the way on, so that A pressed twice resumes, retries or goes on instead of leaving by Home.
+TEST_F(ManageTrainTest, TheGamepadsFirstPressOnAScreenLandsOnItsWayOn) {
+  struct Case {
+    const char* screen;
+    const char* first;
+  };
+  for (const Case& c : {Case{"Pause", "Resume"}, Case{"LevelFail", "Retry"}, Case{"LevelComplete", "Next"}}) {
+    SCOPED_TRACE(c.screen);
+    if (std::string(c.screen) == "Pause") {
+      startLevel(1);
+      key("Escape");
+    } else if (std::string(c.screen) == "LevelFail") {
+      startLevel(3);  // its switch starts on the blocked branch
+      ASSERT_TRUE(runUntil([] { return AddForce::Traincrash; }, 30));
+    } else {
+      startLevel(1);
+      ASSERT_EQ(play("autoplay"), "ok complete");
+    }
+    ok("seconds 0.5");  // the screen pops in
+    ASSERT_TRUE(shows(std::string("Canvas/") + c.screen));
+    key("Pad A");
+    ASSERT_NE(UIFocus::current(), nullptr);
+    EXPECT_EQ(UIFocus::current()->gameObject()->name, c.first);
+    if (std::string(c.screen) == "Pause") {
+      key("Pad A");
+      EXPECT_FALSE(shows("Canvas/Pause"));
+      EXPECT_EQ(Time::timeScale, 1.f);
+      EXPECT_EQ(World::activeSceneName(), "ManageTrain_Level1");
+    }
+    TearDown();
+  }
 }

@@ -1,4 +1,5 @@
 // Level hazards and triggers: stones, the clock, instruction freezes and traffic that waits.
+#include "platform/audio.h"
 #include "platform/path_follower.h"
 #include "platform/physics/physics3d.h"
 #include "platform/render.h"
@@ -156,4 +157,42 @@ TEST_F(TruckTest, ARigThatLeavesTheRoadDrivesOverTheHills) {
   float ground = groundHeightAt(terrain, rig);
   ASSERT_GT(ground, 2.f) << "the rig has not reached the hills";
   EXPECT_GT(rig.y, ground - 0.5f);
+}
+
+// The rig is heard: its engine runs while the level runs (held behind the pause), climbs in
+// pitch as the rig gathers speed, and stops when a stone wrecks it, with a bang.
+TEST_F(TruckTest, TheRigsEngineIsHeardWhileItRunsAndAWreckIsLoud) {
+  startLevel(4);
+  closeInstructions();
+  ok("frames 10");
+  auto heard = [&](const std::string& what) { return cmd("sounds").find(what) != std::string::npos; };
+  GameObject* sound = World::resolvePath("trailor/Truck/EngineSound");
+  ASSERT_NE(sound, nullptr);
+  auto* engine = sound->getComponent<AudioSource>();
+  EXPECT_TRUE(heard("trailor/Truck/EngineSound clip=engine_idle"));
+  float idle = engine->pitch;
+  ok("axis Throttle 1");
+  ok("seconds 4");
+  EXPECT_GT(engine->pitch, idle + 0.3f);
+  ok("axis Throttle 0");
+  ok("key Escape down");
+  ok("key Escape up");
+  ASSERT_TRUE(shows("Canvas/pasue_panel"));
+  EXPECT_FALSE(heard("EngineSound")) << "paused";
+  ok("key Escape down");
+  ok("key Escape up");
+  EXPECT_TRUE(heard("EngineSound")) << "resumed";
+
+  ok("axis Brake 1");
+  ok("seconds 4");
+  GameObject* truck = World::resolvePath("trailor/Truck");
+  GameObject* stone = World::resolvePath("levels/Level4/Hazards/Stones1/Stone1");
+  stone->transform.setPosition(truck->transform.position() + transformDir(truck, Vec3(0, 4.5f, 1.1f)));
+  Rigidbody* rb = stone->getComponent<Rigidbody>();
+  rb->isKinematic = false;
+  rb->useGravity = true;
+  ok("seconds 1");
+  ASSERT_GE(truck->getComponent<PlayerScript>()->blasts(), 1);
+  EXPECT_TRUE(heard("clip=explosion"));
+  EXPECT_FALSE(heard("EngineSound")) << "the wreck's engine is dead";
 }

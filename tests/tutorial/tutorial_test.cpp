@@ -91,6 +91,28 @@ TEST_F(TutorialTest, PauseAndResumeKeepTheFreezeAndLeavingNeverStartsTheNextScen
   EXPECT_EQ(World::activeSceneName(), "Level1") << "the loading screen's wait ran out";
 }
 
+// Resumed by the back key (a shortcut that answers in the frame's update, after the tutorial may
+// already have looked), the freeze holds from the same frame on: not one step of the train runs.
+TEST_F(TutorialTest, TheBackKeysResumeKeepsTheFreezeFromTheSameFrame) {
+  startTutorial();
+  tc->isBraking = false;
+  consist()->setSpeed(25);
+  cs->showArrows("left");
+  ASSERT_EQ(Time::timeScale, 0.f);
+  ok("key Escape down");
+  ok("key Escape up");
+  ok("frames 10");
+  ASSERT_TRUE(shows("PausePopUp"));
+  Vec3 at = tm->transform().position();
+  ok("key Escape down");
+  EXPECT_FALSE(shows("PausePopUp"));
+  EXPECT_EQ(Time::timeScale, 0.f);
+  ok("key Escape up");
+  ok("frames 10");
+  EXPECT_EQ(Time::timeScale, 0.f);
+  EXPECT_EQ(tm->transform().position(), at);
+}
+
 TEST_F(TutorialTest, BrakingAtTheSignalResumesAtOnceHoldsTheLeversAndGreenLetsGo) {
   startTutorial();
   cs->showArrows("right");
@@ -145,10 +167,10 @@ TEST_F(TutorialTest, TheGiftBoxPaysOnceAndTheLevelIsOverFromTheArrival) {
 
 TEST_F(TutorialTest, SkippingTheTrainScenePutsTheTrainAtItsPlatformAndChangesNothingElse) {
   startTutorial();
-  tm->thisTrain->transform.localPosition += Vec3(0, 0, 50);
+  tm->thisTrain->transform.setLocalPosition(tm->thisTrain->transform.localPosition() + Vec3(0, 0, 50));
   std::string said = line();
   cs->skipScene("trainScene");
-  EXPECT_EQ(tm->thisTrain->transform.localPosition, cs->trainScenePosition);
+  EXPECT_EQ(tm->thisTrain->transform.localPosition(), cs->trainScenePosition);
   EXPECT_EQ(line(), said);
   cs->skipScene("nothing");
   cs->skipScene("");

@@ -134,6 +134,21 @@ std::map<std::string, AudioClip> synthesiseClips(int sr) {
     }
     add("brake", finish(b, 0.6f));
   }
+  {  // Explosion: a thump under a roar of noise whose rumble darkens as it dies away.
+    Buf b(sr, 1.8f);
+    Noise nz;
+    float lp = 0, lp2 = 0;
+    for (size_t i = 0; i < b.s.size(); ++i) {
+      float t = b.t(i);
+      float e = std::min(1.f, t / 0.005f) * std::exp(-t * 2.6f);
+      float k = 0.35f * std::exp(-t * 3.f) + 0.02f;  // the noise's low-pass, closing with time
+      lp += k * (nz.next() - lp);
+      lp2 += k * (lp - lp2);
+      float thump = std::sin(kTau * (55.f - 20.f * t) * t) * std::exp(-t * 5.f);
+      b.s[i] = e * (0.8f * lp2 / (0.2f + k) + 0.9f * thump);
+    }
+    add("explosion", finish(b, 0.85f));
+  }
   {  // Pop: a quick falling blip.
     Buf b(sr, 0.09f);
     float ph = 0;

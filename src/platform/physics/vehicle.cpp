@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio.h"
 #include "platform/object.h"
+#include "platform/time.h"
 
 namespace {
 btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
@@ -182,7 +184,24 @@ void Vehicle::describe(Describe<Vehicle>& d) {
       .field("brake", &Vehicle::brake)
       .field("steer", &Vehicle::steer)
       .field("gear", &Vehicle::gear)
-      .field("engineOn", &Vehicle::engineOn);
+      .field("engineOn", &Vehicle::engineOn)
+      .field("engineSound", &Vehicle::engineSound)
+      .field("enginePitchIdle", &Vehicle::enginePitchIdle)
+      .field("enginePitchTop", &Vehicle::enginePitchTop)
+      .field("topSoundSpeed", &Vehicle::topSoundSpeed);
+}
+
+void Vehicle::Update() {
+  if (!engineSound) return;
+  // Instruction and rating screens slow the game nearly to a stop rather than to 0.
+  if (!engineOn || Time::timeScale < 0.01f) {
+    if (engineSound->isPlaying()) engineSound->stop();
+    return;
+  }
+  float pace = std::min(1.f, std::fabs(speed()) / std::max(0.1f, topSoundSpeed));
+  float push = std::clamp(throttle, 0.f, 1.f);
+  engineSound->pitch = enginePitchIdle + (enginePitchTop - enginePitchIdle) * (0.8f * pace + 0.2f * push);
+  if (!engineSound->isPlaying()) engineSound->play();
 }
 
 // ---- VehicleHitch ----

@@ -8,6 +8,7 @@
 #include "platform/physics/physics3d.h"
 #include "platform/physics/world3d.h"
 
+class AudioSource;
 class btRaycastVehicle;
 class btVehicleRaycaster;
 class btGeneric6DofConstraint;
@@ -47,6 +48,14 @@ class Vehicle : public Behaviour, public PhysicsAction {
   int gear = 0;        // 0 drive, 1 reverse
   bool engineOn = true;
 
+  // A looping engine sound: it runs while the engine is on and the game runs (not while the game
+  // is held still or slowed to a near stop behind a screen), its pitch rising with the speed and
+  // the throttle.
+  AudioSource* engineSound = nullptr;
+  float enginePitchIdle = 0.8f;
+  float enginePitchTop = 2.0f;  // at `topSoundSpeed` and full throttle
+  float topSoundSpeed = 25;     // m/s
+
   // Forward speed in m/s (negative when rolling backwards) and the wheels' present angle.
   float speed() const;
   float steerAngle() const { return angle_; }
@@ -58,6 +67,7 @@ class Vehicle : public Behaviour, public PhysicsAction {
   ~Vehicle() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
   void beforeStep(btDiscreteDynamicsWorld& world, float dt) override;
   void afterStep() override;
   void detach(btDiscreteDynamicsWorld& world) override;

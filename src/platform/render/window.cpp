@@ -160,6 +160,7 @@ void fitOnceFramed() {
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(s.win, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0) return;
   s.framed = true;
+  if (SDL_GetWindowFlags(s.win) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;  // the manager's own size
   int w, h;
   SDL_GetWindowSize(s.win, &w, &h);
   fitOnDesktop(w, h);
@@ -357,7 +358,7 @@ class WindowSystem : public System {
     if (s.renderer.swapMayWait()) {
       // Its rasterisation starts now, and it is shown when the next frame first draws into the
       // window (or before the loop sleeps).
-      glFlush();
+      s.renderer.handOverFrame();
       s.framePending = true;
     } else {
       s.framePending = false;
