@@ -186,7 +186,8 @@ void BM_PuzzleBoardStep(benchmark::State& state) {
   for (auto _ : state) {
     if (sliding) {
       phase += 0.3f;
-      mover->transform.localPosition.x = 4.5f + std::sin(phase) * 0.5f;
+      mover->transform.setLocalPosition(
+          Vec3(4.5f + std::sin(phase) * 0.5f, mover->transform.localPosition().y, mover->transform.localPosition().z));
     }
     physics->fixedStep(0.02f);
   }

@@ -77,7 +77,7 @@ void buildBoxWorld() {
   if (built) return;
   built = true;
   GameObject* cam = World::createObject("BenchCamera");
-  cam->transform.localPosition = Vec3(0, 25, -60);
+  cam->transform.setLocalPosition(Vec3(0, 25, -60));
   cam->transform.setLocalEulerAngles(Vec3(20, 0, 0));
   cam->addComponent<Camera>();
   World::createObject("BenchSun")->addComponent<Light>()->transform().setLocalEulerAngles(Vec3(50, -30, 0));
@@ -85,7 +85,7 @@ void buildBoxWorld() {
   std::uniform_real_distribution<float> u(-1, 1);
   for (int i = 0; i < 2000; ++i) {
     GameObject* b = World::createObject("Box" + std::to_string(i));
-    b->transform.localPosition = Vec3(u(rng) * 60, u(rng) * 4 + 4, 40 + u(rng) * 60);
+    b->transform.setLocalPosition(Vec3(u(rng) * 60, u(rng) * 4 + 4, 40 + u(rng) * 60));
     b->transform.setLocalEulerAngles(Vec3(0, u(rng) * 180, 0));
     auto* m = b->addComponent<MeshRenderer>();
     m->size = Vec3(2 + u(rng), 2 + u(rng), 3 + u(rng));
@@ -122,10 +122,10 @@ void BM_Frame2000BoxesMovingCamera(benchmark::State& st) {
   }
   int k = 0;
   for (auto _ : st) {
-    cam.localPosition.x = float(++k % 2) * 0.01f;
+    cam.setLocalPosition(Vec3(float(++k % 2) * 0.01f, cam.localPosition().y, cam.localPosition().z));
     Window::drawNow(true);
   }
-  cam.localPosition.x = 0;
+  cam.setLocalPosition(Vec3(0, cam.localPosition().y, cam.localPosition().z));
   st.counters["fps"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Frame2000BoxesMovingCamera)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

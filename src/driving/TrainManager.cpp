@@ -34,7 +34,7 @@ void TrainManager::Awake() {
 
 void TrainManager::Start() {
   if (GameManager1* gm = GameManager1::getInstance()) gm->isGameOver = false;
-  startPos = transform().localPosition;
+  startPos = transform().localPosition();
   isLevel1 = World::activeSceneName() == "Level1";
 }
 
@@ -54,7 +54,7 @@ void TrainManager::FixedUpdate() {
     torqueAll(kDummyTorque);
     return;
   }
-  dist = glm::length(transform().localPosition - startPos);
+  dist = glm::length(transform().localPosition() - startPos);
   TrainController* tc = TrainController::instance;
   if (!tc) return;
   if (tc->isBraking) {

@@ -6,8 +6,8 @@
 
 void CenterBaseRotation::Update() {
   // About the parent's vertical axis, so the tilt of the other two angles is kept.
-  transform().localRotation =
-      glm::angleAxis(glm::radians(Time::deltaTime * f_RotationSpeed), Vec3(0, 1, 0)) * transform().localRotation;
+  transform().setLocalRotation(glm::angleAxis(glm::radians(Time::deltaTime * f_RotationSpeed), Vec3(0, 1, 0)) *
+                               transform().localRotation());
 }
 
 void CenterBaseRotation::describe(Describe<CenterBaseRotation>& d) {

@@ -109,7 +109,7 @@ void DailyRewardManager::drawPanel() {
     if (!b) continue;
     bool pulse = waiting && int(i) == day - 1;
     if (auto* anim = b->getComponent<UIAnimator>()) anim->setEnabled(pulse);
-    if (!pulse) b->transform.localScale = Vec3(1);
+    if (!pulse) b->transform.setLocalScale(Vec3(1));
   }
   for (size_t i = 0; i < claimedStamp.size(); ++i)
     if (claimedStamp[i]) claimedStamp[i]->gameObject()->setActive(int(i) < count);

@@ -7,8 +7,8 @@
 void ScaleEffectHandler::OnEnable() {
   if (myAnimator) myAnimator->setEnabled(false);
   if (Tween::isTweening(gameObject())) Tween::cancel(gameObject());
-  transform().localScale = Vec3(1);
-  Tween::scale(gameObject(), transform().localScale, scaleTime)
+  transform().setLocalScale(Vec3(1));
+  Tween::scale(gameObject(), transform().localScale(), scaleTime)
       .setFrom(Vec3(0))
       .setDelay(scaleDelay)
       .setEase(Ease::OutExpo)

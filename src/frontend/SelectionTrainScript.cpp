@@ -6,7 +6,7 @@
 #include "platform/scene.h"
 
 void SelectionTrainScript::Awake() {
-  if (TrainFrontViewCameraPos) _startPos = TrainFrontViewCameraPos->transform.localPosition;
+  if (TrainFrontViewCameraPos) _startPos = TrainFrontViewCameraPos->transform.localPosition();
 }
 
 void SelectionTrainScript::OnEnable() {
@@ -18,7 +18,7 @@ void SelectionTrainScript::OnEnable() {
 void SelectionTrainScript::setParent(GameObject* _parent) { gameObject()->setParent(_parent); }
 
 void SelectionTrainScript::ResetToOriginalPos() {
-  if (TrainFrontViewCameraPos) TrainFrontViewCameraPos->transform.localPosition = _startPos;
+  if (TrainFrontViewCameraPos) TrainFrontViewCameraPos->transform.setLocalPosition(_startPos);
 }
 
 void SelectionTrainScript::describe(Describe<SelectionTrainScript>& d) {

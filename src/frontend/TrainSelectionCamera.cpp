@@ -27,7 +27,7 @@ void TrainSelectionCamera::ChangeTrainCamera(GameObject* _target, GameObject* _t
   }
   _Target = _target;
   target = _trainEngineTarget;
-  _targetStartPos = _target->transform.localPosition;
+  _targetStartPos = _target->transform.localPosition();
   xLowerLimit = _targetStartPos.x - 2.f;
   xHigherLimit = _targetStartPos.x + 2.f;
   yLowerLimit = 0.f;
@@ -92,7 +92,7 @@ void TrainSelectionCamera::applyTouch(const Vec3& pos) {
   float dy = _currentTouchPoint.y - _startTouchPoint.y;
   _targetStartPos.x = std::clamp(_targetStartPos.x + dx / 50.f, xLowerLimit, xHigherLimit);
   _targetStartPos.y = std::clamp(_targetStartPos.y - dy / 50.f, yLowerLimit, yHigherLimit);
-  if (_Target) _Target->transform.localPosition = _targetStartPos;
+  if (_Target) _Target->transform.setLocalPosition(_targetStartPos);
   _startTouchPoint = _currentTouchPoint;
 }
 

@@ -33,8 +33,10 @@ void AI_Spawn::generate(const char* name, GameObject* templ) {
   for (GameObject* car : train->children())
     for (GameObject* part : car->children())
       if (part->getComponent<MeshRenderer>()) {
-        part->transform.localScale *= Vec3(carScale, carScale, 1);
-        part->transform.localPosition.y *= carScale;
+        part->transform.setLocalScale(part->transform.localScale() * Vec3(carScale, carScale, 1));
+        Vec3 p = part->transform.localPosition();
+        p.y *= carScale;
+        part->transform.setLocalPosition(p);
       }
 }
 

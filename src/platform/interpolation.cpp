@@ -19,7 +19,7 @@ struct Record {
   Pose before, after;
   bool moved = false;
   uint64_t frame = ~0ull;  // frame the correction below was worked out in...
-  Mat4 seen{0};            // ...with the object standing here
+  uint64_t seen = 0;       // ...with the object's transform at this version
   bool stale = false;      // placed by game code after the step: drawn where it stands
   Mat4 correction{1};      // drawn = correction * world
 };
@@ -87,10 +87,9 @@ const GameObject* anchorOf(const GameObject& o) {
 
 // The correction that carries an anchor from where it stands to where it is drawn.
 const Mat4& correctionOf(const GameObject& a, Record& r) {
-  Mat4 world = a.transform.worldMatrix();
-  if (r.frame == Time::frameCount && world == r.seen) return r.correction;
+  if (r.frame == Time::frameCount && a.transform.version() == r.seen) return r.correction;
   r.frame = Time::frameCount;
-  r.seen = world;
+  r.seen = a.transform.version();
   r.correction = Mat4(1);
   r.stale = false;
   if (!r.moved) return r.correction;

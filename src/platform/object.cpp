@@ -2,6 +2,7 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -20,14 +21,54 @@ Mat4 affineProduct(const Mat4& a, const Mat4& b) {
 }
 }  // namespace
 
+namespace {
+// Bit for bit: a write of the same value changes nothing, and one of -0 for 0 (or of a NaN) is
+// a change, as the matrix made from it may differ.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void Transform::moved() {
+  version_ = ++lastVersion_;
+  if (owner_)
+    for (GameObject* c : owner_->children_) c->transform.moved();
+}
+
+void Transform::setLocalPosition(const Vec3& p) {
+  if (sameBits(p, localPosition_)) return;
+  localPosition_ = p;
+  moved();
+}
+
+void Transform::setLocalRotation(const Quat& q) {
+  if (sameBits(q, localRotation_)) return;
+  localRotation_ = q;
+  moved();
+}
+
+void Transform::setLocalScale(const Vec3& s) {
+  if (sameBits(s, localScale_)) return;
+  localScale_ = s;
+  moved();
+}
+
+void Transform::setLocalPose(const Vec3& p, const Quat& q) {
+  if (sameBits(p, localPosition_) && sameBits(q, localRotation_)) return;
+  localPosition_ = p;
+  localRotation_ = q;
+  moved();
+}
+
 // Translation * rotation * scale, written out.
 Mat4 Transform::localMatrix() const {
-  Mat4 r = glm::mat4_cast(localRotation);
+  Mat4 r = glm::mat4_cast(localRotation_);
   Mat4 m;
-  m[0] = r[0] * localScale.x;
-  m[1] = r[1] * localScale.y;
-  m[2] = r[2] * localScale.z;
-  m[3] = Vec4(localPosition, 1);
+  m[0] = r[0] * localScale_.x;
+  m[1] = r[1] * localScale_.y;
+  m[2] = r[2] * localScale_.z;
+  m[3] = Vec4(localPosition_, 1);
   return m;
 }
 
@@ -41,47 +82,47 @@ Mat4 Transform::worldMatrix() const {
 Transform* Transform::parent() const { return owner_ && owner_->parent() ? &owner_->parent()->transform : nullptr; }
 
 Vec3 Transform::position() const {
-  if (!owner_ || !owner_->parent()) return localPosition;
-  return Vec3(owner_->parent()->transform.worldMatrix() * Vec4(localPosition, 1));
+  if (!owner_ || !owner_->parent()) return localPosition_;
+  return Vec3(owner_->parent()->transform.worldMatrix() * Vec4(localPosition_, 1));
 }
 
 Quat Transform::rotation() const {
-  Quat q = localRotation;
-  for (GameObject* p = owner_ ? owner_->parent() : nullptr; p; p = p->parent()) q = p->transform.localRotation * q;
+  Quat q = localRotation_;
+  for (GameObject* p = owner_ ? owner_->parent() : nullptr; p; p = p->parent()) q = p->transform.localRotation_ * q;
   return q;
 }
 
 Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale;
-  for (GameObject* p = owner_ ? owner_->parent() : nullptr; p; p = p->parent()) s *= p->transform.localScale;
+  Vec3 s = localScale_;
+  for (GameObject* p = owner_ ? owner_->parent() : nullptr; p; p = p->parent()) s *= p->transform.localScale_;
   return s;
 }
 
 void Transform::setPosition(const Vec3& world) {
   if (!owner_ || !owner_->parent()) {
-    localPosition = world;
+    setLocalPosition(world);
     return;
   }
-  localPosition = Vec3(glm::inverse(owner_->parent()->transform.worldMatrix()) * Vec4(world, 1));
+  setLocalPosition(Vec3(glm::inverse(owner_->parent()->transform.worldMatrix()) * Vec4(world, 1)));
 }
 
 void Transform::setRotation(const Quat& world) {
   if (!owner_ || !owner_->parent()) {
-    localRotation = world;
+    setLocalRotation(world);
     return;
   }
-  localRotation = glm::normalize(glm::inverse(owner_->parent()->transform.rotation()) * world);
+  setLocalRotation(glm::normalize(glm::inverse(owner_->parent()->transform.rotation()) * world));
 }
 
 void Transform::translate(const Vec3& d, bool world) {
   if (world) setPosition(position() + d);
-  else localPosition += localRotation * d;
+  else setLocalPosition(localPosition_ + localRotation_ * d);
 }
 
 void Transform::rotate(const Vec3& eulerDeg, bool world) {
   Quat r = quatFromEuler(eulerDeg);
   if (world) setRotation(glm::normalize(r * rotation()));
-  else localRotation = glm::normalize(localRotation * r);
+  else setLocalRotation(glm::normalize(localRotation_ * r));
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(worldMatrix() * Vec4(local, 1)); }
@@ -163,6 +204,7 @@ void GameObject::setParent(GameObject* p, bool keepWorld) {
   bool wasRoot = !parent_;
   parent_ = p;
   if (p) p->children_.push_back(this);
+  transform.moved();
   worldChanged();
   if (keepWorld) {
     transform.setPosition(wp);

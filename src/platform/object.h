@@ -14,9 +14,25 @@ class Scene;
 
 class Transform {
  public:
-  Vec3 localPosition{0};
-  Quat localRotation{1, 0, 0, 0};
-  Vec3 localScale{1};
+  Transform() = default;
+  Transform(const Transform&) = delete;  // a part of its object, never copied
+  Transform& operator=(const Transform&) = delete;
+
+  // The pose relative to the parent. Every change goes through the setters, so that the version
+  // below follows it.
+  const Vec3& localPosition() const { return localPosition_; }
+  const Quat& localRotation() const { return localRotation_; }
+  const Vec3& localScale() const { return localScale_; }
+  void setLocalPosition(const Vec3& p);
+  void setLocalRotation(const Quat& q);
+  void setLocalScale(const Vec3& s);
+  void setLocalPose(const Vec3& p, const Quat& q);
+  // Moves on whenever the world matrix may have changed: this transform's own pose, the pose of
+  // one above it, or its chain of parents. Versions are never given twice, even across objects,
+  // so that a cache keyed by address also tells a new object at a freed address from the old
+  // one. A caller that keeps something worked out from the world matrix compares this once
+  // instead of the poses of the whole chain.
+  uint64_t version() const { return version_; }
 
   Mat4 localMatrix() const;
   Mat4 worldMatrix() const;
@@ -27,8 +43,8 @@ class Transform {
   void setRotation(const Quat& world);
   Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
   void setEulerAngles(const Vec3& deg) { setRotation(quatFromEuler(deg)); }
-  Vec3 localEulerAngles() const { return eulerFromQuat(localRotation); }
-  void setLocalEulerAngles(const Vec3& deg) { localRotation = quatFromEuler(deg); }
+  Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+  void setLocalEulerAngles(const Vec3& deg) { setLocalRotation(quatFromEuler(deg)); }
   Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
   Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
   Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
@@ -43,7 +59,14 @@ class Transform {
 
  private:
   friend class GameObject;
+  // Gives this transform and every one below it a new version.
+  void moved();
   GameObject* owner_ = nullptr;
+  Vec3 localPosition_{0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1};
+  uint64_t version_ = ++lastVersion_;
+  static inline uint64_t lastVersion_ = 0;
 };
 
 class GameObject {

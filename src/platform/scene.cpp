@@ -270,9 +270,9 @@ GameObject* WorldOps::cloneTree(const GameObject* src, GameObject* parent) {
     GameObject* raw = o.get();
     raw->tag = s->tag;
     raw->active_ = s->active_;
-    raw->transform.localPosition = s->transform.localPosition;
-    raw->transform.localRotation = s->transform.localRotation;
-    raw->transform.localScale = s->transform.localScale;
+    raw->transform.setLocalPosition(s->transform.localPosition());
+    raw->transform.setLocalRotation(s->transform.localRotation());
+    raw->transform.setLocalScale(s->transform.localScale());
     raw->scene_ = &scene;
     if (p) {
       raw->parent_ = p;

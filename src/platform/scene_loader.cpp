@@ -268,9 +268,10 @@ std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, const
     if (!j["active"].is_boolean()) throw std::runtime_error(where + ": field 'active': must be true or false");
     obj->active_ = j["active"].get<bool>();
   }
-  if (j.contains("position")) obj->transform.localPosition = readVec3(j["position"], where, "position");
-  if (j.contains("rotation")) obj->transform.localRotation = quatFromEuler(readVec3(j["rotation"], where, "rotation"));
-  if (j.contains("scale")) obj->transform.localScale = readVec3(j["scale"], where, "scale");
+  if (j.contains("position")) obj->transform.setLocalPosition(readVec3(j["position"], where, "position"));
+  if (j.contains("rotation"))
+    obj->transform.setLocalRotation(quatFromEuler(readVec3(j["rotation"], where, "rotation")));
+  if (j.contains("scale")) obj->transform.setLocalScale(readVec3(j["scale"], where, "scale"));
   if (parent) {
     obj->parent_ = parent;
     parent->children_.push_back(obj.get());

@@ -79,7 +79,7 @@ std::string numberText(float v) {
 void apply(TweenState& t, float fraction) {
   float k = easeValue(t.ease, fraction);
   if (t.isScale) {
-    t.obj->transform.localScale = t.from + (t.to - t.from) * k;
+    t.obj->transform.setLocalScale(t.from + (t.to - t.from) * k);
     if (t.onUpdate) t.onUpdate(k);
   } else {
     float v = t.fromValue + (t.toValue - t.fromValue) * k;
@@ -133,7 +133,7 @@ TweenHandle& TweenHandle::setEase(Ease e) {
 TweenHandle& TweenHandle::setFrom(const Vec3& from) {
   if (auto* t = findTween(id_); t && t->isScale) {
     t->from = from;
-    t->obj->transform.localScale = from;
+    t->obj->transform.setLocalScale(from);
   }
   return *this;
 }
@@ -182,7 +182,7 @@ TweenHandle Tween::scale(GameObject* obj, const Vec3& to, float seconds) {
   TweenHandle h = start(obj, seconds);
   TweenState* t = findTween(h.id());
   t->isScale = true;
-  t->from = obj->transform.localScale;
+  t->from = obj->transform.localScale();
   t->to = to;
   return h;
 }

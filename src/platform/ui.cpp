@@ -279,20 +279,20 @@ void ScrollList::describe(Describe<ScrollList>& d) {
 
 void UIAnimator::Update() {
   if (!haveBase_) {
-    baseScale_ = transform().localScale;
+    baseScale_ = transform().localScale();
     haveBase_ = true;
   }
   if (!playing) {
-    transform().localScale = baseScale_;
+    transform().setLocalScale(baseScale_);
     return;
   }
   phase_ += Time::unscaledDeltaTime;
   float s = 1.f + amplitude * std::sin(phase_ / std::max(period, 0.01f) * 6.2831853f);
-  transform().localScale = baseScale_ * s;
+  transform().setLocalScale(baseScale_ * s);
 }
 
 void UIAnimator::OnDisable() {
-  if (haveBase_) transform().localScale = baseScale_;
+  if (haveBase_) transform().setLocalScale(baseScale_);
 }
 
 void UIAnimator::describe(Describe<UIAnimator>& d) {

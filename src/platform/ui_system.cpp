@@ -165,7 +165,7 @@ void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Can
     place(*pr);
   else if (r && r->isActiveAndEnabled() && !isRoot)
     place(*r);
-  Vec2 ls(o->transform.localScale.x, o->transform.localScale.y);
+  Vec2 ls(o->transform.localScale().x, o->transform.localScale().y);
   if (pr) ls *= std::max(0.1f, pr->scale);
   Map map{pmap.apply(pivotPos - pivotPos * ls), pmap.scale * ls};
   UIElement e;
@@ -177,7 +177,7 @@ void layoutNode(GameObject* o, Vec2 pmin, Vec2 psize, const Map& pmap, const Can
   e.canvas = canvas;
   e.turn = pturn;
   e.turned = pturned;
-  if (float a = zTurn(o->transform.localRotation); !isRoot && std::fabs(a) > 1e-5f) {
+  if (float a = zTurn(o->transform.localRotation()); !isRoot && std::fabs(a) > 1e-5f) {
     Vec2 p = map.apply(pivotPos);
     float c = std::cos(a), s = std::sin(a);
     // About the pivot: move it to the origin, turn, move it back (column-major).

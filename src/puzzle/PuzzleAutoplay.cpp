@@ -36,7 +36,7 @@ std::string pixel(const Vec3& world) {
 
 bool tilesSettled() {
   for (GameObject* o : World::findAllWithTag("Tile"))
-    if (Tile* t = o->getComponent<Tile>(); t && (t->transform().localScale.x < 1 || t->rotating)) return false;
+    if (Tile* t = o->getComponent<Tile>(); t && (t->transform().localScale().x < 1 || t->rotating)) return false;
   return true;
 }
 }  // namespace

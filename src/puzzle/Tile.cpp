@@ -35,11 +35,11 @@ void Tile::BeginRotation() {
 }
 
 void Tile::ScaleAnim() {
-  Vec3& s = transform().localScale;
+  const Vec3& s = transform().localScale();
   if (s.x < 1) {
-    s += Vec3(3 * Time::deltaTime);
+    transform().setLocalScale(s + Vec3(3 * Time::deltaTime));
   } else {
-    s = Vec3(1);
+    transform().setLocalScale(Vec3(1));
     scaleAnim = false;
   }
 }
@@ -60,7 +60,7 @@ void Tile::Awake() {
   if (!isStartTile && !isGoalTile) {
     setLook(Color(0, 0, 0, 0));
     randomTime = uniform(0.2f, 0.6f);
-    transform().localScale = Vec3(0.1f);
+    transform().setLocalScale(Vec3(0.1f));
   }
   if (!isSolid) {
     connectionPoint1 = gameObject()->findChild("connection_point_1");
@@ -69,7 +69,7 @@ void Tile::Awake() {
 }
 
 void Tile::Update() {
-  Vec3& scale = transform().localScale;
+  const Vec3& scale = transform().localScale();
   if (!scaleAnim && scale.x < 1) {
     timer += Time::deltaTime;
     if (timer > randomTime && scale.x < 1 && !scaleAnim) {

@@ -11,7 +11,7 @@ void ExplosionFlash::Start() { World::destroy(gameObject(), lifetime); }
 void ExplosionFlash::Update() {
   age_ += Time::deltaTime;
   float k = 1 + (growth - 1) * std::min(1.f, age_ / std::max(0.01f, lifetime));
-  transform().localScale = Vec3(k);
+  transform().setLocalScale(Vec3(k));
 }
 
 void ExplosionFlash::describe(Describe<ExplosionFlash>& d) {

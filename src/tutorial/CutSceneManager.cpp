@@ -225,7 +225,7 @@ Task CutSceneManager::closeGiftBoxPopUp() {
 void CutSceneManager::skipScene(std::string sceneToBeSkip) {
   if (sceneToBeSkip == "trainScene") {
     if (TrainManager* tm = TrainManager::instance; tm && tm->thisTrain)
-      tm->thisTrain->transform.localPosition = trainScenePosition;
+      tm->thisTrain->transform.setLocalPosition(trainScenePosition);
   } else if (sceneToBeSkip == "stationInChargeDialogue") {
     stopSequence("callCutScene");
     speak(1);

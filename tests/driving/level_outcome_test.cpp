@@ -76,7 +76,7 @@ TEST_F(LevelOutcomeTest, CompletionPaysShowsTheDistanceAndThenTheNextPanel) {
 TEST_F(LevelOutcomeTest, TheDistanceReadsInKilometresOfFiveHundredUnits) {
   startLevel(4);
   // A train that stands far from its start: 1234 units away.
-  tm->startPos = tm->transform().localPosition - Vec3(0, 0, 1234);
+  tm->startPos = tm->transform().localPosition() - Vec3(0, 0, 1234);
   tm->endStation();
   ok("seconds 2.3");
   EXPECT_EQ(cmd("get LC_Distance"), "ok active=1 text=2.47 Km");

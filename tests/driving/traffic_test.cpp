@@ -39,9 +39,9 @@ TEST_F(TrafficTest, AWaypointTrainGlidesAtItsSpeedOnlyOnceStartedAndRestsOnItsLa
   ok("seconds 20");
   EXPECT_NEAR(glm::length(m->transform().position() - Vec3(10, 0, 10)), 0, 1e-3f);
   EXPECT_EQ(m->waypointID, 1);
-  Quat q = m->transform().localRotation;
+  Quat q = m->transform().localRotation();
   ok("seconds 2");
-  EXPECT_EQ(m->transform().localRotation, q) << "the orientation is never changed";
+  EXPECT_EQ(m->transform().localRotation(), q) << "the orientation is never changed";
 }
 
 TEST_F(TrafficTest, RoutesOfOneOrNoPointsAreSafe) {

@@ -76,7 +76,7 @@ TEST_F(DailyRewardTest, FreshInstallClaimsDayOneAtOnceAndTheSameDayShowsOneStamp
   EXPECT_TRUE(active("DailyRewardPanel")) << "the panel stays open after a claim";
   EXPECT_FALSE(active("ClaimBtn"));
   EXPECT_EQ(pulsing(), 0);
-  EXPECT_EQ(DailyRewardManager::instance->rewardBtn[0]->transform.localScale, Vec3(1));
+  EXPECT_EQ(DailyRewardManager::instance->rewardBtn[0]->transform.localScale(), Vec3(1));
   EXPECT_EQ(stamps(), 1);
   ok("press CloseDailyReward");
   EXPECT_FALSE(active("DailyRewardPanel"));

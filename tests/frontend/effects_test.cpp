@@ -29,15 +29,15 @@ class EffectsTest : public GameTest {
 TEST_F(EffectsTest, PopInWaitsOutItsDelayAtSizeZeroThenGrows) {
   auto* s = panel(0.5f, 0.5f);
   s->gameObject()->setActive(true);
-  EXPECT_EQ(s->transform().localScale, Vec3(0));
+  EXPECT_EQ(s->transform().localScale(), Vec3(0));
   frames(9);
-  EXPECT_EQ(s->transform().localScale, Vec3(0)) << "invisible through the delay";
+  EXPECT_EQ(s->transform().localScale(), Vec3(0)) << "invisible through the delay";
   frames(3);
-  float early = s->transform().localScale.x;
+  float early = s->transform().localScale().x;
   EXPECT_GT(early, 0.f);
   EXPECT_LT(early, 1.f);
   frames(10);
-  EXPECT_EQ(s->transform().localScale, Vec3(1));
+  EXPECT_EQ(s->transform().localScale(), Vec3(1));
 }
 
 TEST_F(EffectsTest, PanelShownAgainDuringItsPopInRestartsFromNothing) {
@@ -45,12 +45,12 @@ TEST_F(EffectsTest, PanelShownAgainDuringItsPopInRestartsFromNothing) {
   GameObject* o = s->gameObject();
   o->setActive(true);
   frames(4);
-  ASSERT_GT(o->transform.localScale.x, 0.5f);
+  ASSERT_GT(o->transform.localScale().x, 0.5f);
   o->setActive(false);
   o->setActive(true);
-  EXPECT_EQ(o->transform.localScale, Vec3(0));
+  EXPECT_EQ(o->transform.localScale(), Vec3(0));
   frames(20);
-  EXPECT_EQ(o->transform.localScale, Vec3(1));
+  EXPECT_EQ(o->transform.localScale(), Vec3(1));
   EXPECT_FALSE(Tween::isTweening(o));
 }
 
@@ -71,7 +71,7 @@ TEST_F(EffectsTest, PopInRunsWhileTheGameIsFrozen) {
   Time::timeScale = 0;
   s->gameObject()->setActive(true);
   frames(8);
-  EXPECT_EQ(s->transform().localScale, Vec3(1));
+  EXPECT_EQ(s->transform().localScale(), Vec3(1));
   Time::timeScale = 1;
 }
 

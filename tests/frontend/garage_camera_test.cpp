@@ -18,9 +18,9 @@ class GarageCameraTest : public GameTest {
     cam = World::findObjectOfType<TrainSelectionCamera>();
     ASSERT_NE(cam, nullptr);
     ASSERT_NE(cam->_Target, nullptr) << "the first train's follow point";
-    start = cam->_Target->transform.localPosition;
+    start = cam->_Target->transform.localPosition();
   }
-  Vec3 follow() const { return cam->_Target->transform.localPosition; }
+  Vec3 follow() const { return cam->_Target->transform.localPosition(); }
   TrainSelectionCamera* cam = nullptr;
   Vec3 start{0};
 };
@@ -68,9 +68,9 @@ TEST_F(GarageCameraTest, CameraGlidesToTheFollowPointAndTurntablesTurn) {
   EXPECT_LT(glm::length(cam->_Target->transform.position() - cam->transform().position()), gap * 0.1f);
   auto* base = World::findObjectOfType<CenterBaseRotation>();
   ASSERT_NE(base, nullptr);
-  Quat q0 = base->transform().localRotation;
+  Quat q0 = base->transform().localRotation();
   ok("seconds 1");
-  float turned = glm::degrees(glm::angle(base->transform().localRotation * glm::inverse(q0)));
+  float turned = glm::degrees(glm::angle(base->transform().localRotation() * glm::inverse(q0)));
   EXPECT_NEAR(turned, 10.f, 0.5f);
 
   GameObject* icon = World::createObject("Spinner");

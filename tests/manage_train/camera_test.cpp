@@ -116,7 +116,7 @@ TEST_F(ManageTrainTest, ALargeNetworksCarsAreDrawnLargerAcrossWithTheirColliders
       ok("frames 1");
       for (GameObject* o : World::allObjects(false))
         if (o->name == "TrainEngine" && o->findChild("Hood")) {
-          c.hood = o->findChild("Hood")->transform.localScale;
+          c.hood = o->findChild("Hood")->transform.localScale();
           c.box = o->getComponent<BoxCollider>()->size;
           c.length = c.box.z;
           break;

@@ -88,7 +88,7 @@ TEST_F(ContactTest, ColliderSwitchedOffInsideATriggerExitsAtOnceAndReentersWhenO
   frames(3);
   EXPECT_EQ(zone->log.back(), "enter Cart");
   // Moving out by transform: a kinematic body's triggers follow its object.
-  obj("Cart")->transform.localPosition = Vec3(10, 0, 0);
+  obj("Cart")->transform.setLocalPosition(Vec3(10, 0, 0));
   frames(3);
   EXPECT_EQ(zone->log.back(), "exit Cart");
 }
@@ -135,7 +135,7 @@ TEST_F(ContactTest, TrainStandingFarFromAnyTrackWaitsWithoutHarm) {
   EXPECT_FALSE(comp<RailConsist>("Train")->attached());
   EXPECT_FLOAT_EQ(obj("Train")->transform.position().x, 100);
   // Put on the track from code, it attaches there.
-  obj("Train")->transform.localPosition = Vec3(0, 0, 30);
+  obj("Train")->transform.setLocalPosition(Vec3(0, 0, 30));
   seconds(2);
   EXPECT_TRUE(comp<RailConsist>("Train")->attached());
   // Two seconds of full throttle from rest, not the pushes of the time off the track as well.
@@ -215,7 +215,9 @@ TEST_F(ContactTest, EveryColliderShapeReportsAKinematicBodyEnteringIt) {
                  box("Cart", Vec3(c.edge + 0.6f, 0, 0), Vec3(1, 1, 1), false, "Untagged", "kinematic")});
     frames(2);
     EXPECT_TRUE(comp<ContactProbe>("Volume")->log.empty()) << "the cart starts outside";
-    obj("Cart")->transform.localPosition.x = c.edge + 0.3f;
+    Vec3 in = obj("Cart")->transform.localPosition();
+    in.x = c.edge + 0.3f;
+    obj("Cart")->transform.setLocalPosition(in);
     frames(2);
     EXPECT_EQ(comp<ContactProbe>("Volume")->log, (std::vector<std::string>{"enter Cart"}));
   }
@@ -224,7 +226,7 @@ TEST_F(ContactTest, EveryColliderShapeReportsAKinematicBodyEnteringIt) {
 TEST_F(ContactTest, ColliderAndBodyAddedAtRunTimeTakeTheirSizeAndMeetTriggers) {
   loadObjects({box("Zone", Vec3(0), Vec3(2, 2, 2), true)});
   GameObject* cart = World::createObject("Cart");
-  cart->transform.localPosition = Vec3(2.5f, 0, 0);
+  cart->transform.setLocalPosition(Vec3(2.5f, 0, 0));
   cart->addComponent<BoxCollider>()->size = Vec3(1, 1, 1);
   cart->addComponent<Rigidbody>()->isKinematic = true;
   frames(2);
@@ -247,9 +249,9 @@ TEST_F(ContactTest, EachColliderOfAnObjectIsItsOwnShape) {
   for (auto& c : obj("Signal")->components()) boxes += dynamic_cast<BoxCollider*>(c.get()) != nullptr;
   EXPECT_EQ(boxes, 2);
   auto pass = [&](float x) {
-    obj("Cart")->transform.localPosition = Vec3(x, 2, -10);
+    obj("Cart")->transform.setLocalPosition(Vec3(x, 2, -10));
     for (int i = 0; i < 40; ++i) {
-      obj("Cart")->transform.localPosition.z += 0.5f;
+      obj("Cart")->transform.setLocalPosition(obj("Cart")->transform.localPosition() + Vec3(0, 0, 0.5f));
       frames(1);
     }
   };

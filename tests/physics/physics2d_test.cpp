@@ -41,13 +41,15 @@ TEST_F(Physics2DTest, TouchingConnectionPointsEnterAndExitWhenOneSlidesAway) {
   // Slide B one cell up, by its transform as the controller moves tiles.
   GameObject* b = obj("B");
   for (int f = 0; f < 10; ++f) {
-    b->transform.localPosition.y += 0.1f;
+    b->transform.setLocalPosition(b->transform.localPosition() + Vec3(0, 0.1f, 0));
     frames(1);
   }
   EXPECT_EQ(pa->count("exit2d connection_point_1"), 1);
   EXPECT_EQ(pb->count("exit2d connection_point_1"), 1);
   // Back again: enter once more; nothing repeats while they rest together.
-  b->transform.localPosition.y = 0;
+  Vec3 back = b->transform.localPosition();
+  back.y = 0;
+  b->transform.setLocalPosition(back);
   frames(5);
   EXPECT_EQ(pa->count("enter2d connection_point_1"), 2);
 }
@@ -67,7 +69,7 @@ TEST_F(Physics2DTest, PointQueryReturnsTheTileOverItsCellAndTheCellWhereNoTileIs
   EXPECT_EQ(hit->gameObject()->name, "boardRect2");
   EXPECT_EQ(Physics2D::overlapPoint(Vec2(5, 5)), nullptr);
   // A tile moved by its transform is found at its new place straight away.
-  obj("Tile1")->transform.localPosition = Vec3(1, 0, 0);
+  obj("Tile1")->transform.setLocalPosition(Vec3(1, 0, 0));
   hit = Physics2D::overlapPoint(Vec2(1.1f, -0.2f));
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(hit->gameObject()->name, "Tile1");
@@ -123,7 +125,7 @@ TEST_F(Physics2DTest, ColliderMadeAtRunTimeTakesItsSizeAndTriggerFlagAndCanBeSwi
   loadObjects({tile("Tile1", Vec2(0, 0), 0.45f)});
   // As the board makes its cells: a new object, a collider added, then sized and made a trigger.
   GameObject* cell = World::createObject("boardRect");
-  cell->transform.localPosition = Vec3(0, 0, 1);
+  cell->transform.setLocalPosition(Vec3(0, 0, 1));
   auto* box = cell->addComponent<BoxCollider2D>();
   box->size = Vec2(0.9f, 0.9f);
   box->isTrigger = true;

@@ -198,7 +198,7 @@ TEST_F(RailRouteTest, TrainGoesRoundAClosedCircleAndIgnoresDegeneratePieces) {
 TEST_F(RailRouteTest, CarMovedByPositionTakesTheBranchThatIsOn) {
   junction(true);
   GameObject* o = World::createObject("TrainEngine");
-  o->transform.localPosition = Vec3(0, 0.5f, 170);
+  o->transform.setLocalPosition(Vec3(0, 0.5f, 170));
   o->addComponent<RailCar>()->frontBogie = 1;
   o->getComponent<RailCar>()->rearBogie = -1;
   o->addComponent<RailConsist>()->drivenByPosition = true;

@@ -110,7 +110,7 @@ TEST_F(ParticlesTest, AMovingEmitterLeavesATrailAndTimeScaleZeroHoldsEverything)
   ps->lifetime = 5;
   frames(1);
   ps->clear();
-  obj->transform.localPosition = Vec3(0, 0, 10);
+  obj->transform.setLocalPosition(Vec3(0, 0, 10));
   frames(1);
   ASSERT_EQ(ps->count(), 10u);
   float lo = 1e9f, hi = -1e9f;

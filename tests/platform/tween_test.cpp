@@ -25,14 +25,14 @@ class TweenTest : public GameTest {
 TEST_F(TweenTest, ScaleWaitsAtItsStartThroughTheDelayThenEasesOutToTheTarget) {
   int completed = 0;
   Tween::scale(obj, Vec3(2), 1.f).setFrom(Vec3(0)).setDelay(0.5f).setOnComplete([&] { ++completed; });
-  EXPECT_EQ(obj->transform.localScale, Vec3(0)) << "the start value applies at once";
+  EXPECT_EQ(obj->transform.localScale(), Vec3(0)) << "the start value applies at once";
   frames(9);
-  EXPECT_EQ(obj->transform.localScale, Vec3(0));
+  EXPECT_EQ(obj->transform.localScale(), Vec3(0));
   frames(11);  // 0.5 s into the run
-  EXPECT_NEAR(obj->transform.localScale.x, 2.f * easeValue(Ease::OutExpo, 0.5f), 1e-4f);
-  EXPECT_GT(obj->transform.localScale.x, 1.9f) << "ease-out exponential is nearly there halfway";
+  EXPECT_NEAR(obj->transform.localScale().x, 2.f * easeValue(Ease::OutExpo, 0.5f), 1e-4f);
+  EXPECT_GT(obj->transform.localScale().x, 1.9f) << "ease-out exponential is nearly there halfway";
   frames(10);
-  EXPECT_EQ(obj->transform.localScale, Vec3(2));
+  EXPECT_EQ(obj->transform.localScale(), Vec3(2));
   EXPECT_EQ(completed, 1);
   frames(5);
   EXPECT_EQ(completed, 1);
@@ -54,8 +54,8 @@ TEST_F(TweenTest, TimeScaleZeroHoldsScaledTweensButNotRealTimeOnes) {
   Tween::scale(other, Vec3(1), 0.2f).setFrom(Vec3(0)).setEase(Ease::Linear).setIgnoreTimeScale(true);
   Time::timeScale = 0;
   frames(6);
-  EXPECT_EQ(obj->transform.localScale, Vec3(0));
-  EXPECT_EQ(other->transform.localScale, Vec3(1));
+  EXPECT_EQ(obj->transform.localScale(), Vec3(0));
+  EXPECT_EQ(other->transform.localScale(), Vec3(1));
   Time::timeScale = 1;
 }
 
@@ -69,7 +69,7 @@ TEST_F(TweenTest, CancelRemovesEveryTweenOfTheObjectWithoutCallbacks) {
   EXPECT_FALSE(Tween::isTweening(obj));
   frames(10);
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(obj->transform.localScale, Vec3(1));
+  EXPECT_EQ(obj->transform.localScale(), Vec3(1));
 }
 
 TEST_F(TweenTest, CallbacksByOperationNameReachTheComponentThatDescribesThem) {

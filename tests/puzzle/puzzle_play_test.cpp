@@ -437,16 +437,16 @@ TEST_F(PuzzlePlayTest, TilesPopInThenTilesOffThePathFallAwayAfterTheGoal) {
   ok("load LP1_level-1");
   GameObject* t = tileAt(0, 0);
   ASSERT_TRUE(t);
-  EXPECT_FLOAT_EQ(t->transform.localScale.x, 0.1f);
+  EXPECT_FLOAT_EQ(t->transform.localScale().x, 0.1f);
   ok("set Tile_0_0 Tile.randomTime 0.6");
   ok("seconds 0.58");
   EXPECT_EQ(cmd("get Tile_0_0 SpriteRenderer.color"), "ok [0.0,0.0,0.0,0.0]");
   ok("seconds 0.05");
   EXPECT_EQ(cmd("get Tile_0_0 SpriteRenderer.color"), "ok [1.0,1.0,1.0,1.0]");
   ok("seconds 0.12");
-  EXPECT_LT(t->transform.localScale.x, 1.f);
+  EXPECT_LT(t->transform.localScale().x, 1.f);
   ok("seconds 0.25");
-  EXPECT_FLOAT_EQ(t->transform.localScale.x, 1.f) << "full size about 0.3 s after it shows";
+  EXPECT_FLOAT_EQ(t->transform.localScale().x, 1.f) << "full size about 0.3 s after it shows";
   // The first level's help: a hand 1 s in, gone once the tile reaches its mark.
   ok("seconds 0.1");
   EXPECT_EQ(cmd("get HelpHand1"), "ok active=1");

@@ -80,7 +80,7 @@ class DetailRenderTest : public GameTest {
     startGame("RenderWorld");
   }
   int64_t trianglesFrom(float back) {
-    eye_->transform.localPosition = Vec3(800, 6, -back);
+    eye_->transform.setLocalPosition(Vec3(800, 6, -back));
     ok("frames 1");
     std::string r = cmd("screenshot " + dataDir_ + "/shot.png");
     if (r.find("no OpenGL") != std::string::npos) return -1;
@@ -92,7 +92,7 @@ class DetailRenderTest : public GameTest {
 
 TEST_F(DetailRenderTest, SleepersAreDrawnNearTheEyeOnly) {
   GameObject* strip = World::createObject("TestTrack");
-  strip->transform.localPosition = Vec3(800, 0, 0);
+  strip->transform.setLocalPosition(Vec3(800, 0, 0));
   auto* rail = strip->addComponent<MeshRenderer>();
   makeRail(*rail, 24);
   eye_ = World::createObject("Eye");
@@ -205,7 +205,7 @@ TEST(DetailTest, TerrainLevelsFollowTheDistanceAndTheShapeOfTheGround) {
 
 TEST_F(DetailRenderTest, FarGroundIsDrawnCoarser) {
   GameObject* ground = World::createObject("TestGround");
-  ground->transform.localPosition = Vec3(800, -50, 3000);
+  ground->transform.setLocalPosition(Vec3(800, -50, 3000));
   auto* t = ground->addComponent<MeshRenderer>();
   t->mesh = "terrain";
   t->segments = 4 * kTerrainTile;

@@ -10,7 +10,7 @@
 
 namespace {
 // A group of parts under two levels of parents in front of the camera, a second parent
-// elsewhere and a chain of objects deeper than the renderer keeps.
+// elsewhere and a chain of nine objects.
 struct Shapes {
   GameObject* top = nullptr;
   GameObject* mid = nullptr;
@@ -24,13 +24,13 @@ Shapes makeShapes() {
   Camera* cam = Camera::main();
   Transform& eye = cam->transform();
   s.top = World::createObject("Top");
-  s.top->transform.localPosition = eye.position() + eye.forward() * 14.f;
+  s.top->transform.setLocalPosition(eye.position() + eye.forward() * 14.f);
   s.mid = World::createObject("Mid", s.top);
-  s.mid->transform.localPosition = Vec3(0, 1, 0);
+  s.mid->transform.setLocalPosition(Vec3(0, 1, 0));
   const char* meshes[] = {"box", "box", "box", "sphere"};
   for (int i = 0; i < 4; ++i) {
     GameObject* o = World::createObject("Part" + std::to_string(i), s.mid);
-    o->transform.localPosition = eye.right() * (float(i) - 1.5f) * 2.5f;
+    o->transform.setLocalPosition(eye.right() * (float(i) - 1.5f) * 2.5f);
     auto* m = o->addComponent<MeshRenderer>();
     m->mesh = meshes[i];
     m->size = Vec3(1.6f);
@@ -38,9 +38,9 @@ Shapes makeShapes() {
     s.parts.push_back(m);
   }
   s.other = World::createObject("Other");
-  s.other->transform.localPosition = eye.position() + eye.forward() * 22.f + eye.up() * 5.f;
+  s.other->transform.setLocalPosition(eye.position() + eye.forward() * 22.f + eye.up() * 5.f);
   GameObject* p = s.deepTop = World::createObject("Deep0");
-  p->transform.localPosition = eye.position() + eye.forward() * 10.f - eye.up() * 3.f;
+  p->transform.setLocalPosition(eye.position() + eye.forward() * 10.f - eye.up() * 3.f);
   for (int i = 1; i < 9; ++i) p = World::createObject("Deep" + std::to_string(i), p);
   auto* m = p->addComponent<MeshRenderer>();
   m->color = Color(0.1f, 0.3f, 0.9f, 1);
@@ -64,10 +64,14 @@ class KeptPlacementTest : public ScreenshotTest {
 
 TEST_F(KeptPlacementTest, AFrameAfterAChangeLooksAsIfTheWorldHadAlwaysBeenSo) {
   const std::vector<std::pair<const char*, std::function<void(Shapes&)>>> changes = {
-      {"the top parent moves", [](Shapes& s) { s.top->transform.localPosition += Vec3(1.5f, 0.5f, 0); }},
+      {"the top parent moves",
+       [](Shapes& s) { s.top->transform.setLocalPosition(s.top->transform.localPosition() + Vec3(1.5f, 0.5f, 0)); }},
       {"the middle parent turns", [](Shapes& s) { s.mid->transform.setLocalEulerAngles(Vec3(0, 35, 10)); }},
-      {"the top parent grows", [](Shapes& s) { s.top->transform.localScale = Vec3(1.4f); }},
+      {"the top parent grows", [](Shapes& s) { s.top->transform.setLocalScale(Vec3(1.4f)); }},
+      {"a part moves", [](Shapes& s) { s.parts[3]->transform().setLocalPosition(Vec3(0, -1.5f, 0)); }},
       {"a part moves to another parent", [](Shapes& s) { s.parts[1]->gameObject()->setParent(s.other); }},
+      {"a part leaves its parent", [](Shapes& s) { s.parts[3]->gameObject()->setParent(nullptr); }},
+      {"the middle parent moves to another parent", [](Shapes& s) { s.mid->setParent(s.other); }},
       {"a part's size changes", [](Shapes& s) { s.parts[0]->size = Vec3(3, 0.5f, 1); }},
       {"a part's shape changes", [](Shapes& s) { s.parts[2]->mesh = "cylinder"; }},
       {"a part's colour changes", [](Shapes& s) { s.parts[3]->color = Color(0.1f, 0.9f, 0.9f, 1); }},
@@ -77,10 +81,13 @@ TEST_F(KeptPlacementTest, AFrameAfterAChangeLooksAsIfTheWorldHadAlwaysBeenSo) {
        [](Shapes& s) {
          World::destroy(s.parts[2]->gameObject());
          GameObject* o = World::createObject("New", s.mid);
-         o->transform.localPosition = Vec3(0, 2.5f, 0);
+         o->transform.setLocalPosition(Vec3(0, 2.5f, 0));
          o->addComponent<MeshRenderer>()->color = Color(1, 1, 0.2f, 1);
        }},
-      {"the top of a deep chain moves", [](Shapes& s) { s.deepTop->transform.localPosition += Vec3(0, 1.2f, 0); }},
+      {"the top of a deep chain moves",
+       [](Shapes& s) {
+         s.deepTop->transform.setLocalPosition(s.deepTop->transform.localPosition() + Vec3(0, 1.2f, 0));
+       }},
   };
   for (const auto& [what, change] : changes) {
     load();

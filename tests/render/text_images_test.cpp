@@ -74,14 +74,14 @@ TEST_F(TextImagesTest, AScaledCaptionReusesAFewImagesAndRestsOnTheOneMadeAtItsSi
     SCOPED_TRACE(c.name);
     TextCache::get().clear();
     text->drawn = {};
-    caption->transform.localScale = Vec3(1);
+    caption->transform.setLocalScale(Vec3(1));
     const Drawn rest = draw();
     ASSERT_NE(rest.image, nullptr) << "no font";
     size_t afterFirst = 0;
     std::set<const TextImage*> seen;
     for (int f = 0; f < 120; ++f) {
       float s = c.scale(f);
-      caption->transform.localScale = Vec3(s, s, 1);
+      caption->transform.setLocalScale(Vec3(s, s, 1));
       Drawn d = draw();
       if (s > 0.05f) {
         ASSERT_NE(d.image, nullptr) << f;
@@ -97,7 +97,7 @@ TEST_F(TextImagesTest, AScaledCaptionReusesAFewImagesAndRestsOnTheOneMadeAtItsSi
     EXPECT_LE(TextCache::get().images(), c.mostImages);
     EXPECT_GE(seen.size(), 2u) << "the held images are scaled steps, not one stretched image";
     // At rest again it is drawn from the image a still caption has, at its exact size.
-    caption->transform.localScale = Vec3(1);
+    caption->transform.setLocalScale(Vec3(1));
     Drawn d;
     for (int f = 0; f < 4; ++f) d = draw();
     EXPECT_EQ(d.image, rest.image);

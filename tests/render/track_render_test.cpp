@@ -38,12 +38,12 @@ TEST_F(TrackRenderTest, BallastAndSleepersShowUnderTheRails) {
   for (float ballast : {0.04f, 0.f}) {
     SCOPED_TRACE(ballast > 0 ? "with a bed" : "without a bed");
     GameObject* ground = World::createObject("TestGround");
-    ground->transform.localPosition = Vec3(500, -0.1f, 0);
+    ground->transform.setLocalPosition(Vec3(500, -0.1f, 0));
     auto* g = ground->addComponent<MeshRenderer>();
     g->color = Color(0.3f, 0.6f, 0.25f, 1);
     g->size = Vec3(60, 0.1f, 60);
     GameObject* strip = World::createObject("TestTrack");
-    strip->transform.localPosition = Vec3(500, 0, -15);
+    strip->transform.setLocalPosition(Vec3(500, 0, -15));
     auto* rail = strip->addComponent<MeshRenderer>();
     rail->mesh = "rail";
     rail->size = Vec3(2, 0.2f, 30);
@@ -51,7 +51,7 @@ TEST_F(TrackRenderTest, BallastAndSleepersShowUnderTheRails) {
     rail->sleeperColor = Color(0.5f, 0.32f, 0.18f, 1);
     rail->ballast = ballast;
     GameObject* eye = World::createObject("TopDown");
-    eye->transform.localPosition = Vec3(500, 7, 0);
+    eye->transform.setLocalPosition(Vec3(500, 7, 0));
     eye->transform.setLocalEulerAngles(Vec3(90, 0, 0));
     auto* cam = eye->addComponent<Camera>();
     cam->depth = 9;

@@ -30,7 +30,7 @@ TEST_F(WorldRenderTest, SkyAboveGroundBelowAndTheSwitchedCameraDraws) {
 
   // A second camera with a higher depth takes over; switching it off gives the view back.
   GameObject* top = World::createObject("TopCamera");
-  top->transform.localPosition = Vec3(0, 60, 10);
+  top->transform.setLocalPosition(Vec3(0, 60, 10));
   top->transform.setLocalEulerAngles(Vec3(-90, 0, 0));  // looking up at the empty sky
   auto* cam = top->addComponent<Camera>();
   cam->depth = 5;
@@ -55,8 +55,8 @@ TEST_F(WorldRenderTest, AWholeScreenCameraHidesTheOnesBeforeItUnlessItOnlyClears
   Camera* main = Camera::main();
   ASSERT_NE(main, nullptr);
   GameObject* over = World::createObject("OverCamera");
-  over->transform.localPosition = main->transform().position();
-  over->transform.localRotation = main->transform().rotation();
+  over->transform.setLocalPosition(main->transform().position());
+  over->transform.setLocalRotation(main->transform().rotation());
   auto* cam = over->addComponent<Camera>();
   cam->depth = main->depth + 1;
   cam->clearFlags = CameraClear::SolidColor;
@@ -85,7 +85,7 @@ TEST_F(WorldRenderTest, MergedBoxesRedrawWhenTheyChangeUnderAStillCamera) {
   std::vector<MeshRenderer*> boxes;
   for (int i = 0; i < 3; ++i) {
     GameObject* b = World::createObject("MergedBox" + std::to_string(i));
-    b->transform.localPosition = ahead + cam->transform().right() * float(i - 1) * 4.f;
+    b->transform.setLocalPosition(ahead + cam->transform().right() * float(i - 1) * 4.f);
     auto* m = b->addComponent<MeshRenderer>();
     m->size = Vec3(2.5f);
     m->color = Color(1, 0, 0, 1);
@@ -102,7 +102,7 @@ TEST_F(WorldRenderTest, MergedBoxesRedrawWhenTheyChangeUnderAStillCamera) {
   boxes[1]->color = Color(0, 0, 1, 1);
   ASSERT_TRUE(shoot(pic));
   EXPECT_GT(int(centre()[2]), int(centre()[0]) + 100) << "recoloured";
-  boxes[1]->transform().localPosition = ahead + cam->transform().up() * 30.f;
+  boxes[1]->transform().setLocalPosition(ahead + cam->transform().up() * 30.f);
   ASSERT_TRUE(shoot(pic));
   EXPECT_LT(int(centre()[2]), 200) << "moved away";
   EXPECT_LT(int(centre()[0]), 200);
@@ -129,7 +129,7 @@ TEST_F(WorldRenderTest, ParticlesAtTheEyeFadeAndNearOnesAreCappedInSize) {
   // Pixels the puff reddened, with the puff `metres` ahead of the eye.
   auto reddened = [&](float metres) {
     ps->clear();
-    puff->transform.localPosition = cam->transform().position() + cam->transform().forward() * metres;
+    puff->transform.setLocalPosition(cam->transform().position() + cam->transform().forward() * metres);
     ps->play();
     Picture pic;
     EXPECT_TRUE(shoot(pic));
@@ -247,7 +247,7 @@ TEST_F(WorldRenderTest, TheGroundShowsTextureDetail) {
 // distant hills: the row crosses ridges and gaps, not one flat band of colour.
 TEST_F(WorldRenderTest, TheHorizonShowsHillsAllRound) {
   GameObject* high = World::createObject("HighCamera");
-  high->transform.localPosition = Vec3(0, 80, 0);
+  high->transform.setLocalPosition(Vec3(0, 80, 0));
   auto* cam = high->addComponent<Camera>();
   cam->depth = 5;
   cam->fieldOfView = 55;

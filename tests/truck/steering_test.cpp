@@ -73,7 +73,7 @@ TEST_F(TruckSteeringTest, TheDraggedWheelTurnsItsPictureSteersAndComesBackWhenLe
   EXPECT_NEAR(vc->steer, 90 / vc->wheelLock, 0.01f) << "right";
   EXPECT_NEAR(truck->steer, vc->steer, 1e-4f);
   Quat clockwise = quatFromEuler(Vec3(0, 0, -90));
-  EXPECT_LT(glm::degrees(glm::angle(glm::inverse(clockwise) * wheel->transform.localRotation)), 1.5f)
+  EXPECT_LT(glm::degrees(glm::angle(glm::inverse(clockwise) * wheel->transform.localRotation())), 1.5f)
       << "the picture turns clockwise with it";
   // Round past the bottom to the left side: three quarters, held at the wheel's lock.
   for (int i = 1; i <= 30; ++i) {

@@ -167,10 +167,10 @@ TEST_F(TutorialTest, TheGiftBoxPaysOnceAndTheLevelIsOverFromTheArrival) {
 
 TEST_F(TutorialTest, SkippingTheTrainScenePutsTheTrainAtItsPlatformAndChangesNothingElse) {
   startTutorial();
-  tm->thisTrain->transform.localPosition += Vec3(0, 0, 50);
+  tm->thisTrain->transform.setLocalPosition(tm->thisTrain->transform.localPosition() + Vec3(0, 0, 50));
   std::string said = line();
   cs->skipScene("trainScene");
-  EXPECT_EQ(tm->thisTrain->transform.localPosition, cs->trainScenePosition);
+  EXPECT_EQ(tm->thisTrain->transform.localPosition(), cs->trainScenePosition);
   EXPECT_EQ(line(), said);
   cs->skipScene("nothing");
   cs->skipScene("");

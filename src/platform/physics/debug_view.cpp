@@ -36,7 +36,7 @@ void PhysicsDebugView::place(GameObject* o, const Vec3& a, const Vec3& b) {
   float len = glm::length(d);
   o->transform.setPosition((a + b) * 0.5f);
   if (len > 1e-5f) o->transform.lookAt(b);
-  o->transform.localScale = Vec3(1);
+  o->transform.setLocalScale(Vec3(1));
   auto* m = o->getComponent<MeshRenderer>();
   m->size = Vec3(lineWidth, lineWidth * 0.5f, len + lineWidth);
 }

@@ -160,7 +160,7 @@ void RailWheel::describe(Describe<RailWheel>& d) {
   d.field("radius", &RailWheel::radius, 0.5f).field("inertia", &RailWheel::inertia, 0.f);
 }
 
-void RailWheel::Awake() { restRotation_ = transform().localRotation; }
+void RailWheel::Awake() { restRotation_ = transform().localRotation(); }
 
 Rigidbody* RailWheel::body() const { return object_->getComponent<Rigidbody>(); }
 
@@ -500,7 +500,7 @@ void RailConsist::pose() {
   }
   for (auto* list : {&wheels_, &visualWheels_})
     for (RailWheel* w : *list) {
-      w->transform().localRotation = w->restRotation_ * glm::angleAxis(w->spin_, Vec3(1, 0, 0));
+      w->transform().setLocalRotation(w->restRotation_ * glm::angleAxis(w->spin_, Vec3(1, 0, 0)));
       if (Rigidbody* rb = w->body()) rb->angularVelocity_ = w->transform().right() * w->omega_;
     }
   lastRootPos_ = transform().position();

@@ -444,9 +444,14 @@ void World3D::syncColliders() {
     ColliderBody& cb = *c->body_;
     bool inFree = cb.rb && cb.rb->dyn_ && !cb.consist;
     if (inFree) continue;
-    Mat4 w = c->transform().worldMatrix();
+    const Transform& t = c->transform();
     bool trigger = c->isTrigger;
-    if (cb.key.empty() || !cb.object || trigger != cb.trigger || cb.key != c->shapeKey()) {
+    bool rebuild = cb.key.empty() || !cb.object || trigger != cb.trigger || cb.key != c->shapeKey();
+    // Most colliders stand still: their pose is worked out again only once their transform moved.
+    if (!rebuild && cb.placedAt == t.version()) continue;
+    cb.placedAt = t.version();
+    Mat4 w = t.worldMatrix();
+    if (rebuild) {
       if (cb.object) world_->removeCollisionObject(cb.object.get());
       buildShape(c, cb);
       cb.object = std::make_unique<btCollisionObject>();

@@ -43,6 +43,7 @@ struct ColliderBody {
   std::unique_ptr<btCollisionObject> object;  // null while the shape is part of a free body
   ShapeKey key;
   Mat4 lastWorld{0};
+  uint64_t placedAt = 0;  // the transform's version when lastWorld was taken
   bool trigger = false;
   int group = 0;
   Rigidbody* rb = nullptr;

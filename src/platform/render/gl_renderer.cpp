@@ -306,8 +306,16 @@ unsigned compile(GLenum type, const char* src) {
   return s;
 }
 
+// Uniform locations by program, each looked up once: a frame sets some fifty of them. A new
+// program may take the name of one deleted before, and starts with none.
+std::unordered_map<unsigned, std::vector<std::pair<std::string, int>>>& uniformLocations() {
+  static std::unordered_map<unsigned, std::vector<std::pair<std::string, int>>> m;
+  return m;
+}
+
 unsigned program(const char* vs, const char* fs) {
   unsigned p = glCreateProgram();
+  uniformLocations().erase(p);
   unsigned a = compile(GL_VERTEX_SHADER, vs), b = compile(GL_FRAGMENT_SHADER, fs);
   glAttachShader(p, a);
   glAttachShader(p, b);
@@ -330,7 +338,14 @@ unsigned meshVariant(const char* defines) {
   return program(variant(kMeshVs, defines).c_str(), variant(kMeshFs, defines).c_str());
 }
 
-int loc(unsigned p, const char* n) { return glGetUniformLocation(p, n); }
+int loc(unsigned p, const char* n) {
+  auto& known = uniformLocations()[p];
+  for (const auto& [name, at] : known)
+    if (name == n) return at;
+  int at = glGetUniformLocation(p, n);
+  known.emplace_back(n, at);
+  return at;
+}
 void setVec3(unsigned p, const char* n, Vec3 v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
 void setColor(unsigned p, const char* n, const Color& c, float k = 1) { glUniform3f(loc(p, n), c.r * k, c.g * k, c.b * k); }
 
@@ -834,7 +849,7 @@ bool GlRenderer::beyond(const Vec3& lo, const Vec3& hi, const Mat4& model, const
   return glm::distance(b.centre, eye) - b.reach > limit;
 }
 
-bool GlRenderer::refreshKey(KeyMemo& k, const MeshRenderer& m) {
+void GlRenderer::refreshKey(KeyMemo& k, const MeshRenderer& m) {
   const float f[24] = {m.size.x,         m.size.z,         m.gauge,          m.bend,          m.sleeperSpacing,
                        m.color.r,        m.color.g,        m.color.b,        m.sleeperColor.r, m.sleeperColor.g,
                        m.sleeperColor.b, m.ballast,        m.ballastColor.r, m.ballastColor.g, m.ballastColor.b,
@@ -842,7 +857,7 @@ bool GlRenderer::refreshKey(KeyMemo& k, const MeshRenderer& m) {
                        m.roadColor.b,    m.lineColor.r,    m.lineColor.g,    m.lineColor.b};
   if (!k.key.empty() && k.segments == m.segments && k.version == m.version && k.uid == m.uid &&
       std::memcmp(k.f, f, sizeof f) == 0 && k.mesh == m.mesh && k.sleeperMaterial == m.sleeperMaterial)
-    return false;
+    return;
   k.mesh = m.mesh;
   k.sleeperMaterial = m.sleeperMaterial;
   std::memcpy(k.f, f, sizeof f);
@@ -850,11 +865,12 @@ bool GlRenderer::refreshKey(KeyMemo& k, const MeshRenderer& m) {
   k.version = m.version;
   k.uid = m.uid;
   k.key = meshKey(m);
-  return true;
+  ++k.made;
 }
 
 const std::string& GlRenderer::keyOf(const MeshRenderer& m) {
-  KeyMemo& k = keyMemo_[&m];
+  auto it = slotOf_.find(&m);
+  KeyMemo& k = it != slotOf_.end() ? slots_[it->second].memo : looseKey_;
   refreshKey(k, m);
   return k.key;
 }
@@ -867,7 +883,9 @@ void GlRenderer::alignSlots() {
   for (MeshSlot& s : slots_) old.emplace(s.m, std::move(s));
   slots_.clear();
   slots_.reserve(scene_.meshes.size());
+  slotOf_.clear();
   for (MeshRenderer* m : scene_.meshes) {
+    slotOf_.emplace(m, slots_.size());
     auto it = old.find(m);
     if (it != old.end()) {
       slots_.push_back(std::move(it->second));
@@ -878,41 +896,12 @@ void GlRenderer::alignSlots() {
   }
 }
 
-namespace {
-void poseOf(const Transform& t, float (&f)[10]) {
-  std::memcpy(f, &t.localPosition, sizeof(float) * 3);
-  std::memcpy(f + 3, &t.localRotation, sizeof(float) * 4);
-  std::memcpy(f + 7, &t.localScale, sizeof(float) * 3);
-}
-}  // namespace
-
 bool GlRenderer::refreshPlacement(MeshSlot& s) {
-  const GameObject* o = s.m->gameObject();
-  if (s.epoch != GameObject::worldEpoch()) {
-    // Re-parenting, making and ending objects all move the epoch on.
-    s.epoch = GameObject::worldEpoch();
-    s.depth = 0;
-    for (const GameObject* a = o; a; a = a->parent()) {
-      if (s.depth == MeshSlot::kDepth) {
-        s.depth = -1;
-        break;
-      }
-      s.chain[s.depth++] = a;
-    }
-    s.placed = false;
-  }
-  // Compared bit for bit: the matrix made from the same bits is the same to the last bit.
-  bool same = s.placed && std::memcmp(s.size, &s.m->size, sizeof s.size) == 0;
-  for (int i = 0; same && i < s.depth; ++i) {
-    float f[10];
-    poseOf(s.chain[i]->transform, f);
-    same = std::memcmp(f, s.pose[i].f, sizeof f) == 0;
-  }
-  if (same) return false;
-  for (int i = 0; i < s.depth; ++i) poseOf(s.chain[i]->transform, s.pose[i].f);
+  const Transform& t = s.m->gameObject()->transform;
+  if (s.placedAt == t.version() && std::memcmp(s.size, &s.m->size, sizeof s.size) == 0) return false;
+  s.placedAt = t.version();
   std::memcpy(s.size, &s.m->size, sizeof s.size);
-  s.world = o->transform.worldMatrix();
-  s.placed = s.depth > 0;  // a chain too deep to keep is placed afresh every frame
+  s.world = t.worldMatrix();
   s.boxOf = nullptr;
   return true;
 }
@@ -924,12 +913,6 @@ int GlRenderer::keyId(const std::string& key) {
 }
 
 void GlRenderer::evictMeshes(uint64_t idleFrames) {
-  // Keys of meshes no longer drawn go; a mesh made later at a freed address is told apart by its
-  // fields anyway.
-  std::unordered_map<const MeshRenderer*, KeyMemo> kept;
-  for (MeshRenderer* m : scene_.meshes)
-    if (auto it = keyMemo_.find(m); it != keyMemo_.end()) kept.emplace(m, std::move(it->second));
-  keyMemo_ = std::move(kept);
   // The slots look their geometry and key ids up again; ids of keys no longer met go.
   ++meshesVersion_;
   keys_.clear();
@@ -1007,7 +990,9 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   const bool moving = Interpolation::anyMoving();
   for (MeshSlot& s : slots_) {
     MeshRenderer* m = s.m;
-    if (refreshKey(s.memo, *m) || s.meshes != meshesVersion_) {
+    refreshKey(s.memo, *m);
+    if (s.keyed != s.memo.made || s.meshes != meshesVersion_) {
+      s.keyed = s.memo.made;
       s.key = keyId(s.memo.key);
       s.g = &meshFor(*m, s.memo.key);
       s.meshes = meshesVersion_;

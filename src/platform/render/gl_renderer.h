@@ -165,46 +165,39 @@ class GlRenderer {
   std::vector<uint8_t> tileLevels_, tileDrawn_;
   std::vector<uint32_t> tileIndices_;
   // A mesh's key (its geometry's name), printed again only when a field it is made of changes:
-  // thousands of meshes are looked up every frame.
+  // thousands of meshes are looked up every frame. A mesh the walk has a slot for uses the
+  // slot's memo; any other is keyed afresh.
   const std::string& keyOf(const MeshRenderer& m);
   struct KeyMemo {
     std::string mesh, sleeperMaterial, key;
     float f[24] = {};
     int segments = 0, version = 0;
     unsigned long long uid = 0;
+    uint64_t made = 0;  // counts the times the key was made
   };
-  // Whether the key had to be made again.
-  static bool refreshKey(KeyMemo& k, const MeshRenderer& m);
-  std::unordered_map<const MeshRenderer*, KeyMemo> keyMemo_;
+  static void refreshKey(KeyMemo& k, const MeshRenderer& m);
+  KeyMemo looseKey_;  // for a mesh without a slot
   // What the walk over the scene's meshes keeps of each one from frame to frame, in the order of
   // scene_.meshes: its key and geometry, its anchor for interpolation, and its placement and box
-  // in the world for as long as neither its transform nor one above it changes.
+  // in the world for as long as its transform's version and its size stay as they are.
   struct MeshSlot {
     MeshRenderer* m = nullptr;
     KeyMemo memo;
     int key = -1;  // into keys_
     GpuMesh* g = nullptr;
-    uint64_t meshes = 0;  // meshesVersion_ when key and g were found
+    uint64_t keyed = 0;   // memo.made when key and g were found
+    uint64_t meshes = 0;  // meshesVersion_ then
     bool scaled = false;  // placed with the mesh's size
     const GameObject* anchor = nullptr;
     uint64_t anchors = 0;  // Interpolation::anchorsVersion() when the anchor was found
-    // The object and its ancestors (up to kDepth of them; deeper ones are placed afresh every
-    // frame) with their local poses and the mesh's size as they were when `world` was worked out.
-    static constexpr int kDepth = 6;
-    struct Pose {
-      float f[10];
-    };
-    const GameObject* chain[kDepth] = {};
-    Pose pose[kDepth];
-    int depth = 0;  // -1: too deep to keep
-    uint64_t epoch = 0;  // the world's epoch when the chain was taken
-    float size[3] = {};
-    bool placed = false;
+    uint64_t placedAt = 0;  // the transform's version when `world` was worked out (0: never)
+    float size[3] = {};     // the mesh's size then
     Mat4 world{1};  // the object's world matrix
     const GpuMesh* boxOf = nullptr;  // the geometry `box` was worked out for, while placed
     PlacedBox box;  // the geometry's box placed by world and size
   };
   std::vector<MeshSlot> slots_;
+  std::unordered_map<const MeshRenderer*, size_t> slotOf_;  // index into slots_
   void alignSlots();
   // Whether the slot's placement had to be worked out again.
   static bool refreshPlacement(MeshSlot& s);
