@@ -70,11 +70,12 @@ TEST_F(ConsentScreenTest, ScreenshotShowsTheNoticePanelTextAndButtonsWhereTheyAr
   EXPECT_GT(white, 10);
 }
 
-TEST_F(ConsentScreenTest, TheNoticeFitsLandscapeSmallAndPortraitWindows) {
+TEST_F(ConsentScreenTest, TheNoticeFitsEveryWindowShapeBelowTheTitle) {
   struct Size {
     int w, h;
   };
-  for (Size s : {Size{1280, 720}, Size{800, 480}, Size{480, 800}}) {
+  for (Size s : {Size{1280, 720}, Size{800, 480}, Size{1000, 600}, Size{1920, 1080}, Size{720, 1280},
+                 Size{480, 800}}) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     Screen::width = s.w;
     Screen::height = s.h;
@@ -82,20 +83,27 @@ TEST_F(ConsentScreenTest, TheNoticeFitsLandscapeSmallAndPortraitWindows) {
     Box screen{Vec2(0), Vec2(float(s.w), float(s.h))};
     Box panel = boxOf("Panel");
     EXPECT_TRUE(panel.inside(screen));
+    // The game's name and its subtitle stay in view above the notice, not under it.
+    for (const char* t : {"Title", "Subtitle"}) {
+      EXPECT_TRUE(boxOf(t).inside(screen)) << t;
+      EXPECT_FALSE(boxOf(t).overlaps(panel)) << t;
+    }
     std::vector<std::string> parts = {"Heading", "Notice", "PrivacyClick", "TermsClick", "AcceptClick"};
     for (auto& p : parts) EXPECT_TRUE(boxOf(p).inside(panel)) << p;
     for (size_t i = 0; i < parts.size(); ++i)
       for (size_t j = i + 1; j < parts.size(); ++j)
         EXPECT_FALSE(boxOf(parts[i]).overlaps(boxOf(parts[j]))) << parts[i] << " and " << parts[j];
-    // The notice's words, at the size they are drawn, fit its rectangle.
-    const UIElement* n = UILayout::elementOf(World::resolvePath("Notice", false));
-    Box nb = boxOf("Notice");
-    int px = int(std::lround(float(n->text->fontSize) * n->scale));
-    const TextImage* img = TextCache::get().image(n->text->text, px, false, int(nb.max.x - nb.min.x), 1,
-                                                  int(nb.max.y - nb.min.y) + px / 3);
-    ASSERT_NE(img, nullptr);
-    EXPECT_LE(img->w, int(nb.max.x - nb.min.x) + 1);
-    EXPECT_LE(img->h, int(nb.max.y - nb.min.y) + px / 3);
+    // The words of the notice and of the title group, at the size they are drawn, fit their rectangles.
+    for (const char* t : {"Notice", "Title", "Subtitle"}) {
+      const UIElement* n = UILayout::elementOf(World::resolvePath(t, false));
+      Box nb = boxOf(t);
+      int px = int(std::lround(float(n->text->fontSize) * n->scale));
+      const TextImage* img = TextCache::get().image(n->text->text, px, n->text->bold, int(nb.max.x - nb.min.x), 1,
+                                                    int(nb.max.y - nb.min.y) + px / 3);
+      ASSERT_NE(img, nullptr) << t;
+      EXPECT_LE(img->w, int(nb.max.x - nb.min.x) + 1) << t;
+      EXPECT_LE(img->h, int(nb.max.y - nb.min.y) + px / 3) << t;
+    }
     // Every button is pressable at that size.
     EXPECT_EQ(UILayout::clickableOf(UILayout::hitTest((boxOf("AcceptClick").min + boxOf("AcceptClick").max) * 0.5f))
                   ->gameObject()->name,
