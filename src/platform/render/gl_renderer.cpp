@@ -1015,7 +1015,15 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   alignSlots();
   const uint64_t anchors = Interpolation::anchorsVersion();
   const bool moving = Interpolation::anyMoving();
-  for (MeshSlot& s : slots_) {
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    // The meshes lie apart in memory, and each is read whole for its key: the ones a few slots
+    // ahead are fetched while this one is worked on, and then their objects' transforms.
+    if (i + 8 < slots_.size()) {
+      const char* ahead = reinterpret_cast<const char*>(slots_[i + 8].m);
+      for (size_t b = 0; b < sizeof(MeshRenderer); b += 64) __builtin_prefetch(ahead + b);
+    }
+    if (i + 4 < slots_.size()) __builtin_prefetch(&slots_[i + 4].m->gameObject()->transform);
+    MeshSlot& s = slots_[i];
     MeshRenderer* m = s.m;
     refreshKey(s.memo, *m);
     if (s.keyed != s.memo.made || s.meshes != meshesVersion_) {
