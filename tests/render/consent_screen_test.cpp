@@ -70,11 +70,12 @@ TEST_F(ConsentScreenTest, ScreenshotShowsTheNoticePanelTextAndButtonsWhereTheyAr
   EXPECT_GT(white, 10);
 }
 
-TEST_F(ConsentScreenTest, TheNoticeFitsLandscapeSmallAndPortraitWindows) {
+TEST_F(ConsentScreenTest, TheNoticeFitsEveryWindowShapeBelowTheTitle) {
   struct Size {
     int w, h;
   };
-  for (Size s : {Size{1280, 720}, Size{800, 480}, Size{480, 800}}) {
+  for (Size s : {Size{1280, 720}, Size{800, 480}, Size{1000, 600}, Size{1920, 1080}, Size{720, 1280},
+                 Size{480, 800}}) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     Screen::width = s.w;
     Screen::height = s.h;
@@ -82,6 +83,11 @@ TEST_F(ConsentScreenTest, TheNoticeFitsLandscapeSmallAndPortraitWindows) {
     Box screen{Vec2(0), Vec2(float(s.w), float(s.h))};
     Box panel = boxOf("Panel");
     EXPECT_TRUE(panel.inside(screen));
+    // The game's name and its subtitle stay in view above the notice, not under it.
+    for (const char* t : {"Title", "Subtitle"}) {
+      EXPECT_TRUE(boxOf(t).inside(screen)) << t;
+      EXPECT_FALSE(boxOf(t).overlaps(panel)) << t;
+    }
     std::vector<std::string> parts = {"Heading", "Notice", "PrivacyClick", "TermsClick", "AcceptClick"};
     for (auto& p : parts) EXPECT_TRUE(boxOf(p).inside(panel)) << p;
     for (size_t i = 0; i < parts.size(); ++i)
