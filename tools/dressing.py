@@ -95,43 +95,48 @@ def terrain_heights(line, centre, ext, segments, seed):
 
 
 # ---------------------------------------------------------------------------------------------
-# Trees, bushes and rocks.
+# Trees, bushes and rocks. `fine=False` draws them with fewer facets, for scenes that place
+# them by the dozen within view (the truck roads): the same shapes for a third fewer triangles.
 
-def pine(name, x, y, z, k, rng):
+def pine(name, x, y, z, k, rng, fine=True):
+    trunk, cone = (6, 9) if fine else (5, 7)
     h = 7.5 * k
     shade = rng.choice(("#2c5a2e", "#2f6634", "#264f2a"))
     return obj(name, children=[
-        part("Trunk", "cylinder", "#5b3a1e", (0.45 * k, 2.2 * k, 0.45 * k), (0, 1.1 * k, 0), segments=6, material="wood"),
-        part("Lower", "cone", shade, (4.2 * k, h * 0.55, 4.2 * k), (0, 1.6 * k + h * 0.27, 0), segments=9,
+        part("Trunk", "cylinder", "#5b3a1e", (0.45 * k, 2.2 * k, 0.45 * k), (0, 1.1 * k, 0), segments=trunk, material="wood"),
+        part("Lower", "cone", shade, (4.2 * k, h * 0.55, 4.2 * k), (0, 1.6 * k + h * 0.27, 0), segments=cone,
              material="foliage"),
-        part("Upper", "cone", shade, (3.0 * k, h * 0.5, 3.0 * k), (0, 1.6 * k + h * 0.62, 0), segments=9,
+        part("Upper", "cone", shade, (3.0 * k, h * 0.5, 3.0 * k), (0, 1.6 * k + h * 0.62, 0), segments=cone,
              material="foliage"),
     ], position=(x, y, z), rotation=(0, rng.uniform(0, 360), 0))
 
 
-def broadleaf(name, x, y, z, k, rng):
+def broadleaf(name, x, y, z, k, rng, fine=True):
+    trunk, big, small = (6, 9, 8) if fine else (5, 7, 6)
     shade = rng.choice(("#3f7a35", "#4b8a3a", "#5a8f3c", "#6f8f34"))
     crown = 5.2 * k
     return obj(name, children=[
-        part("Trunk", "cylinder", "#5e4128", (0.55 * k, 3.0 * k, 0.55 * k), (0, 1.5 * k, 0), segments=6, material="wood"),
-        part("Crown", "sphere", shade, (crown, crown * 0.85, crown), (0, 3.0 * k + crown * 0.32, 0), segments=9,
+        part("Trunk", "cylinder", "#5e4128", (0.55 * k, 3.0 * k, 0.55 * k), (0, 1.5 * k, 0), segments=trunk, material="wood"),
+        part("Crown", "sphere", shade, (crown, crown * 0.85, crown), (0, 3.0 * k + crown * 0.32, 0), segments=big,
              material="foliage"),
         part("Crown2", "sphere", shade, (crown * 0.7, crown * 0.6, crown * 0.7),
-             (crown * 0.28, 3.0 * k + crown * 0.55, crown * 0.1), segments=8, material="foliage"),
+             (crown * 0.28, 3.0 * k + crown * 0.55, crown * 0.1), segments=small, material="foliage"),
     ], position=(x, y, z), rotation=(0, rng.uniform(0, 360), 0))
 
 
-def birch(name, x, y, z, k, rng):
+def birch(name, x, y, z, k, rng, fine=True):
+    trunk, crown = (6, 8) if fine else (5, 6)
     return obj(name, children=[
-        part("Trunk", "cylinder", "#e4e0d6", (0.3 * k, 5.0 * k, 0.3 * k), (0, 2.5 * k, 0), segments=6),
+        part("Trunk", "cylinder", "#e4e0d6", (0.3 * k, 5.0 * k, 0.3 * k), (0, 2.5 * k, 0), segments=trunk),
         part("Crown", "sphere", rng.choice(("#7fa646", "#8cb04d")), (2.6 * k, 3.8 * k, 2.6 * k), (0, 5.4 * k, 0),
-             segments=8, material="foliage"),
+             segments=crown, material="foliage"),
     ], position=(x, y, z))
 
 
-def bush(name, x, y, z, k, rng):
+def bush(name, x, y, z, k, rng, fine=True):
     return part(name, "sphere", rng.choice(("#3d6e32", "#4a7d36", "#56803a")), (2.4 * k, 1.5 * k, 2.0 * k),
-                (x, y + 0.5 * k, z), rotation=(0, rng.uniform(0, 360), 0), segments=8, material="foliage")
+                (x, y + 0.5 * k, z), rotation=(0, rng.uniform(0, 360), 0), segments=8 if fine else 6,
+                material="foliage")
 
 
 def rock(name, x, y, z, k, rng):
@@ -143,9 +148,9 @@ def rock(name, x, y, z, k, rng):
 KINDS = ((pine, 0.35), (broadleaf, 0.3), (birch, 0.15), (bush, 0.2))
 
 
-def pick_kind(rng):
+def pick_kind(rng, kinds=KINDS):
     r = rng.random()
-    for kind, p in KINDS:
+    for kind, p in kinds:
         if r < p:
             return kind
         r -= p

@@ -9,8 +9,10 @@ With --check it only reports whether the checked-in files are what the descripti
 import json
 import math
 import os
+import random
 import sys
 
+import dressing
 from scene_kit import box, dumps, mesh, obj, r3, write_text
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -36,6 +38,8 @@ TRAILER = {"mass": 9000, "wheelRadius": 0.55, "suspensionRestLength": 0.35, "sus
 HITCH_Z = -1.2      # the fifth wheel on the tractor
 TRAILER_Z = -5.9    # the trailer's origin behind the tractor's
 KINGPIN = HITCH_Z - TRAILER_Z
+# The roadside trees: the driving levels' kinds, mostly firs as on mountain roads.
+TREE_KINDS = ((dressing.pine, 0.55), (dressing.broadleaf, 0.2), (dressing.birch, 0.15), (dressing.bush, 0.1))
 
 
 def kinematic():
@@ -542,8 +546,11 @@ def build_level(n, desc, road):
                                           mesh("box", "#5c2a6e", (2.4, 2.2, 6.0))],
                            [obj("Cab", [mesh("box", "#3a1a48", (2.4, 1.2, 1.8))], position=(0, 1.6, 2.0))],
                            position=(bp[0], 1.1, bp[2]), rotation=(0, h + 90, 0)))
-    # trees away from every part of the road
+    # trees away from every part of the road, of the driving levels' kinds in a mountain mix
+    # (mostly firs), some with a bush at their foot; seeded by the level number so that the
+    # output is stable
     pts = [q[1] for q in sm]
+    rng = random.Random(n)
     k = 0
     s = 15.0
     while s < total:
@@ -552,10 +559,14 @@ def build_level(n, desc, road):
             off = sgn * (13 + (k * 7) % 11)
             tp = side(p, h, off)
             if not near(tp, pts, 11):
-                # a fir whose branches sweep down to the ground
-                scenery.append(obj(f"Tree{k}{'L' if sgn < 0 else 'R'}",
-                                   [mesh("cone", "#2f5e2e" if k % 3 else "#3b7a3a", (3.6, 8.2, 3.6), segments=9)],
-                                   position=(tp[0], 4.3, tp[2])))
+                name = f"Tree{k}{'L' if sgn < 0 else 'R'}"
+                kind = dressing.pick_kind(rng, TREE_KINDS)
+                tree = kind(name, tp[0], 0.2, tp[2], rng.uniform(0.95, 1.3), rng, fine=False)
+                if kind is not dressing.bush and rng.random() < 0.3:
+                    a, d = rng.uniform(0, 2 * math.pi), rng.uniform(2.2, 3.2)
+                    tree["children"].append(dressing.bush("Bush", d * math.cos(a), 0, d * math.sin(a),
+                                                          rng.uniform(0.7, 1.0), rng, fine=False))
+                scenery.append(tree)
         k += 1
         s += 38.0
     # the depot at the finish
