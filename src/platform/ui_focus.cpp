@@ -42,13 +42,14 @@ Vec2 stickPress() {
 struct Candidate {
   Clickable* c;
   Vec2 centre;
+  Vec2 min, max;
 };
 
 std::vector<Candidate> candidates() {
   std::vector<Candidate> out;
   for (const UIElement& e : UILayout::elements())
     if (e.clickable && e.clickable->gameObject() == e.object && UILayout::reachable(e.clickable))
-      out.push_back({e.clickable, (e.min + e.max) * 0.5f});
+      out.push_back({e.clickable, (e.min + e.max) * 0.5f, e.min, e.max});
   return out;
 }
 
@@ -199,12 +200,17 @@ void UIFocus::route() {
   if (stepInList(cur, dir.y)) return;
   float best = std::numeric_limits<float>::max();
   int pick = -1;
+  const Candidate& here = list[size_t(i)];
   for (size_t k = 0; k < list.size(); ++k) {
     if (int(k) == i) continue;
-    Vec2 d = list[k].centre - list[size_t(i)].centre;
+    Vec2 d = list[k].centre - here.centre;
     float along = d.x * dir.x + d.y * dir.y;
     if (along <= 1) continue;
-    float across = std::fabs(d.x * dir.y - d.y * dir.x);
+    // How far aside it lies: the gap between the two widgets' spans across the move, so that
+    // one in line with the focused widget (a switch at the right end of a wide slider's column)
+    // is not passed over for one whose centre happens to line up.
+    int a = dir.x != 0 ? 1 : 0;
+    float across = std::max(0.f, std::max(list[k].min[a] - here.max[a], here.min[a] - list[k].max[a]));
     float score = along + 2 * across;
     if (score < best) {
       best = score;

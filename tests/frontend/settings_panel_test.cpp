@@ -1,6 +1,7 @@
 // The menu's settings panel: volumes heard at once, switches and key rows written to the user's
 // settings file and read back at the next start.
 #include "frontend/SettingsPanel.h"
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -8,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/keys.h"
 #include "platform/input.h"
+#include "platform/ui.h"
 #include "platform/ui_focus.h"
 #include "platform/ui_system.h"
 #include "platform/object.h"
@@ -218,6 +220,27 @@ TEST_F(SettingsPanelTest, TheGamepadAloneReachesEveryRowAndRebindsAButton) {
   ok("key Pad Start down");
   ok("key Pad Start up");
   EXPECT_EQ(KeyBindings::padOf(action), "Pad Start");
+}
+}  // namespace
+
+namespace {
+// The gamepad's down walks the column of volumes and switches: each switch, drawn at the right
+// end of the sliders' width, is in line with them and not passed over for a button whose centre
+// lines up with theirs.
+TEST_F(SettingsPanelTest, TheGamepadsDownWalksEverySwitchOfTheLeftColumn) {
+  openPanel();
+  std::vector<std::string> switches;
+  for (Toggle* t : World::findObjectsOfType<Toggle>())
+    if (t->gameObject()->path().rfind("Canvas/Settings/", 0) == 0) switches.push_back(t->gameObject()->name);
+  ASSERT_GE(switches.size(), 3u);
+  std::vector<std::string> seen;
+  for (int i = 0; i < 12; ++i) {
+    ok("key Pad Down down");
+    ok("key Pad Down up");
+    if (Clickable* c = UIFocus::current()) seen.push_back(c->gameObject()->name);
+  }
+  for (const std::string& name : switches)
+    EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name;
 }
 }  // namespace
 

@@ -93,15 +93,17 @@ TEST_F(ConsentScreenTest, TheNoticeFitsEveryWindowShapeBelowTheTitle) {
     for (size_t i = 0; i < parts.size(); ++i)
       for (size_t j = i + 1; j < parts.size(); ++j)
         EXPECT_FALSE(boxOf(parts[i]).overlaps(boxOf(parts[j]))) << parts[i] << " and " << parts[j];
-    // The notice's words, at the size they are drawn, fit its rectangle.
-    const UIElement* n = UILayout::elementOf(World::resolvePath("Notice", false));
-    Box nb = boxOf("Notice");
-    int px = int(std::lround(float(n->text->fontSize) * n->scale));
-    const TextImage* img = TextCache::get().image(n->text->text, px, false, int(nb.max.x - nb.min.x), 1,
-                                                  int(nb.max.y - nb.min.y) + px / 3);
-    ASSERT_NE(img, nullptr);
-    EXPECT_LE(img->w, int(nb.max.x - nb.min.x) + 1);
-    EXPECT_LE(img->h, int(nb.max.y - nb.min.y) + px / 3);
+    // The words of the notice and of the title group, at the size they are drawn, fit their rectangles.
+    for (const char* t : {"Notice", "Title", "Subtitle"}) {
+      const UIElement* n = UILayout::elementOf(World::resolvePath(t, false));
+      Box nb = boxOf(t);
+      int px = int(std::lround(float(n->text->fontSize) * n->scale));
+      const TextImage* img = TextCache::get().image(n->text->text, px, n->text->bold, int(nb.max.x - nb.min.x), 1,
+                                                    int(nb.max.y - nb.min.y) + px / 3);
+      ASSERT_NE(img, nullptr) << t;
+      EXPECT_LE(img->w, int(nb.max.x - nb.min.x) + 1) << t;
+      EXPECT_LE(img->h, int(nb.max.y - nb.min.y) + px / 3) << t;
+    }
     // Every button is pressable at that size.
     EXPECT_EQ(UILayout::clickableOf(UILayout::hitTest((boxOf("AcceptClick").min + boxOf("AcceptClick").max) * 0.5f))
                   ->gameObject()->name,

@@ -223,6 +223,19 @@ TEST(SpriteAtlasTest, PixelsLetGoComeBackTheSame) {
   EXPECT_TRUE(a.pixels() == before);
 }
 
+// Painting passes over blocks of texels that lie wholly outside a shape; every sprite comes out
+// as painting every texel makes it, at the atlas's size and at the desktop icons' other sizes.
+TEST(SpriteAtlasTest, PassingOverEmptyBlocksPaintsEverySpriteAsPaintingEveryTexelDoes) {
+  for (const std::string& n : SpriteAtlas::get().names())
+    for (int size : {128, 48, 200}) {
+      std::vector<uint8_t> fast = paintSprite(n, size), every = paintSprite(n, size, true);
+      ASSERT_EQ(fast.size(), every.size());
+      size_t differ = 0;
+      for (size_t i = 0; i < fast.size(); ++i) differ += fast[i] != every[i];
+      EXPECT_EQ(differ, 0u) << n << " at " << size;
+    }
+}
+
 // The ground carries a picture: neighbouring pixels of a patch of grass differ, where the
 // colours by height alone change smoothly; switching textures off gives the smooth ground back.
 TEST_F(WorldRenderTest, TheGroundShowsTextureDetail) {

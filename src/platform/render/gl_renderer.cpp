@@ -346,6 +346,33 @@ int loc(unsigned p, const char* n) {
   known.emplace_back(n, at);
   return at;
 }
+// Which segments of the hills' ring (kHillsVs, with `rot` and `radius` as its uniforms) may
+// reach into the view: those whose corners do not all lie beyond one side of it. A segment lies
+// within the box of its corners at both radii, from its feet up to above the highest ridge; a
+// small margin keeps the shader's own rounding from dropping one that shows.
+std::vector<uint8_t> hillsShown(kHillSegments);
+const std::vector<uint8_t>& hillsSegments(const Mat4& rot, float radius, bool cull) {
+  for (int seg = 0; seg < kHillSegments; ++seg) {
+    if (!cull) {
+      hillsShown[size_t(seg)] = 1;
+      continue;
+    }
+    int outside[4] = {0, 0, 0, 0};  // corners beyond x = w, x = -w, y = w, y = -w
+    for (int k = 0; k < 8; ++k) {
+      float a = float(seg + (k & 1)) / float(kHillSegments) * 6.2831853f;
+      float r = radius * ((k & 2) ? 0.96f : 1.f);
+      Vec4 c = rot * Vec4(std::cos(a) * r, ((k & 4) ? 0.1f : -0.03f) * r, std::sin(a) * r, 1);
+      float m = std::fabs(c.w) * 0.02f + 1e-3f * radius;
+      outside[0] += c.x > c.w + m;
+      outside[1] += c.x < -c.w - m;
+      outside[2] += c.y > c.w + m;
+      outside[3] += c.y < -c.w - m;
+    }
+    hillsShown[size_t(seg)] = !(outside[0] == 8 || outside[1] == 8 || outside[2] == 8 || outside[3] == 8);
+  }
+  return hillsShown;
+}
+
 void setVec3(unsigned p, const char* n, Vec3 v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
 void setColor(unsigned p, const char* n, const Color& c, float k = 1) { glUniform3f(loc(p, n), c.r * k, c.g * k, c.b * k); }
 
@@ -988,7 +1015,15 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
   alignSlots();
   const uint64_t anchors = Interpolation::anchorsVersion();
   const bool moving = Interpolation::anyMoving();
-  for (MeshSlot& s : slots_) {
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    // The meshes lie apart in memory, and each is read whole for its key: the ones a few slots
+    // ahead are fetched while this one is worked on, and then their objects' transforms.
+    if (i + 8 < slots_.size()) {
+      const char* ahead = reinterpret_cast<const char*>(slots_[i + 8].m);
+      for (size_t b = 0; b < sizeof(MeshRenderer); b += 64) __builtin_prefetch(ahead + b);
+    }
+    if (i + 4 < slots_.size()) __builtin_prefetch(&slots_[i + 4].m->gameObject()->transform);
+    MeshSlot& s = slots_[i];
     MeshRenderer* m = s.m;
     refreshKey(s.memo, *m);
     if (s.keyed != s.memo.made || s.meshes != meshesVersion_) {
@@ -1273,8 +1308,21 @@ void GlRenderer::drawCamera(Camera& cam, int w, int h) {
       glUniform1f(loc(hillsProg_, "uRadius"), std::min(400.f, cam.farClipPlane * 0.5f));
       setColor(hillsProg_, "uRidge", Color(0.3f, 0.42f, 0.36f, 1));
       setColor(hillsProg_, "uHaze", haze);
-      glDrawElements(GL_TRIANGLES, kHillSegments * 6 * 2, GL_UNSIGNED_SHORT, nullptr);
-      counted(kHillSegments * 2 * 2);
+      // Only the segments of the ring that reach into the view: it goes all round the eye, and
+      // a view takes in about a quarter of it.
+      const std::vector<uint8_t>& shown = hillsSegments(rot, std::min(400.f, cam.farClipPlane * 0.5f), culling_);
+      for (int range = 0; range < 2; ++range)
+        for (int seg = 0; seg < kHillSegments;) {
+          if (!shown[size_t(seg)]) {
+            ++seg;
+            continue;
+          }
+          int from = seg;
+          while (seg < kHillSegments && shown[size_t(seg)]) ++seg;
+          glDrawElements(GL_TRIANGLES, (seg - from) * 6, GL_UNSIGNED_SHORT,
+                         reinterpret_cast<void*>(size_t(range * kHillSegments + from) * 6 * sizeof(uint16_t)));
+          counted((seg - from) * 2);
+        }
     }
     glUseProgram(skyProg_);
     Mat4 inv = glm::inverse(proj * Mat4(glm::mat3(view)));

@@ -72,8 +72,8 @@ class Painter {
  public:
   // `scale` texels per shape unit: shapes are drawn in a 128-unit cell, so a painter of another
   // size (the desktop icons) draws the same picture sharply at its own resolution.
-  Painter(std::vector<uint8_t>& px, int stride, int x0, int y0, int w, int h, float scale = 1)
-      : px_(px), stride_(stride), x0_(x0), y0_(y0), w_(w), h_(h), scale_(scale) {}
+  Painter(std::vector<uint8_t>& px, int stride, int x0, int y0, int w, int h, float scale = 1, bool everyTexel = false)
+      : px_(px), stride_(stride), x0_(x0), y0_(y0), w_(w), h_(h), scale_(scale), everyTexel_(everyTexel) {}
   // The same cell, with shapes drawn `k` times their size about the cell's middle.
   Painter zoomed(float k) const {
     Painter z = *this;
@@ -82,24 +82,26 @@ class Painter {
   }
   // Fills the shape with a colour; `shade` varies the colour across the cell (0..1 from bottom).
   void fill(const Sdf& sdf, Rgba c, const std::function<float(Vec2)>& shade = nullptr) {
-    for (int y = 0; y < h_; ++y)
-      for (int x = 0; x < w_; ++x) {
-        Vec2 p = shapePoint(x, y);
-        float cov = clamp01(0.5f - sdf(p) * zoom_ * scale_);
-        if (cov <= 0) continue;
-        float k = shade ? shade(p) : 1.f;
-        blend(x, y, {c.r * k, c.g * k, c.b * k, c.a * cov});
-      }
+    // Texels farther outside the shape than a texel's cover reaches are left alone: whole blocks
+    // of them are passed over on the distance at their middle.
+    forBlocks([&](Vec2 centre, float radius) { return sdf(centre) * zoom_ * scale_ - kSteepest * radius >= 0.5f; },
+              [&](int x, int y) {
+                Vec2 p = shapePoint(x, y);
+                float cov = clamp01(0.5f - sdf(p) * zoom_ * scale_);
+                if (cov <= 0) return;
+                float k = shade ? shade(p) : 1.f;
+                blend(x, y, {c.r * k, c.g * k, c.b * k, c.a * cov});
+              });
   }
   // A soft shadow under a shape.
   void shadow(const Sdf& sdf, Vec2 offset, float softness, float alpha) {
-    for (int y = 0; y < h_; ++y)
-      for (int x = 0; x < w_; ++x) {
-        Vec2 p = shapePoint(x, y) - offset;
-        float d = sdf(p) * zoom_;
-        float cov = clamp01(0.5f - d / softness);
-        if (cov > 0) blend(x, y, {0, 0, 0, alpha * cov});
-      }
+    forBlocks([&](Vec2 centre, float radius) { return sdf(centre - offset) * zoom_ - kSteepest * radius / scale_ >= softness * 0.5f; },
+              [&](int x, int y) {
+                Vec2 p = shapePoint(x, y) - offset;
+                float d = sdf(p) * zoom_;
+                float cov = clamp01(0.5f - d / softness);
+                if (cov > 0) blend(x, y, {0, 0, 0, alpha * cov});
+              });
   }
   void blend(int x, int y, Rgba c) {
     uint8_t* d = &px_[(size_t(y0_ + y) * size_t(stride_) + size_t(x0_ + x)) * 4];
@@ -119,13 +121,35 @@ class Painter {
   int h() const { return h_; }
 
  private:
-  Vec2 shapePoint(int x, int y) const {
-    Vec2 p = Vec2(float(x) + 0.5f, float(y) + 0.5f) / scale_;
+  // How much faster than the distance itself a shape's distance may change across the cell (a
+  // gear's teeth change it near three times as fast); a block is passed over only when even that
+  // leaves all of it outside.
+  static constexpr float kSteepest = 4;
+  static constexpr int kBlock = 8;
+
+  Vec2 shapePoint(int x, int y) const { return shapeAt(float(x) + 0.5f, float(y) + 0.5f); }
+  // The shape point at texel position (tx, ty) of the cell (texel centres at half steps).
+  Vec2 shapeAt(float tx, float ty) const {
+    Vec2 p = Vec2(tx, ty) / scale_;
     return zoom_ == 1 ? p : Vec2(64, 64) + (p - Vec2(64, 64)) / zoom_;
+  }
+  // Calls `texel` for every texel of the cell, block by block, except in blocks that `outside`
+  // (given the block's middle in shape units and its radius in texels) says lie wholly outside.
+  template <class Outside, class Texel>
+  void forBlocks(const Outside& outside, const Texel& texel) {
+    for (int by = 0; by < h_; by += kBlock)
+      for (int bx = 0; bx < w_; bx += kBlock) {
+        int nx = std::min(kBlock, w_ - bx), ny = std::min(kBlock, h_ - by);
+        float radius = std::hypot(float(nx - 1), float(ny - 1)) * 0.5f;
+        if (!everyTexel_ && outside(shapeAt(float(bx) + float(nx) * 0.5f, float(by) + float(ny) * 0.5f), radius)) continue;
+        for (int y = by; y < by + ny; ++y)
+          for (int x = bx; x < bx + nx; ++x) texel(x, y);
+      }
   }
   std::vector<uint8_t>& px_;
   int stride_, x0_, y0_, w_, h_;
   float scale_;
+  bool everyTexel_;  // every texel looked at, no block passed over (the reference for tests)
   float zoom_ = 1;
 };
 
@@ -804,9 +828,9 @@ const SpriteInfo& SpriteAtlas::find(const std::string& name) {
   return byName_.at("rounded");
 }
 
-std::vector<uint8_t> paintSprite(const std::string& name, int size) {
+std::vector<uint8_t> paintSprite(const std::string& name, int size, bool everyTexel) {
   std::vector<uint8_t> px(size_t(size) * size_t(size) * 4, 0);
-  Painter p(px, size, 0, 0, size, size, float(size) / float(kCell));
+  Painter p(px, size, 0, 0, size, size, float(size) / float(kCell), everyTexel);
   paint(name, p);
   return px;
 }

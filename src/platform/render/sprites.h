@@ -68,4 +68,6 @@ class SpriteAtlas {
 
 // One square sprite painted alone at `size` texels (rows from the bottom, RGBA, not premultiplied):
 // the desktop icons are the game's own app icon drawn at each size the desktop asks for.
-std::vector<uint8_t> paintSprite(const std::string& name, int size);
+// `everyTexel` looks at every texel instead of passing over blocks that lie outside the shapes
+// (the same picture, slower: what tests hold the faster painting to).
+std::vector<uint8_t> paintSprite(const std::string& name, int size, bool everyTexel = false);
