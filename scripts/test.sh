@@ -20,6 +20,13 @@ cmake -S "$here" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 
 export ALSOFT_DRIVERS=null
 export LSAN_OPTIONS="suppressions=$here/scripts/sanitizer-suppressions.txt"
+# The leak checker follows the blocks that __tls_get_addr hands out for the thread-local data of
+# libraries opened at run time (the GL driver, the fonts). With Debian's glibc its record of them
+# can hold a bogus start: the checker's tracer then faulted reading address 0x25e8 while it
+# scanned them, failing a test that had passed, once in eleven suite runs here. Without that
+# record the checker still reaches those blocks, which the C library allocates and keeps on the
+# thread, and the suite reports the same leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-intercept_tls_get_addr=0}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 suite() {
   (cd "$1" && xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 900)
