@@ -23,7 +23,7 @@ export LSAN_OPTIONS="suppressions=$here/scripts/sanitizer-suppressions.txt"
 # The leak checker follows the blocks that __tls_get_addr hands out for the thread-local data of
 # libraries opened at run time (the GL driver, the fonts). With Debian's glibc its record of them
 # can hold a bogus start: the checker's tracer then faulted reading address 0x25e8 while it
-# scanned them, failing a test that had passed, once in eleven suite runs here. Without that
+# scanned them, failing a test that had passed, once in ten suite runs here. Without that
 # record the checker still reaches those blocks, which the C library allocates and keeps on the
 # thread, and the suite reports the same leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-intercept_tls_get_addr=0}"
