@@ -34,6 +34,7 @@
 #include "platform/render/font_library.h"
 #include "platform/render/gl_preload.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/rasteriser_threads.h"
 #include "platform/render/sprites.h"
 #include "platform/render/window_fit.h"
 
@@ -398,6 +399,7 @@ void Window::prepare() {
   // The video start's variables are set before the worker starts: changing the environment
   // while another thread reads it is not safe.
   if (!s.startEnv) s.startEnv = std::make_unique<VideoStartEnvironment>();
+  limitRasteriserThreads();
   // SDL's start opens the bus library, and a library opened while the worker loads the driver
   // waits for it: SDL's own start comes first, so that the video start later overlaps the load.
   SDL_Init(0);
